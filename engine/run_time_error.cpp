@@ -1,0 +1,28 @@
+#include "engine/run_time_error.h"
+
+#include <cmath>
+
+namespace titrex {
+
+double checkedExp(double x) {
+    const double result = std::exp(x);
+    if (!std::isfinite(result)) throw RunTimeError(kErrOverflow);
+    return result;
+}
+
+double checkedLog(double x) {
+    if (!(x > 0)) throw RunTimeError(kErrInvalidArgument);
+    return std::log(x);
+}
+
+double checkedDivide(double numerator, double denominator) {
+    if (denominator == 0) throw RunTimeError(kErrDivisionByZero);
+    return checkedFinite(numerator / denominator);
+}
+
+double checkedFinite(double x) {
+    if (!std::isfinite(x)) throw RunTimeError(kErrOverflow);
+    return x;
+}
+
+}  // namespace titrex

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace titrex {
+
+// The program's run-time error numbers, as its messages quote them.
+enum ErrorNumber : int {
+    kErrInvalidArgument = 5,
+    kErrOverflow = 6,
+    kErrDivisionByZero = 11,
+    kErrTypeMismatch = 13,
+};
+
+// An arithmetic or conversion failure that ends the current command with
+// its error number. Raised by checking results, never by floating-point traps.
+class RunTimeError : public std::runtime_error {
+public:
+    explicit RunTimeError(int errorNumber)
+        : std::runtime_error("run-time error " + std::to_string(errorNumber)), m_number(errorNumber) {}
+    int number() const { return m_number; }
+
+private:
+    int m_number;
+};
+
+// Checked arithmetic: each gives the value or raises the error the
+// original run time would have raised for it.
+double checkedExp(double x);
+double checkedLog(double x);
+double checkedDivide(double numerator, double denominator);
+double checkedFinite(double x);
+
+}  // namespace titrex

@@ -1,0 +1,100 @@
+#include "engine/text_helpers.h"
+
+namespace titrex {
+
+namespace {
+
+bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::string encodeUtf8(int code) {
+    std::string out;
+    const auto cp = static_cast<unsigned>(code);
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::size_t characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (char c : text)
+        if (!isContinuationByte(c)) ++count;
+    return count;
+}
+
+std::string& fnRemoveChar(std::string& text, int code) {
+    if (code < 0 || code > 0xFFFF) return text;
+    if (code < 0x80) {
+        std::erase(text, static_cast<char>(code));
+        return text;
+    }
+    return fnReplaceAll(text, encodeUtf8(code), "");
+}
+
+std::string& fnReplaceAll(std::string& text, std::string_view search, std::string_view replacement) {
+    if (search.empty()) return text;
+    std::size_t found = text.find(search);
+    if (found == std::string::npos) return text;
+    // One pass into a new text: each occurrence costs its own length, not a
+    // rebuild of everything after it.
+    std::string result;
+    result.reserve(text.size());
+    std::size_t from = 0;
+    while (found != std::string::npos) {
+        result.append(text, from, found - from);
+        result.append(replacement);
+        from = found + search.size();
+        found = text.find(search, from);
+    }
+    result.append(text, from, std::string::npos);
+    text.swap(result);
+    return text;
+}
+
+std::string& fnNarrowTabPairs(std::string& text) {
+    // The rule works on 1-based character positions of the text as it
+    // shrinks: P is a pair's first tab, ref the reference point; a pair
+    // more than 9 positions past ref loses its first tab. Deletions only
+    // happen at the current pair, so one left-to-right pass over the
+    // original text, counting deletions, gives the same positions.
+    const std::size_t size = text.size();
+    std::string result;
+    result.reserve(size);
+    long long charPos = 0;         // position of the current byte in the original text
+    long long deleted = 0;         // tabs removed so far
+    long long ref = 1;             // in positions of the shrinking text
+    long long lineStart = -1;      // original position after the last CR LF since the previous pair
+    bool firstPair = true;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = text[i];
+        if (!isContinuationByte(c)) ++charPos;
+        if (c == '\t' && i + 1 < size && text[i + 1] == '\t') {
+            long long pairPos = charPos - deleted;
+            if (!firstPair && lineStart >= 0) ref = lineStart - deleted;
+            firstPair = false;
+            lineStart = -1;
+            if (pairPos - ref > 9) {
+                ++deleted;
+                ref = pairPos - 1;
+                continue;
+            }
+            ref = pairPos;
+        } else if (c == '\n' && i > 0 && text[i - 1] == '\r') {
+            lineStart = charPos + 1;
+        }
+        result.push_back(c);
+    }
+    text.swap(result);
+    return text;
+}
+
+}  // namespace titrex

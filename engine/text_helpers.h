@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace titrex {
+
+// Texts are UTF-8. Each routine changes the text passed to it and returns
+// the same text, as the callers use the returned value.
+
+// Removes every occurrence of the character `code` (a Unicode code point).
+std::string& fnRemoveChar(std::string& text, int code);
+
+// Replaces every occurrence of `search`, scanning left to right and never
+// searching the inserted replacement again. `search` must not be empty.
+std::string& fnReplaceAll(std::string& text, std::string_view search, std::string_view replacement);
+
+// Narrows a tab pair to one tab after a cell long enough to reach past the
+// next tab stop, so a doubled-tab table lines up in 8-character columns.
+// Cell lengths count characters, not bytes.
+std::string& fnNarrowTabPairs(std::string& text);
+
+// Number of characters (code points) of a UTF-8 text.
+std::size_t characterCount(std::string_view text);
+
+}  // namespace titrex

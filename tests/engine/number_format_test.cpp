@@ -1,0 +1,103 @@
+#include "engine/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+#include "engine/run_time_error.h"
+
+namespace titrex {
+namespace {
+
+struct FixedCase {
+    double value;
+    int decimals;
+    const char* expected;
+};
+
+TEST(FormatFixed, RoundsTheExactDecimalValueHalvesAwayFromZero) {
+    const FixedCase cases[] = {
+        {0.5, 0, "1"},
+        {2.5, 0, "3"},
+        {-2.5, 0, "-3"},
+        {0.125, 2, "0.13"},     // exact binary tie
+        {-0.375, 2, "-0.38"},   // exact binary tie, negative
+        {1.0005, 3, "1.000"},   // really 1.000499999..., scaling by 1000 and adding 0.5 gives 1.001
+        {2.675, 2, "2.67"},     // really 2.67499999...
+        {0.0069314718055994, 7, "0.0069315"},
+        {-4.971682, 5, "-4.97168"},
+        {9.99995, 4, "10.0000"},  // carry into a new digit
+        {-99.9999999, 3, "-100.000"},
+        {0.0, 4, "0.0000"},
+        {1e20, 2, "100000000000000000000.00"},
+        {123.0, 0, "123"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatFixed(c.value, c.decimals), c.expected) << c.value;
+}
+
+TEST(FormatFixed, NeverWritesANegativeZero) {
+    EXPECT_EQ(formatFixed(-0.0, 5), "0.00000");
+    EXPECT_EQ(formatFixed(-0.000001, 5), "0.00000");
+    EXPECT_EQ(formatFixed(-0.4, 0), "0");
+}
+
+TEST(FormatFixed, RefusesNonFiniteValuesWithOverflow) {
+    for (double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()}) {
+        try {
+            formatFixed(v, 3);
+            FAIL() << "no error for " << v;
+        } catch (const RunTimeError& e) {
+            EXPECT_EQ(e.number(), kErrOverflow);
+        }
+    }
+}
+
+TEST(FormatGrouped, GroupsByThreeAndIsEmptyForZero) {
+    const std::pair<double, const char*> cases[] = {
+        {144.269504, "144"}, {1234567.5, "1,234,568"}, {999.5, "1,000"}, {0.4, ""},
+        {0.0, ""},           {-1234.0, "-1,234"},      {100000.0, "100,000"},
+    };
+    for (const auto& [value, expected] : cases) EXPECT_EQ(formatGrouped(value), expected) << value;
+}
+
+TEST(FormatNumber, ChoosesTheFormFromThePattern) {
+    EXPECT_EQ(formatNumber(0.0017060, kPattern7), "0.0017060");
+    EXPECT_EQ(formatNumber(-6.373634, kPattern5), "-6.37363");
+    EXPECT_EQ(formatNumber(0.15567, kPattern4), "0.1557");
+    EXPECT_EQ(formatNumber(0.1, kPattern4Wide), "0.1000");
+    EXPECT_EQ(formatNumber(12.5, kPattern3), "12.500");
+    EXPECT_EQ(formatNumber(0.98312, kPatternP), "0.9831");
+    EXPECT_EQ(formatNumber(586.17, kPatternGrouped), "586");
+}
+
+TEST(FormatGeneral, ShortestFormWithFifteenDigits) {
+    const std::pair<double, const char*> cases[] = {
+        {0.0, "0"},          {-0.0, "0"},
+        {-5.0, "-5"},        {2.5, "2.5"},
+        {0.00001, "1E-05"},  {0.0001, "0.0001"},
+        {1e15, "1E+15"},     {123456789012345.0, "123456789012345"},
+        {0.1 + 0.2, "0.3"},  {1.0 / 3.0, "0.333333333333333"},
+        {-1.5e-7, "-1.5E-07"},
+    };
+    for (const auto& [value, expected] : cases) EXPECT_EQ(formatGeneral(value), expected) << value;
+}
+
+TEST(FormatLongDate, EnglishMonthAndTwoDigitDay) {
+    EXPECT_EQ(formatLongDate(2001, 12, 20), "December 20, 2001");
+    EXPECT_EQ(formatLongDate(2026, 3, 5), "March 05, 2026");
+}
+
+TEST(FormatNumber, IgnoresTheProcessLocale) {
+    const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    if (german == nullptr) GTEST_SKIP() << "no German locale on this machine";
+    EXPECT_EQ(formatFixed(1234.5, 1), "1234.5");
+    EXPECT_EQ(formatGrouped(1234567), "1,234,567");
+    EXPECT_EQ(formatGeneral(2.5), "2.5");
+    std::setlocale(LC_ALL, "C");
+}
+
+}  // namespace
+}  // namespace titrex

@@ -1,0 +1,89 @@
+#include "engine/text_helpers.h"
+
+#include <gtest/gtest.h>
+
+namespace titrex {
+namespace {
+
+std::string removed(std::string text, int code) { return fnRemoveChar(text, code); }
+std::string replaced(std::string text, std::string_view search, std::string_view replacement) {
+    return fnReplaceAll(text, search, replacement);
+}
+std::string narrowed(std::string text) { return fnNarrowTabPairs(text); }
+
+TEST(RemoveChar, DropsEveryOccurrence) {
+    EXPECT_EQ(removed(" 1 2 ", 32), "12");
+    EXPECT_EQ(removed("100", 32), "100");
+    EXPECT_EQ(removed("", 32), "");
+    EXPECT_EQ(removed("a\xC3\xA9" "b\xC3\xA9", 0xE9), "ab");  // a multi-byte character
+}
+
+TEST(RemoveChar, ChangesTheArgumentAndReturnsIt) {
+    std::string text = "a b";
+    std::string& result = fnRemoveChar(text, 32);
+    EXPECT_EQ(&result, &text);
+    EXPECT_EQ(text, "ab");
+}
+
+TEST(ReplaceAll, NeverSearchesTheInsertedText) {
+    EXPECT_EQ(replaced("a\tb\tc\td", "\t", "\t\t"), "a\t\tb\t\tc\t\td");
+    EXPECT_EQ(replaced("\t\t\t\t", "\t\t", "\t"), "\t\t");
+    EXPECT_EQ(replaced("\t\t\t\t\t", "\t\t", "\t"), "\t\t\t");
+    EXPECT_EQ(replaced("no commas", ",", " "), "no commas");
+    EXPECT_EQ(replaced("aaa", "a", "aa"), "aaaaaa");
+    EXPECT_EQ(replaced("abcabc", "abc", ""), "");
+}
+
+TEST(NarrowTabPairs, CaptionLine) {
+    EXPECT_EQ(narrowed("Row\t\tDose\t\tResponses\t\tTested\t\tComments"),
+              "Row\t\tDose\t\tResponses\tTested\t\tComments");
+}
+
+TEST(NarrowTabPairs, CellLengthsDecide) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // a middle cell keeps both tabs up to 7 characters, loses one from 8
+        {"1\t\t1234567\t\tx", "1\t\t1234567\t\tx"},
+        {"1\t\t12345678\t\tx", "1\t\t12345678\tx"},
+        // the first cell of a line keeps both up to 9 characters, loses one from 10
+        {"123456789\t\tx", "123456789\t\tx"},
+        {"1234567890\t\tx", "1234567890\tx"},
+        // empty cells: overlapping pairs are never narrowed
+        {"1\t\t\t\t\t\t24\t\t", "1\t\t\t\t\t\t24\t\t"},
+        {"123456789012\t\t\t\tx", "123456789012\t\t\tx"},
+        // no tab pair at all
+        {"a\tb\r\nc\td", "a\tb\r\nc\td"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(narrowed(c.text), c.expected) << c.text;
+}
+
+TEST(NarrowTabPairs, EachLineStartsAfresh) {
+    // A long comment on one line must not narrow the short row number that
+    // begins the next.
+    const std::string text =
+        "1\t\t100\t\t3\t\t24\t\ta rather long comment\r\n"
+        "2\t\t1000\t\t12\t\t24\t\tpilot";
+    EXPECT_EQ(narrowed(text), text);
+    EXPECT_EQ(narrowed("1\t\tx\r\n1234\t\ty\r\n12345678901\t\tz"), "1\t\tx\r\n1234\t\ty\r\n12345678901\tz");
+}
+
+TEST(NarrowTabPairs, CountsCharactersNotBytes) {
+    // Seven two-byte characters are seven characters: both tabs stay.
+    EXPECT_EQ(narrowed("1\t\t\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\t\tx"),
+              "1\t\t\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\t\tx");
+}
+
+TEST(NarrowTabPairs, NeverRemovesAnythingButTabs) {
+    std::string text = "Row\t\tDose\r\n1\t\t123456789012345\t\t\t\tx\r\n\r\n2\t\t5";
+    std::string result = narrowed(text);
+    std::erase(text, '\t');
+    std::erase(result, '\t');
+    EXPECT_EQ(result, text);
+}
+
+}  // namespace
+}  // namespace titrex
