@@ -1,0 +1,161 @@
+#include "analysis/analysis_document.h"
+
+#include "analysis/analysis_file.h"
+#include "engine/table_text.h"
+#include "engine/text_helpers.h"
+
+namespace titrex {
+
+namespace {
+
+// A results text shorter than this is a placeholder, not a report.
+constexpr std::size_t kMinimumReportLength = 50;
+constexpr int kRoomBelowLoad = 10;
+constexpr int kGrowthStep = 100;
+
+struct LoadStart {
+    bool goOn = false;
+    bool appending = false;
+    int startRow = 1;
+};
+
+// The append question and what its answer changes, before the file is read.
+LoadStart beginLoad(AnalysisDocument& document, const std::string& path, AppendChoice choice) {
+    LoadStart start;
+    DataGrid& grid = document.grid;
+    if (grid.lastDataRow() > 0) {
+        switch (choice) {
+        case AppendChoice::Cancel: return start;
+        case AppendChoice::Yes:
+            start.appending = true;
+            start.startRow = grid.lastDataRow() + 1;
+            document.analysisChanged = true;
+            break;
+        case AppendChoice::No:
+            document.analysisChanged = false;
+            grid.clearData();
+            document.analysisName.clear();
+            break;
+        }
+    } else {
+        document.analysisChanged = false;
+    }
+    document.filePath = path;
+    start.goOn = true;
+    return start;
+}
+
+void finishLoad(AnalysisDocument& document, const LoadStart& start, const AnalysisFileContent& content) {
+    if (content.hasName && !start.appending) {
+        document.analysisName = content.name;
+        document.resultsText = content.resultsText;
+        document.analysisChanged = false;
+    } else {
+        if (content.hasName) document.analysisName += " / " + content.name;
+        document.resultsText = std::string(kNoResultsText);
+    }
+
+    DataGrid& grid = document.grid;
+    const long long needed = static_cast<long long>(start.startRow) + content.lineCount + kRoomBelowLoad;
+    if (needed > grid.rowCount()) {
+        const long long steps = (needed - grid.rowCount() + kGrowthStep - 1) / kGrowthStep;
+        grid.setRowCount(static_cast<int>(grid.rowCount() + steps * kGrowthStep));
+    }
+    if (content.fieldCount < 5) grid.renumberRows();
+
+    const int column = content.fieldCount == 5 ? 0 : 1;
+    const int row = content.firstLineIsHeader ? 0 : start.startRow;
+    grid.pasteText(content.table, row, column);
+
+    if (content.fieldCount == 5)
+        grid.renumberRows();  // the file's own labels may be stale
+    else if (!start.appending)
+        grid.setCellText(0, 0, grid.columnCaptions()[0]);
+
+    const int lastRow = grid.lastDataRow();
+    if (start.startRow < 8)
+        grid.setTopRow(1);
+    else if (lastRow - start.startRow < 8)
+        grid.setTopRow(lastRow - 7);
+    else
+        grid.setTopRow(start.startRow);
+}
+
+LoadOutcome failed(const FileResult& status) {
+    LoadOutcome outcome;
+    outcome.status = LoadStatus::Failed;
+    outcome.errorNumber = status.errorNumber;
+    outcome.reason = status.reason;
+    return outcome;
+}
+
+template <typename ReadContent>
+LoadOutcome load(AnalysisDocument& document, const std::string& path, AppendChoice choice, ReadContent read) {
+    const LoadStart start = beginLoad(document, path, choice);
+    LoadOutcome outcome;
+    if (!start.goOn) {
+        outcome.status = LoadStatus::Cancelled;
+        return outcome;
+    }
+    const AnalysisFileRead content = read(start.appending);
+    if (!content.ok()) return failed(content.status);
+    finishLoad(document, start, content.content);
+    outcome.appended = start.appending;
+    return outcome;
+}
+
+}  // namespace
+
+LoadOutcome loadAnalysisFile(AnalysisDocument& document, const std::string& path, AppendChoice choice) {
+    return load(document, path, choice, [&](bool appending) { return ReadAnalysisFile(path, appending); });
+}
+
+LoadOutcome loadAnalysisText(AnalysisDocument& document, const std::string& path, std::string_view text,
+                             AppendChoice choice) {
+    return load(document, path, choice, [&](bool appending) { return ParseAnalysisText(text, appending); });
+}
+
+void newAnalysis(AnalysisDocument& document) {
+    document.filePath.clear();
+    document.analysisName.clear();
+    DataGrid& grid = document.grid;
+    grid.showColumnCaptions();
+    grid.clearData();
+    grid.setRowCount(DataGrid::kInitialRowCount);
+    grid.renumberRows();  // a grid shrunk below 100 rows earlier gets labels back
+    grid.setCurrentCell(1, 1);
+    document.resultsText = std::string(kNoResultsText);
+    document.analysisChanged = false;
+}
+
+std::string documentTableText(const AnalysisDocument& document) {
+    const DataGrid& grid = document.grid;
+    return gridTableText(grid.lastDataRow(), [&grid](int row, int column) { return grid.cellText(row, column); });
+}
+
+SaveContent saveText(const AnalysisDocument& document) {
+    if (characterCount(document.resultsText) >= kMinimumReportLength)
+        return {SaveKind::Report, document.resultsText};
+    if (document.grid.lastDataRow() < 1) return {SaveKind::Nothing, {}};
+    return {SaveKind::Data,
+            ComposeDataText(document.filePath, document.analysisName, writtenTableText(documentTableText(document)))};
+}
+
+FileResult saveAnalysisFile(AnalysisDocument& document, const std::string& path, std::string_view text) {
+    FileResult status = WriteAnalysisFile(path, text);
+    if (status.ok()) {
+        document.filePath = path;
+        document.analysisChanged = false;
+    }
+    return status;
+}
+
+std::string proposedSaveName(std::string_view path) {
+    if (path.empty()) return {};
+    const std::size_t separator = path.find_last_of("/\\");
+    std::string_view base = separator == std::string_view::npos ? path : path.substr(separator + 1);
+    base = base.substr(0, base.find('.'));
+    return std::string(base) + ".txa";
+}
+
+}  // namespace titrex

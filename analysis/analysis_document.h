@@ -1,0 +1,77 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "analysis/data_grid.h"
+#include "analysis/text_file.h"
+
+namespace titrex {
+
+inline constexpr std::string_view kNoResultsText = "Analysis Results";
+
+// The analysis window's document, without the window.
+struct AnalysisDocument {
+    DataGrid grid;
+    std::string analysisName;
+    std::string resultsText = std::string(kNoResultsText);
+    std::string filePath;  // empty for a new analysis
+    bool analysisChanged = false;
+};
+
+// The answer to "Append this data to the existing data?".
+enum class AppendChoice { Yes, No, Cancel };
+
+enum class LoadStatus {
+    Loaded,
+    Cancelled,  // the user kept the current data; nothing changed
+    Failed,     // the read failed; what the load had done before it stays done
+};
+
+struct LoadOutcome {
+    LoadStatus status = LoadStatus::Loaded;
+    bool appended = false;  // the rows went after the existing data
+    int errorNumber = 0;    // for Failed
+    std::string reason;     // for Failed
+    bool ok() const { return status == LoadStatus::Loaded; }
+};
+
+// Opens `path` into the document. `choice` answers the append question,
+// which is only asked, and so only read, when the grid holds data.
+LoadOutcome loadAnalysisFile(AnalysisDocument& document, const std::string& path, AppendChoice choice);
+
+// The same with the file's text already read (CR LF lines), for standard
+// input and for fuzzing; `path` is the name the document gets.
+LoadOutcome loadAnalysisText(AnalysisDocument& document, const std::string& path, std::string_view text,
+                             AppendChoice choice);
+
+// A new, empty analysis: no file, no name, no results, 100 blank rows.
+void newAnalysis(AnalysisDocument& document);
+
+// The grid's table text: rows 0 to lastDataRow, all five columns.
+std::string documentTableText(const AnalysisDocument& document);
+
+enum class SaveKind {
+    Nothing,  // neither results nor data: "No Titrex analysis to save."
+    Report,   // the results text
+    Data,     // the name and the data table
+};
+
+struct SaveContent {
+    SaveKind kind = SaveKind::Nothing;
+    std::string text;  // without the final CR LF that WriteAnalysisFile adds
+};
+
+// What Save would write, composed with the document's file path as it is
+// now, before the user picks a file.
+SaveContent saveText(const AnalysisDocument& document);
+
+// Writes `text` to `path` and ties the document to that file. On a failed
+// write the document is left as it was, still marked as changed.
+FileResult saveAnalysisFile(AnalysisDocument& document, const std::string& path, std::string_view text);
+
+// The name the save dialog proposes for a document tied to `path`: the
+// base name cut before its first "." plus ".txa"; "" for no path.
+std::string proposedSaveName(std::string_view path);
+
+}  // namespace titrex

@@ -1,0 +1,123 @@
+#include "analysis/analysis_file.h"
+
+#include <algorithm>
+
+#include "analysis/leading_number.h"
+#include "engine/run_time_error.h"
+#include "engine/text_helpers.h"
+
+namespace titrex {
+
+namespace {
+
+constexpr std::string_view kNameLabel = "Analysis Name: ";
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kParagraphBreak = "\r\n\r\n";
+
+std::string_view trimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Commas of a comma-separated text become TABs, as many per line as there
+// are separators; later commas (inside Comments) become blanks.
+void commasToTabs(std::string& text, int fieldCount) {
+    int turned = 0;
+    for (char& c : text) {
+        if (c == '\r') {
+            turned = 0;
+        } else if (c == ',') {
+            if (turned < fieldCount - 1) {
+                c = '\t';
+                ++turned;
+            } else {
+                c = ' ';
+            }
+        }
+    }
+}
+
+}  // namespace
+
+AnalysisFileRead ParseAnalysisText(std::string_view text, bool appending) {
+    AnalysisFileRead read;
+    AnalysisFileContent& content = read.content;
+
+    if (const std::size_t name = text.find(kNameLabel); name != std::string_view::npos) {
+        const std::size_t lineEnd = text.find('\r', name);
+        if (lineEnd == std::string_view::npos) {
+            read.status = {kErrInvalidArgument, "the \"Analysis Name: \" line has no line end"};
+            return read;
+        }
+        content.hasName = true;
+        const std::size_t nameStart = name + kNameLabel.size();
+        content.name = std::string(trimBlanks(text.substr(nameStart, lineEnd - nameStart)));
+        content.resultsText = std::string(text.substr(name));
+    }
+
+    std::string table(text);
+    fnReplaceAll(table, "\t\t", "\t");
+    while (table.ends_with(kParagraphBreak)) table.resize(table.size() - 2);
+    // The data are the file's last paragraph; a report or name comes before it.
+    if (const std::size_t last = table.rfind(kParagraphBreak); last != std::string::npos)
+        table.erase(0, last + kParagraphBreak.size());
+
+    if (appending && startsWithZero(table)) {
+        const std::size_t firstBreak = table.find(kCrLf);
+        table.erase(0, firstBreak == std::string::npos ? table.size() : firstBreak + kCrLf.size());
+    }
+
+    const std::size_t firstBreak = table.find(kCrLf);
+    const std::string_view firstLine =
+        firstBreak == std::string::npos ? std::string_view() : std::string_view(table).substr(0, firstBreak);
+    const auto commas = std::count(firstLine.begin(), firstLine.end(), ',');
+    const bool commaSeparated = commas >= 2;
+    const auto separators = commaSeparated ? commas : std::count(firstLine.begin(), firstLine.end(), '\t');
+    content.fieldCount = separators >= 4 ? 5 : separators >= 3 ? 4 : 3;
+
+    if (commaSeparated)
+        commasToTabs(table, content.fieldCount);
+    else
+        std::replace(table.begin(), table.end(), ',', ' ');
+
+    content.lineCount = 1 + static_cast<int>(table.empty() ? 0 : std::count(table.begin() + 1, table.end(), '\r'));
+    content.firstLineIsHeader = !appending && startsWithZero(table);
+    content.table = std::move(table);
+    return read;
+}
+
+AnalysisFileRead ReadAnalysisFile(const std::string& path, bool appending) {
+    std::string text;
+    if (FileResult status = readTextFile(path, text); !status.ok()) {
+        AnalysisFileRead read;
+        read.status = std::move(status);
+        return read;
+    }
+    return ParseAnalysisText(text, appending);
+}
+
+std::string ComposeDataText(std::string_view currentPath, std::string_view analysisName,
+                            std::string_view writtenTable) {
+    std::string text;
+    if (!currentPath.empty()) {
+        text += "Titrex Analysis File: [";
+        text += lowerCaseText(currentPath);
+        text += "]\r\n\r\n";
+    }
+    if (!analysisName.empty()) {
+        text += kNameLabel;
+        text += analysisName;
+        text += kParagraphBreak;
+    }
+    text += writtenTable;
+    return text;
+}
+
+FileResult WriteAnalysisFile(const std::string& path, std::string_view text) {
+    std::string content(text);
+    content += kCrLf;
+    return writeTextFile(path, content);
+}
+
+}  // namespace titrex

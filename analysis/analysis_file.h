@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "analysis/text_file.h"
+
+namespace titrex {
+
+// What an analysis file, or a plain TAB- or comma-separated data file,
+// gives the analysis window.
+struct AnalysisFileContent {
+    bool hasName = false;       // the text holds "Analysis Name: "
+    std::string name;           // rest of that line, blanks trimmed at both ends
+    std::string resultsText;    // from the first "Analysis Name: " to the end, unchanged
+    std::string table;          // fields split by single TABs, lines by CR LF, no commas
+    int fieldCount = 3;         // 3 Dose..Tested, 4 with Comments, 5 with a row label first
+    bool firstLineIsHeader = false;  // only when replacing: the table starts with captions
+    int lineCount = 1;          // 1 + the CRs of table after its first character
+};
+
+// Either the content or, with status not ok, the error that stopped the read.
+struct AnalysisFileRead {
+    FileResult status;
+    AnalysisFileContent content;
+    bool ok() const { return status.ok(); }
+};
+
+// Takes a file's text (CR LF lines) apart. `appending` says the rows will
+// follow data already in the grid, so a caption line is dropped instead of
+// replacing the grid's captions. A name line without a line end is error 5.
+AnalysisFileRead ParseAnalysisText(std::string_view text, bool appending);
+
+// readTextFile, then ParseAnalysisText.
+AnalysisFileRead ReadAnalysisFile(const std::string& path, bool appending);
+
+// The data file's text without its final CR LF: the file line when there
+// is a path, the name line when there is a name, then the written table.
+std::string ComposeDataText(std::string_view currentPath, std::string_view analysisName,
+                            std::string_view writtenTable);
+
+// Replaces the whole file with `text` and a CR LF, atomically.
+FileResult WriteAnalysisFile(const std::string& path, std::string_view text);
+
+}  // namespace titrex
