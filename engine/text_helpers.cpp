@@ -31,6 +31,23 @@ std::size_t characterCount(std::string_view text) {
     return count;
 }
 
+std::string lowerCaseText(std::string_view text) {
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        char& c = out[i];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        } else if (c == '\xC3' && i + 1 < out.size()) {
+            // U+00C0..U+00DE (but the multiplication sign U+00D7) are 0xC3 0x80..0x9E.
+            char& next = out[i + 1];
+            const auto b = static_cast<unsigned char>(next);
+            if (b >= 0x80 && b <= 0x9E && b != 0x97) next = static_cast<char>(b + 0x20);
+            ++i;
+        }
+    }
+    return out;
+}
+
 std::string& fnRemoveChar(std::string& text, int code) {
     if (code < 0 || code > 0xFFFF) return text;
     if (code < 0x80) {

@@ -20,6 +20,9 @@ std::string& fnReplaceAll(std::string& text, std::string_view search, std::strin
 // Cell lengths count characters, not bytes.
 std::string& fnNarrowTabPairs(std::string& text);
 
+// Lower case of the letters of ASCII and Latin-1; other characters unchanged.
+std::string lowerCaseText(std::string_view text);
+
 // Number of characters (code points) of a UTF-8 text.
 std::size_t characterCount(std::string_view text);
 

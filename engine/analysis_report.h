@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "engine/dilution_data.h"
+
+namespace titrex {
+
+// The fixed-layout analysis report, CR LF line ends. Its spacing is part of
+// the analysis file format: the comparison reads the name and the
+// log-proportion line back out of it by position.
+//
+// filePath is the window's analysis file (empty for a new analysis);
+// writtenTable the grid's table with doubled and narrowed tabs.
+// Raises RunTimeError when a frequency has no value (a proportion of 0).
+std::string composeAnalysisReport(const std::string& analysisName, const AnalysisResult& result,
+                                  const std::string& filePath, const std::string& writtenTable);
+
+// The p-value as the report shows it: "< 0.001" below 0.001, else four decimals.
+std::string pValueText(double p);
+
+}  // namespace titrex

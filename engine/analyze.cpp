@@ -1,0 +1,178 @@
+#include "engine/analyze.h"
+
+#include <cmath>
+#include <new>
+#include <string>
+
+#include "engine/analysis_report.h"
+#include "engine/estimator.h"
+#include "engine/number_format.h"
+#include "engine/number_reading.h"
+#include "engine/run_time_error.h"
+#include "engine/table_text.h"
+#include "engine/text_helpers.h"
+
+namespace titrex {
+
+namespace {
+
+const char* const kPlaceholder = "Analysis Results";
+constexpr int kErrOutOfMemory = 7;
+
+// A conversion failure while reading: the cell and its stripped text.
+struct InvalidEntry {
+    int row, column;
+    std::string text;
+};
+
+bool isWhole(double v) { return std::fabs(v - std::round(v)) < 1e-10; }
+
+// A refused row: what to say and which cell to take the user to.
+struct Refusal {
+    std::string text, title;
+    int column;
+};
+
+std::optional<Refusal> checkRow(const DilutionRow& r) {
+    if (r.dose <= 0) return Refusal{"Invalid Dose: " + formatGeneral(r.dose), "INVALID DOSE", 1};
+    if (r.responses < 0) return Refusal{"Invalid Responses:  Empty", "INVALID RESPONSES", 2};
+    if (!isWhole(r.responses))
+        return Refusal{"The values for Responses and Tested must be integers", "INVALID RESPONSES", 2};
+    if (r.tested <= 0)
+        return Refusal{"Invalid Number Tested: " + formatGeneral(r.tested), "INVALID NUMBER TESTED", 3};
+    if (!isWhole(r.tested))
+        return Refusal{"The values for Responses and Tested must be integers", "INVALID NUMBER TESTED", 3};
+    if (r.responses > r.tested)
+        return Refusal{"Responses is greater than Number Tested:\r\n\r\n" + formatGeneral(r.responses) + " > " +
+                           formatGeneral(r.tested),
+                       "INVALID RESPONSES/NUMBER TESTED", 2};
+    return std::nullopt;
+}
+
+// Reads rows 1..lastRow; every row is read before any is checked.
+std::optional<InvalidEntry> readRows(AnalysisWindow& w, int lastRow, DilutionSet& set) {
+    set.rows.reserve(static_cast<std::size_t>(lastRow));
+    for (int r = 1; r <= lastRow; ++r) {
+        DilutionRow row;
+        row.row = r;
+        row.doseText = w.cellText(r, 1);
+        row.responsesText = w.cellText(r, 2);
+        row.testedText = w.cellText(r, 3);
+        row.commentsText = w.cellText(r, 4);
+        const std::string* texts[] = {&row.doseText, &row.responsesText, &row.testedText};
+        double* values[] = {&row.dose, &row.responses, &row.tested};
+        for (int c = 0; c < 3; ++c) {
+            std::string stripped = *texts[c];
+            fnRemoveChar(stripped, 32);
+            const std::optional<double> value = parseDecimal(stripped);
+            if (!value) return InvalidEntry{r, c + 1, stripped};
+            *values[c] = *value;
+            // 0.0, 00 or -0 are not a typed count of zero responses
+            if (c == 1 && *value == 0 && stripped != "0") *values[c] = -1;
+        }
+        set.rows.push_back(std::move(row));
+    }
+    return std::nullopt;
+}
+
+void refuse(AnalysisWindow& w, const std::string& text, const std::string& title) {
+    w.busy(false);
+    w.messageBox(text, title, kStyleExclamationOk);
+}
+
+std::optional<AnalysisResult> analyze(AnalysisWindow& w) {
+    const int lastRow = w.lastDataRow();
+    if (lastRow <= 0) {
+        refuse(w, "No data to analyze.", "NO DATA TO ANALYZE");
+        return std::nullopt;
+    }
+    DilutionSet set;
+    set.name = w.analysisName();
+    if (const auto invalid = readRows(w, lastRow, set)) {
+        w.busy(false);
+        w.showResults(kPlaceholder);
+        w.messageBox("Invalid entry: " + invalid->text, "INVALID ENTRY", kStyleExclamationOk);
+        w.selectCell(invalid->row, invalid->column);
+        w.focusGrid();
+        w.formatResults();
+        return std::nullopt;
+    }
+    if (set.rows.empty()) {
+        refuse(w, "No data to analyze.", "NO DATA TO ANALYZE");
+        return std::nullopt;
+    }
+
+    double totalResponses = 0, totalTested = 0;
+    for (const DilutionRow& row : set.rows) {
+        if (const auto refusal = checkRow(row)) {
+            refuse(w, refusal->text, refusal->title);
+            w.selectCell(row.row, refusal->column);
+            w.focusName();
+            w.processEvents();
+            w.focusGrid();
+            return std::nullopt;
+        }
+        totalResponses += row.responses;
+        totalTested += row.tested;
+    }
+    if (totalResponses == 0) {
+        refuse(w, "Data with no Responses cannot be analyzed.", "NO RESPONSES");
+        return std::nullopt;
+    }
+    if (totalResponses == totalTested) {
+        refuse(w, "Data with 100% Responses cannot be analyzed.", "100% RESPONSES");
+        return std::nullopt;
+    }
+
+    w.showResults("Analyzing...");
+    const auto askForMorePasses = [&w](int passesSoFar) {
+        w.busy(false);
+        const std::string answer =
+            w.inputBox("After " + std::to_string(passesSoFar) +
+                           " iterations the data have not yet converged.\r\n\r\nEnter the number of additional "
+                           "iterations:",
+                       "ADDITIONAL ITERATIONS", "20");
+        return roundToInt32(leadingNumber(answer));
+    };
+    const std::optional<AnalysisResult> result = fitSingleHit(set, askForMorePasses);
+    if (!result) {
+        w.showResults(kPlaceholder);
+        return std::nullopt;
+    }
+    const std::string table =
+        writtenTableText(gridTableText(lastRow, [&w](int row, int column) { return w.cellText(row, column); }));
+    w.showResults(composeAnalysisReport(set.name, *result, w.currentFilePath(), table));
+    w.markChanged();
+    w.busy(false);
+    if (set.name.empty()) {
+        w.messageBox("There is no Analysis Name.", "ANALYSIS NAME", kStyleInformationOk);
+        w.focusName();
+    }
+    w.formatResults();
+    return result;
+}
+
+void showFailure(AnalysisWindow& w, int errorNumber) {
+    w.busy(false);
+    w.showResults(kPlaceholder);
+    w.messageBox("An error occurred in the analysis.", "Titrex ERROR #" + std::to_string(errorNumber),
+                 kStyleExclamationOk);
+    w.formatResults();
+}
+
+}  // namespace
+
+std::optional<AnalysisResult> subAnalyze(AnalysisWindow& window) {
+    window.busy(true);
+    window.commitPendingEdit();
+    try {
+        return analyze(window);
+    } catch (const RunTimeError& e) {
+        showFailure(window, e.number());
+    } catch (const std::bad_alloc&) {
+        showFailure(window, kErrOutOfMemory);
+    }
+    return std::nullopt;
+}
+
+}  // namespace titrex

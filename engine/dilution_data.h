@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace titrex {
+
+// One dilution: one grid row as typed and as read.
+struct DilutionRow {
+    int row = 0;  // grid row, 1-based
+    std::string doseText, responsesText, testedText, commentsText;
+    double dose = 0;       // cells per well, > 0
+    double responses = 0;  // whole, 0 <= responses <= tested
+    double tested = 0;     // whole, >= 1
+};
+
+// The rows of one analysis in grid order (never sorted or merged).
+struct DilutionSet {
+    std::string name;
+    std::vector<DilutionRow> rows;
+};
+
+// Everything one analysis computes. The fit block (Pearson to fitWarning)
+// exists only for two rows or more.
+struct AnalysisResult {
+    int passes = 0;
+    bool converged = false;
+    double logProportion = 0;
+    double proportion = 0;
+    double seLog = 0;
+    double proportionMinus1SE = 0, proportionPlus1SE = 0;
+    double lowerProportion95 = 0, upperProportion95 = 0;
+    int rows = 0;
+
+    bool hasFitTests = false;
+    double pearsonChiSquare = 0;
+    double devianceChiSquare = 0;
+    int degreesOfFreedom = 0;
+    bool hasPearsonP = false, hasDevianceP = false;  // not formed for a statistic of exactly 0
+    double pearsonP = 0, devianceP = 0;
+    bool fitWarning = false;
+    bool precisionWarning = false;
+};
+
+}  // namespace titrex

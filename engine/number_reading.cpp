@@ -1,0 +1,104 @@
+#include "engine/number_reading.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "engine/run_time_error.h"
+
+namespace titrex {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the longest decimal number at the start of `text` (0 if none),
+// and where its mantissa lies, for telling overflow from underflow.
+struct NumberSpan {
+    std::size_t length = 0;
+    std::size_t mantissaStart = 0, mantissaEnd = 0;
+    long long exponent = 0;
+};
+
+NumberSpan scanNumber(std::string_view text) {
+    NumberSpan span;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    span.mantissaStart = i;
+    std::size_t digits = 0;
+    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return {};
+    span.mantissaEnd = i;
+    span.length = i;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        bool negative = false;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) negative = text[j++] == '-';
+        if (j < text.size() && isDigit(text[j])) {
+            long long exponent = 0;
+            while (j < text.size() && isDigit(text[j])) {
+                if (exponent < 100000) exponent = exponent * 10 + (text[j] - '0');
+                ++j;
+            }
+            span.exponent = negative ? -exponent : exponent;
+            span.length = j;
+        }
+    }
+    return span;
+}
+
+// Power of ten of the mantissa's first significant digit ("0.05" gives -2).
+long long leadingMagnitude(std::string_view mantissa) {
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    for (std::size_t k = 0; k < mantissa.size(); ++k) {
+        if (mantissa[k] == '.' || mantissa[k] == '0') continue;
+        return k < point ? static_cast<long long>(point - k - 1) : -static_cast<long long>(k - point);
+    }
+    return std::numeric_limits<long long>::min() / 2;  // all zeros
+}
+
+double convert(std::string_view text, const NumberSpan& span) {
+    std::string_view number = text.substr(0, span.length);
+    if (!number.empty() && number[0] == '+') number.remove_prefix(1);
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value unset; decide overflow or underflow
+        // from the magnitude of the written number.
+        const long long magnitude =
+            leadingMagnitude(text.substr(span.mantissaStart, span.mantissaEnd - span.mantissaStart)) + span.exponent;
+        if (magnitude > 0) throw RunTimeError(kErrOverflow);
+        return 0.0;
+    }
+    if (ec != std::errc() || ptr != number.data() + number.size()) return 0.0;
+    return value;
+}
+
+}  // namespace
+
+std::optional<double> parseDecimal(std::string_view text) {
+    const NumberSpan span = scanNumber(text);
+    if (span.length == 0 || span.length != text.size()) return std::nullopt;
+    return convert(text, span);
+}
+
+double leadingNumber(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    const NumberSpan span = scanNumber(text);
+    if (span.length == 0) return 0.0;
+    return convert(text, span);
+}
+
+int roundToInt32(double value) {
+    const double rounded = std::nearbyint(value);  // the default mode rounds halves to even
+    if (!(rounded >= std::numeric_limits<int>::min() && rounded <= std::numeric_limits<int>::max()))
+        throw RunTimeError(kErrOverflow);
+    return static_cast<int>(rounded);
+}
+
+}  // namespace titrex

@@ -1,0 +1,363 @@
+#include "engine/analyze.h"
+
+#include <gtest/gtest.h>
+
+#include "scripted_window.h"
+
+namespace titrex {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+using Calls = std::vector<std::string>;
+
+const Rows kFourRows = {{"1000", "20", "24"}, {"500", "14", "24"}, {"250", "8", "24"}, {"125", "4", "24"}};
+
+TEST(Analyze, OneRowGivesTheWholeReport) {
+    ScriptedWindow window({{"100", "12", "24"}});
+    ASSERT_TRUE(subAnalyze(window));
+    EXPECT_EQ(window.results,
+              "Analysis Name: A\r\n"
+              "Iterations:     1\r\n"
+              "\r\n"
+              "    Proportion:               0.0069315     Frequency:           1 in 144\r\n"
+              "    Proportion - 1 S.E.:      0.0051633     Frequency - 1 S.E.:  1 in 194\r\n"
+              "    Proportion + 1 S.E.:      0.0093051     Frequency + 1 S.E.:  1 in 107\r\n"
+              "\r\n"
+              "  95% Confidence Interval\r\n"
+              "    Lower Proportion:         0.0038918     Lower Frequency:     1 in 257\r\n"
+              "    Upper Proportion:         0.0123452     Upper Frequency:     1 in 81\r\n"
+              "    Log Proportion:          -4.97168       S.E. of Log Prop.:   0.2945\r\n"
+              "\r\n"
+              "Row\t\tDose\t\tResponses\tTested\t\tComments\r\n"
+              "1\t\t100\t\t12\t\t24\t\t");
+    EXPECT_EQ(window.calls, (Calls{"busy(on)", "commitPendingEdit", "showResults(Analyzing...)", "showResults(report)",
+                                   "markChanged", "busy(off)", "formatResults"}));
+}
+
+// Reference values: R's glm, binomial family with cloglog link and offset
+// log(dose), fitted to 1e-14.
+TEST(Analyze, FourRowsWithFitTests) {
+    ScriptedWindow window(kFourRows);
+    window.filePath = "/Data/Spleen A.txa";
+    const auto result = subAnalyze(window);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->passes, 4);
+    EXPECT_TRUE(result->converged);
+    EXPECT_NEAR(result->logProportion, -6.3736298328, 1e-8);
+    EXPECT_NEAR(result->seLog, 0.1556716326, 1e-8);
+    EXPECT_NEAR(result->pearsonChiSquare, 0.1647835926, 1e-6);
+    EXPECT_NEAR(result->devianceChiSquare, 0.1693367733, 1e-6);
+    EXPECT_EQ(window.results,
+              "Analysis Name: A\r\n"
+              "Iterations:     4\r\n"
+              "\r\n"
+              "    Proportion:               0.0017060     Frequency:           1 in 586\r\n"
+              "    Proportion - 1 S.E.:      0.0014600     Frequency - 1 S.E.:  1 in 685\r\n"
+              "    Proportion + 1 S.E.:      0.0019933     Frequency + 1 S.E.:  1 in 502\r\n"
+              "\r\n"
+              "  95% Confidence Interval\r\n"
+              "    Lower Proportion:         0.0012574     Lower Frequency:     1 in 795\r\n"
+              "    Upper Proportion:         0.0023146     Upper Frequency:     1 in 432\r\n"
+              "    Log Proportion:          -6.37363       S.E. of Log Prop.:   0.1557\r\n"
+              "\r\n"
+              "  Test for internal inconsistency in the assay\r\n"
+              "    Chi-square (Pearson):     0.165         p-value:             0.9831\r\n"
+              "    Chi-square (Deviance):    0.169         p-value:             0.9824\r\n"
+              "    Degrees of Freedom:       3\r\n"
+              "\r\n"
+              "END\r\n"
+              "\r\n"
+              "Titrex Analysis File: [/data/spleen a.txa]\r\n"
+              "\r\n"
+              "Row\t\tDose\t\tResponses\tTested\t\tComments\r\n"
+              "1\t\t1000\t\t20\t\t24\t\t\r\n"
+              "2\t\t500\t\t14\t\t24\t\t\r\n"
+              "3\t\t250\t\t8\t\t24\t\t\r\n"
+              "4\t\t125\t\t4\t\t24\t\t");
+}
+
+std::string withoutSecondLine(const std::string& text) {
+    const std::size_t first = text.find("\r\n");
+    const std::size_t second = text.find("\r\n", first + 2);
+    return text.substr(0, first) + text.substr(second);
+}
+
+TEST(Analyze, ZeroAndFullRowsAmongOthers) {
+    ScriptedWindow window({{"30000", "24", "24"},
+                           {"10000", "18", "24"},
+                           {"3000", "6", "24"},
+                           {"1000", "3", "24"},
+                           {"300", "0", "24", "blank control"}},
+                          "Thymus");
+    ASSERT_TRUE(subAnalyze(window));
+    EXPECT_EQ(withoutSecondLine(window.results),
+              "Analysis Name: Thymus\r\n"
+              "\r\n"
+              "    Proportion:               0.0001297     Frequency:           1 in 7,709\r\n"
+              "    Proportion - 1 S.E.:      0.0001093     Frequency - 1 S.E.:  1 in 9,146\r\n"
+              "    Proportion + 1 S.E.:      0.0001539     Frequency + 1 S.E.:  1 in 6,498\r\n"
+              "\r\n"
+              "  95% Confidence Interval\r\n"
+              "    Lower Proportion:         0.0000928     Lower Frequency:     1 in 10,777\r\n"
+              "    Upper Proportion:         0.0001813     Upper Frequency:     1 in 5,515\r\n"
+              "    Log Proportion:          -8.95016       S.E. of Log Prop.:   0.1709\r\n"
+              "\r\n"
+              "  Test for internal inconsistency in the assay\r\n"
+              "    Chi-square (Pearson):     2.096         p-value:             0.7181\r\n"
+              "    Chi-square (Deviance):    3.529         p-value:             0.4734\r\n"
+              "    Degrees of Freedom:       4\r\n"
+              "\r\n"
+              "END\r\n"
+              "\r\n"
+              "Row\t\tDose\t\tResponses\tTested\t\tComments\r\n"
+              "1\t\t30000\t\t24\t\t24\t\t\r\n"
+              "2\t\t10000\t\t18\t\t24\t\t\r\n"
+              "3\t\t3000\t\t6\t\t24\t\t\r\n"
+              "4\t\t1000\t\t3\t\t24\t\t\r\n"
+              "5\t\t300\t\t0\t\t24\t\tblank control");
+}
+
+TEST(Analyze, InconsistentDataWarns) {
+    ScriptedWindow window({{"1000", "22", "24"}, {"500", "4", "24"}, {"250", "12", "24"}, {"125", "1", "24"}});
+    ASSERT_TRUE(subAnalyze(window));
+    const std::string& text = window.results;
+    EXPECT_NE(text.find("    Chi-square (Pearson):    21.673         p-value:             < 0.001\r\n"
+                        "    Chi-square (Deviance):   23.909         p-value:             < 0.001\r\n"
+                        "    Degrees of Freedom:       3\r\n"
+                        "\r\n"
+                        "WARNING:  DATA IS INCONSISTENT WITH THE MODEL. (p-value < 0.05)\r\n"
+                        "Recommendation: Consult a statician.\r\n"
+                        "\r\n"
+                        "END\r\n\r\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST(Analyze, SpacesInsideNumbersAreDroppedButKeptInTheTable) {
+    ScriptedWindow window({{"1 000", " 2 0 ", "24"}, {"500", "14", "2 4", "a rather long comment"}});
+    ASSERT_TRUE(subAnalyze(window));
+    EXPECT_NE(window.results.find("1\t\t1 000\t\t 2 0 \t\t24\t\t\r\n2\t\t500\t\t14\t\t2 4\t\ta rather long comment"),
+              std::string::npos);
+}
+
+TEST(Analyze, MissingNameIsARemindedAfterTheReport) {
+    ScriptedWindow window({{"100", "12", "24"}}, "");
+    ASSERT_TRUE(subAnalyze(window));
+    EXPECT_TRUE(window.results.starts_with("Analysis Name: \r\nIterations:     1"));
+    EXPECT_EQ(window.calls,
+              (Calls{"busy(on)", "commitPendingEdit", "showResults(Analyzing...)", "showResults(report)", "markChanged",
+                     "busy(off)", "messageBox(There is no Analysis Name.|ANALYSIS NAME|64)", "focusName",
+                     "formatResults"}));
+}
+
+struct RefusalCase {
+    const char* what;
+    Rows rows;
+    const char* text;
+    const char* title;
+    int row, column;
+};
+
+class Refusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, MessageThenCellThenFocus) {
+    const RefusalCase& c = GetParam();
+    ScriptedWindow window(c.rows);
+    EXPECT_FALSE(subAnalyze(window));
+    const std::string message = std::string("messageBox(") + c.text + "|" + c.title + "|48)";
+    const std::string cell = "selectCell(" + std::to_string(c.row) + "," + std::to_string(c.column) + ")";
+    EXPECT_EQ(window.calls,
+              (Calls{"busy(on)", "commitPendingEdit", "busy(off)", message, cell, "focusName", "processEvents",
+                     "focusGrid"}));
+    EXPECT_EQ(window.results, "Analysis Results");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Refusal,
+    ::testing::Values(
+        RefusalCase{"zero dose", {{"0", "3", "24"}}, "Invalid Dose: 0", "INVALID DOSE", 1, 1},
+        RefusalCase{"tiny negative dose", {{"-0.00001", "3", "24"}}, "Invalid Dose: -1E-05", "INVALID DOSE", 1, 1},
+        RefusalCase{"written zero", {{"100", "0.0", "24"}}, "Invalid Responses:  Empty", "INVALID RESPONSES", 1, 2},
+        RefusalCase{"double zero", {{"100", "00", "24"}}, "Invalid Responses:  Empty", "INVALID RESPONSES", 1, 2},
+        RefusalCase{"negative", {{"100", "-3", "24"}}, "Invalid Responses:  Empty", "INVALID RESPONSES", 1, 2},
+        RefusalCase{"fractional responses",
+                    {{"100", "2.5", "24"}},
+                    "The values for Responses and Tested must be integers",
+                    "INVALID RESPONSES",
+                    1,
+                    2},
+        RefusalCase{"zero tested", {{"100", "2", "0"}}, "Invalid Number Tested: 0", "INVALID NUMBER TESTED", 1, 3},
+        RefusalCase{"fractional tested",
+                    {{"100", "2", "2.5"}},
+                    "The values for Responses and Tested must be integers",
+                    "INVALID NUMBER TESTED",
+                    1,
+                    3},
+        RefusalCase{"more responses than tested",
+                    {{"100", "5", "4"}},
+                    "Responses is greater than Number Tested:\r\n\r\n5 > 4",
+                    "INVALID RESPONSES/NUMBER TESTED",
+                    1,
+                    2},
+        RefusalCase{"first failing row wins",
+                    {{"100", "3", "24"}, {"-1", "3", "24"}, {"100", "3", "0"}},
+                    "Invalid Dose: -1",
+                    "INVALID DOSE",
+                    2,
+                    1},
+        RefusalCase{"checks within a row go in order",
+                    {{"-2.5", "-3", "0"}},
+                    "Invalid Dose: -2.5",
+                    "INVALID DOSE",
+                    1,
+                    1}),
+    [](const auto& testParamInfo) {
+        std::string name = testParamInfo.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST(Analyze, WholenessHasATolerance) {
+    ScriptedWindow window({{"100", "3.00000000001", "24"}, {"200", "6", "23.99999999999"}});
+    EXPECT_TRUE(subAnalyze(window));
+}
+
+TEST(Analyze, EmptyGridSaysSoAndNothingElse) {
+    ScriptedWindow window;
+    EXPECT_FALSE(subAnalyze(window));
+    EXPECT_EQ(window.calls, (Calls{"busy(on)", "commitPendingEdit", "busy(off)",
+                                   "messageBox(No data to analyze.|NO DATA TO ANALYZE|48)"}));
+}
+
+TEST(Analyze, ConversionFailureSelectsTheCellAndResetsTheResults) {
+    // Row 2 is empty; every row is read before any is checked, so the dose
+    // of row 1 is never reported.
+    ScriptedWindow window({{"-1", "3", "24"}, {}, {"100", "3", "24"}});
+    window.results = "an earlier report";
+    EXPECT_FALSE(subAnalyze(window));
+    EXPECT_EQ(window.calls,
+              (Calls{"busy(on)", "commitPendingEdit", "busy(off)", "showResults(Analysis Results)",
+                     "messageBox(Invalid entry: |INVALID ENTRY|48)", "selectCell(2,1)", "focusGrid", "formatResults"}));
+}
+
+TEST(Analyze, ConversionFailureShowsTheStrippedText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"1 2 x", "Invalid entry: 12x"}, {"inf", "Invalid entry: inf"}, {"nan", "Invalid entry: nan"},
+        {"1,5", "Invalid entry: 1,5"},   {"0x10", "Invalid entry: 0x10"}, {"1e", "Invalid entry: 1e"},
+    };
+    for (const auto& [cell, message] : cases) {
+        ScriptedWindow window({{"100", "3", "24"}, {"100", "3", "24"}, {"100", "3", "24"}, {"100", "3", "24"},
+                               {"100", "3", cell}});
+        EXPECT_FALSE(subAnalyze(window));
+        EXPECT_EQ(window.calls.at(4), "messageBox(" + message + "|INVALID ENTRY|48)") << cell;
+        EXPECT_EQ(window.calls.at(5), "selectCell(5,3)");
+    }
+}
+
+TEST(Analyze, WholeSetChecks) {
+    const std::pair<Rows, std::string> cases[] = {
+        {{{"100", "0", "24"}, {"50", "0", "24"}},
+         "messageBox(Data with no Responses cannot be analyzed.|NO RESPONSES|48)"},
+        {{{"100", "24", "24"}, {"50", "12", "12"}},
+         "messageBox(Data with 100% Responses cannot be analyzed.|100% RESPONSES|48)"},
+    };
+    for (const auto& [rows, message] : cases) {
+        ScriptedWindow window(rows);
+        EXPECT_FALSE(subAnalyze(window));
+        EXPECT_EQ(window.calls, (Calls{"busy(on)", "commitPendingEdit", "busy(off)", message}));
+    }
+    ScriptedWindow oneFullRow({{"100", "24", "24"}, {"50", "11", "12"}});
+    EXPECT_TRUE(subAnalyze(oneFullRow));
+}
+
+struct FailureCase {
+    const char* what;
+    Rows rows;
+    int errorNumber;
+};
+
+TEST(Analyze, ArithmeticFailuresGiveTheGeneralMessage) {
+    const FailureCase cases[] = {
+        {"a frequency beyond the double range", {{"1e308", "12", "24"}}, 6},
+        {"a number beyond the double range", {{"1e400", "12", "24"}}, 6},
+        {"a logarithm of 0 in the start value", {{"100", "0", "1e17"}, {"100", "1", "2"}}, 5},
+    };
+    for (const auto& c : cases) {
+        ScriptedWindow window(c.rows);
+        EXPECT_FALSE(subAnalyze(window)) << c.what;
+        EXPECT_EQ(window.results, "Analysis Results") << c.what;
+        const Calls tail(window.calls.end() - 4, window.calls.end());
+        EXPECT_EQ(tail, (Calls{"busy(off)", "showResults(Analysis Results)",
+                               "messageBox(An error occurred in the analysis.|Titrex ERROR #" +
+                                   std::to_string(c.errorNumber) + "|48)",
+                               "formatResults"}))
+            << c.what;
+    }
+}
+
+// Rows whose maximum-likelihood proportion is above 1: every step is
+// halved back towards 0 and the deviance settles only slowly.
+const Rows kSlowRows = {{"1", "23", "24"}, {"1", "22", "24"}};
+
+TEST(Analyze, NoConvergenceAsksForMorePasses) {
+    ScriptedWindow window(kSlowRows);
+    EXPECT_FALSE(subAnalyze(window));  // the script answers Cancel
+    ASSERT_EQ(window.prompts.size(), 1u);
+    EXPECT_EQ(window.prompts[0],
+              "After 20 iterations the data have not yet converged.\r\n\r\nEnter the number of additional iterations:");
+    EXPECT_EQ(window.results, "Analysis Results");
+    const Calls tail(window.calls.end() - 3, window.calls.end());
+    EXPECT_EQ(tail, (Calls{"busy(off)", "inputBox(ADDITIONAL ITERATIONS|20)", "showResults(Analysis Results)"}));
+}
+
+TEST(Analyze, AnswersAreReadLeniently) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0", nullptr}, {"  zero", nullptr}, {"1.5", "After 22 "}, {"  2.5 more", "After 22 "}, {"3abc", "After 23 "},
+    };
+    for (const auto& [answer, secondPrompt] : cases) {
+        ScriptedWindow window(kSlowRows);
+        window.inputAnswers = {answer, "0"};
+        EXPECT_FALSE(subAnalyze(window)) << answer;
+        ASSERT_EQ(window.prompts.size(), secondPrompt ? 2u : 1u) << answer;
+        if (secondPrompt) {
+            EXPECT_TRUE(window.prompts[1].starts_with(secondPrompt)) << window.prompts[1];
+        }
+    }
+}
+
+TEST(Analyze, NegativeAnswerReportsWithoutConvergence) {
+    ScriptedWindow window(kSlowRows);
+    window.inputAnswers = {"2", "-1"};
+    const auto result = subAnalyze(window);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->converged);
+    EXPECT_EQ(result->passes, 22);
+    EXPECT_TRUE(window.results.starts_with("Analysis Name: A\r\n\r\n NO CONVERGENCE after 22 iterations.\r\n\r\n"
+                                           "    Proportion:   "))
+        << window.results;
+    // every step above 0 was replaced by half the previous estimate
+    EXPECT_GT(result->logProportion, 0);
+    EXPECT_LT(result->logProportion, 1e-6);
+}
+
+TEST(Analyze, EnoughMorePassesConverge) {
+    ScriptedWindow window(kSlowRows);
+    window.inputAnswers = {"200"};
+    const auto result = subAnalyze(window);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->converged);
+    EXPECT_GT(result->passes, 20);
+    EXPECT_LT(result->passes, 220);
+}
+
+TEST(Analyze, AnswerBeyondThirtyTwoBitsIsAnOverflow) {
+    ScriptedWindow window(kSlowRows);
+    window.inputAnswers = {"1e10"};
+    EXPECT_FALSE(subAnalyze(window));
+    EXPECT_EQ(window.calls.at(window.calls.size() - 2),
+              "messageBox(An error occurred in the analysis.|Titrex ERROR #6|48)");
+}
+
+}  // namespace
+}  // namespace titrex
