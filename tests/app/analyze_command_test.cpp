@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/commands.h"
+#include "engine/text_helpers.h"
+
+namespace titrex {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kData = std::string(TITREX_TEST_DATA) + "/app/";
+
+struct CommandRun {
+    int status;
+    std::string out, err;
+};
+
+CommandRun analyze(std::vector<std::string> args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int status = runAnalyzeCommand(args, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+double jsonValue(const std::string& json, const std::string& key) {
+    const std::size_t at = json.find("\"" + key + "\": ");
+    EXPECT_NE(at, std::string::npos) << key;
+    double value = 0;
+    const char* start = json.data() + at + key.size() + 4;
+    std::from_chars(start, json.data() + json.size(), value);
+    return value;
+}
+
+TEST(AnalyzeCommand, PrintsTheReportOfATabSeparatedFile) {
+    const std::string file = kData + "four-rows.txt";
+    const CommandRun run = analyze({"--name", "Spleen", file});
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_TRUE(run.out.starts_with("Analysis Name: Spleen\r\nIterations:     4\r\n\r\n"
+                                    "    Proportion:               0.0017060     Frequency:           1 in 586\r\n"));
+    EXPECT_NE(run.out.find("END\r\n\r\nTitrex Analysis File: [" + lowerCaseText(file) +
+                           "]\r\n\r\nRow\t\tDose\t\tResponses\tTested\t\tComments\r\n1\t\t1000\t\t20\t\t24\t\t\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(run.out.ends_with("4\t\t125\t\t4\t\t24\t\t\r\n"));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(AnalyzeCommand, JsonHoldsTheUnroundedNumbers) {
+    const CommandRun run = analyze({"--json", "--name", "Spleen", kData + "four-rows.txt"});
+    EXPECT_EQ(run.status, kExitOk);
+    ASSERT_TRUE(run.out.starts_with("[\n  {\n")) << run.out;
+    // Reference values: R's glm with the complementary log-log link.
+    EXPECT_NEAR(jsonValue(run.out, "logProportion"), -6.3736298328, 1e-8);
+    EXPECT_NEAR(jsonValue(run.out, "seLog"), 0.1556716326, 1e-8);
+    EXPECT_NEAR(jsonValue(run.out, "frequency"), 586.1817, 1e-3);
+    EXPECT_NEAR(jsonValue(run.out, "pearsonP"), 0.983064, 1e-5);
+    EXPECT_EQ(jsonValue(run.out, "degreesOfFreedom"), 3);
+    EXPECT_EQ(jsonValue(run.out, "passes"), 4);
+    EXPECT_NE(run.out.find("\"name\": \"Spleen\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"converged\": true"), std::string::npos);
+}
+
+TEST(AnalyzeCommand, StandardInputHasNoFileLine) {
+    const CommandRun run = analyze({"--name", "piped", "-"}, "100\t12\t24\n");
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_TRUE(run.out.starts_with("Analysis Name: piped\r\nIterations:     1\r\n"));
+    EXPECT_EQ(run.out.find("Titrex Analysis File"), std::string::npos);
+}
+
+TEST(AnalyzeCommand, RefusedFilesAreReportedAndTheOthersStillRun) {
+    const CommandRun run = analyze({"--name", "x", kData + "zero-dose.txt", kData + "missing.txt", kData + "four-rows.txt"});
+    EXPECT_EQ(run.status, kExitSomeFailed);
+    EXPECT_NE(run.err.find("zero-dose.txt: INVALID DOSE: Invalid Dose: 0 (row 1, column 1)\n"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("missing.txt: could not load the data"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("(error 53)"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.starts_with("Analysis Name: x\r\nIterations:     4"));
+}
+
+TEST(AnalyzeCommand, MissingNameIsOnlyANote) {
+    const CommandRun run = analyze({kData + "four-rows.txt"});
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_NE(run.err.find("note: There is no Analysis Name."), std::string::npos);
+    EXPECT_TRUE(run.out.starts_with("Analysis Name: \r\n"));
+}
+
+TEST(AnalyzeCommand, UnconvergedDataAreAbandonedUnlessMoreIterationsAreGranted) {
+    const std::string file = kData + "slow.csv";
+    const CommandRun abandoned = analyze({"--name", "s", file});
+    EXPECT_EQ(abandoned.status, kExitSomeFailed);
+    EXPECT_EQ(abandoned.out, "");
+    EXPECT_NE(abandoned.err.find("no convergence after 20 iterations"), std::string::npos) << abandoned.err;
+
+    const CommandRun ended = analyze({"--name", "s", "--more-iterations", "-1", file});
+    EXPECT_EQ(ended.status, kExitOk);
+    EXPECT_TRUE(ended.out.starts_with("Analysis Name: s\r\n\r\n NO CONVERGENCE after 20 iterations.\r\n"));
+
+    const CommandRun granted = analyze({"--name", "s", "--more-iterations", "100", "--json", file});
+    EXPECT_EQ(granted.status, kExitOk);
+    EXPECT_NE(granted.out.find("\"converged\": true"), std::string::npos);
+}
+
+TEST(AnalyzeCommand, UsageErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {"--bogus", "a.txt"}, {"--name"}, {"--more-iterations", "lots", "a.txt"}, {"--save"}};
+    for (const auto& args : cases) EXPECT_EQ(analyze(args).status, kExitUsage) << (args.empty() ? "" : args[0]);
+    const CommandRun help = analyze({"--help"});
+    EXPECT_EQ(help.status, kExitOk);
+    EXPECT_NE(help.out.find("Usage: titrex analyze"), std::string::npos);
+}
+
+TEST(AnalyzeCommand, SavedReportsAnalyseAgainToTheSameNumbers) {
+    const fs::path folder = fs::temp_directory_path() / ("titrex-analyze-save-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string source = (folder / "spleen.day7.txt").string();
+    fs::copy_file(kData + "four-rows.txt", source);
+
+    const CommandRun first = analyze({"--name", "Spleen day 7", "--save", folder.string(), source});
+    ASSERT_EQ(first.status, kExitOk) << first.err;
+    const fs::path saved = folder / "spleen.txa";
+    ASSERT_TRUE(fs::exists(saved));
+    std::ifstream in(saved, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, first.out);  // the report and one CR LF
+
+    // The saved report reads back with its name and data.
+    const CommandRun second = analyze({saved.string()});
+    EXPECT_EQ(second.status, kExitOk) << second.err;
+    EXPECT_TRUE(second.out.starts_with("Analysis Name: Spleen day 7\r\nIterations:     4\r\n"));
+    EXPECT_NE(second.out.find("Titrex Analysis File: [" + lowerCaseText(saved.string()) + "]"), std::string::npos);
+    fs::remove_all(folder);
+}
+
+TEST(AnalyzeCommand, SaveIntoAMissingFolderFails) {
+    const CommandRun run = analyze({"--save", "/nonexistent/folder", kData + "four-rows.txt"});
+    EXPECT_EQ(run.status, kExitSomeFailed);
+    EXPECT_NE(run.err.find("could not save"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace titrex
