@@ -1,0 +1,117 @@
+#include "comparison/compare_report.h"
+
+#include <optional>
+#include <string_view>
+
+#include "comparison/character_text.h"
+#include "comparison/display_number.h"
+#include "engine/number_format.h"
+#include "engine/text_helpers.h"
+
+namespace titrex {
+
+namespace {
+
+constexpr std::string_view kHeading =
+    "                                                        Difference"
+    "                                        Test for the\r\n"
+    "                                  Log        S.E. of    in Log     Ratio of   95% C.I. for the"
+    "        Ratio of Prop.'s=1\r\n"
+    "Titrex Filename  Analysis Name    Proportion Log Prop.  Prop.'s    Prop.'s    Ratio of Prop.'s"
+    "        1-tailed  2-tailed\r\n"
+    "---------------  ---------------  ---------  ---------  ---------  ---------  ----------------------"
+    "  --------  --------\r\n"
+    "Comparison Row:\r\n";
+
+constexpr std::size_t kLineWidth = 120;
+constexpr std::size_t kShortenAbove = 15;
+constexpr std::size_t kNameWidth = 17;    // F1, F2
+constexpr std::size_t kNumberWidth = 11;  // F3 to F6
+constexpr std::size_t kIntervalWidth = 24;
+constexpr std::size_t kOneTailedWidth = 10;
+
+// A path keeps its end, the file name.
+void appendPathField(std::string& line, std::string_view path) {
+    if (characterCount(path) > kShortenAbove) {
+        line += '~';
+        line.append(lastCharacters(path, 14));
+        line += "  ";
+    } else {
+        appendPadded(line, path, kNameWidth);
+    }
+}
+
+// A name keeps its beginning and its last three characters.
+void appendNameField(std::string& line, std::string_view name) {
+    if (characterCount(name) > kShortenAbove) {
+        line.append(firstCharacters(name, 11));
+        line += '~';
+        line.append(lastCharacters(name, 3));
+        line += "  ";
+    } else {
+        appendPadded(line, name, kNameWidth);
+    }
+}
+
+// A cell that reads as a number is shown with five decimals whatever its
+// own; any other text stands as it is.
+std::string fiveDecimals(std::string_view cell) {
+    const std::optional<double> value = readDisplayNumber(cell);
+    return value ? formatNumber(*value, kPattern5) : std::string(cell);
+}
+
+void appendLeadingFields(std::string& line, const ComparisonEntry& entry) {
+    appendPathField(line, entry.filename);
+    appendNameField(line, entry.analysisName);
+    appendPadded(line, fiveDecimals(entry.logProportion), kNumberWidth);
+}
+
+void appendShortForm(std::string& report, const ComparisonEntry& entry) {
+    appendLeadingFields(report, entry);
+    report += fiveDecimals(entry.seLog);
+    report += "\r\n";
+}
+
+void appendLongForm(std::string& report, const ComparisonEntry& entry) {
+    appendLeadingFields(report, entry);
+    appendPadded(report, fiveDecimals(entry.seLog), kNumberWidth);
+    appendPadded(report, entry.difference, kNumberWidth);
+    appendPadded(report, trimBlanks(entry.ratio), kNumberWidth);
+    // The width test is on the cell as it stands, the padding on the
+    // trimmed text: a long cell with blanks around it gets no padding.
+    if (characterCount(entry.interval) < kIntervalWidth)
+        appendPadded(report, trimBlanks(entry.interval), kIntervalWidth);
+    else
+        report.append(trimBlanks(entry.interval));
+    appendPadded(report, trimBlanks(entry.oneTailed), kOneTailedWidth);
+    report.append(trimBlanks(entry.twoTailed));
+    report += "\r\n";
+}
+
+void appendRule(std::string& report, char c) {
+    report.append(kLineWidth, c);
+    report += "\r\n";
+}
+
+}  // namespace
+
+std::string subCompareReport(const ComparisonTable& table, int currentRow) {
+    const int last = lastRowWithText(table);
+    std::string report;
+    // A long-form line is about 120 characters; room for the rules as well.
+    report.reserve(kHeading.size() + (static_cast<std::size_t>(last) + 1) * 2 * (kLineWidth + 2));
+    report.append(kHeading);
+    const ComparisonEntry* current = tableRow(table, currentRow);
+    appendShortForm(report, current != nullptr ? *current : ComparisonEntry{});
+    appendRule(report, '=');
+    for (int i = 1; i <= last; ++i) {
+        if (i == currentRow) continue;
+        appendLongForm(report, table.rows[static_cast<std::size_t>(i - 1)]);
+        appendRule(report, '-');
+    }
+    return report;
+}
+
+std::string comparisonFileText(const std::string& report) { return report + "\r\n"; }
+
+}  // namespace titrex
