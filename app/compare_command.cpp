@@ -1,13 +1,215 @@
+#include <charconv>
+#include <filesystem>
+#include <istream>
+#include <iterator>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <system_error>
 
+#include "analysis/text_file.h"
 #include "app/commands.h"
+#include "app/json.h"
+#include "comparison/compare_report.h"
+#include "comparison/compare_rows.h"
+#include "comparison/comparison_entry.h"
+#include "comparison/display_number.h"
+#include "comparison/read_comparison_entry.h"
 
 namespace titrex {
 
-// Replaced by the real command as it is written.
-int runCompareCommand(const std::vector<std::string>&, std::istream&, std::ostream&, std::ostream& err) {
-    err << "titrex: 'compare' is not available in this build\n";
-    return kExitUsage;
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: titrex compare [options] FILE|DIR...\n"
+    "Compares analyses by the ratio of their proportions. Each FILE is an analysis\n"
+    "report (\"-\" reads standard input); each DIR contributes its *.txa files in the\n"
+    "order the folder lists them. Every row is tested against the comparison row.\n"
+    "\n"
+    "Options:\n"
+    "  --against N   make row N the comparison row (default 1)\n"
+    "  --table       print the table as the clipboard holds it: nine TAB-separated\n"
+    "                cells per row, CR LF line ends\n"
+    "  --json        print every row with its numbers and texts as JSON\n"
+    "  --save FILE   write the comparison file (.txc) instead of printing the report\n"
+    "  --help        show this help\n"
+    "\n"
+    "Without --table, --json or --save the comparison report is printed exactly as a\n"
+    "comparison file holds it. Files that give no row are named on standard error\n"
+    "and skipped. Exit status: 0 every file gave a row, 1 some file did not or the\n"
+    "file could not be saved, 2 usage error.\n";
+
+struct CompareOptions {
+    int against = 1;
+    bool table = false;
+    bool json = false;
+    std::optional<std::string> savePath;
+    std::vector<std::string> inputs;
+    bool help = false;
+};
+
+std::optional<int> parseRowNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
+    return value;
+}
+
+// Takes the value of "--name VALUE" or "--name=VALUE"; false when missing.
+bool optionValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name, std::string& value) {
+    const std::string& arg = args[i];
+    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
+        value = arg.substr(name.size() + 1);
+        return true;
+    }
+    if (i + 1 >= args.size()) return false;
+    value = args[++i];
+    return true;
+}
+
+bool isOption(const std::string& arg, std::string_view name) {
+    return arg == name || (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
+}
+
+// Returns an error text for a usage error, empty otherwise.
+std::string parseOptions(const std::vector<std::string>& args, CompareOptions& options) {
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
+            options.inputs.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--table") {
+            options.table = true;
+        } else if (arg == "--json") {
+            options.json = true;
+        } else if (isOption(arg, "--against")) {
+            std::string value;
+            if (!optionValue(args, i, "--against", value)) return "--against needs a row number";
+            const std::optional<int> row = parseRowNumber(value);
+            if (!row) return "--against needs a row number from 1, not '" + value + "'";
+            options.against = *row;
+        } else if (isOption(arg, "--save")) {
+            std::string value;
+            if (!optionValue(args, i, "--save", value) || value.empty()) return "--save needs a file name";
+            options.savePath = value;
+        } else {
+            return "unknown option '" + arg + "'";
+        }
+    }
+    if (options.help) return {};
+    if (options.table && options.json) return "--table and --json cannot be combined";
+    if (options.inputs.empty()) return "no analysis file or folder given";
+    int stdinCount = 0;
+    for (const std::string& input : options.inputs)
+        if (input == "-") ++stdinCount;
+    if (stdinCount > 1) return "standard input ('-') can be read only once";
+    return {};
+}
+
+// Adds the rows of one input; false when anything in it gave no row.
+bool addInput(const std::string& input, std::istream& in, ComparisonTable& table, std::ostream& err) {
+    auto add = [&](const std::string& name, EntryReading reading) {
+        if (!reading.ok()) {
+            err << "titrex compare: " << name << ": " << reading.reason << "; skipped\n";
+            return false;
+        }
+        table.rows.push_back(std::move(reading.entry));
+        return true;
+    };
+    if (input == "-") {
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in.bad()) return add(input, {EntryStatus::kUnreadable, {}, "cannot read standard input"});
+        return add(input, readComparisonEntry(input, decodeFileText(bytes)));
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(input, ec)) return add(input, readComparisonEntryFile(input));
+    const DirectoryListing listing = listAnalysisFiles(input);
+    bool allRead = true;
+    for (const std::string& path : listing.paths) allRead = add(path, readComparisonEntryFile(path)) && allRead;
+    if (!listing.error.empty()) {
+        err << "titrex compare: " << input << ": cannot list the folder: " << listing.error << '\n';
+        allRead = false;
+    }
+    return allRead;
+}
+
+std::string optionalNumber(const std::string& text) {
+    const std::optional<double> value = readDisplayNumber(text);
+    return value ? jsonNumber(*value) : "null";
+}
+
+void writeJson(const ComparisonTable& table, int comparisonRow, std::ostream& out) {
+    out << "{\"comparisonRow\":" << comparisonRow << ",\"rows\":[";
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        const ComparisonEntry& entry = table.rows[i];
+        const int row = static_cast<int>(i + 1);
+        const RatioTest test = rowRatioTest(table, comparisonRow, row);
+        out << (i > 0 ? ",\n " : "\n ") << "{\"row\":" << row << ",\"filename\":" << jsonString(entry.filename)
+            << ",\"analysisName\":" << jsonString(entry.analysisName)
+            << ",\"logProportion\":" << optionalNumber(entry.logProportion)
+            << ",\"seLogProportion\":" << optionalNumber(entry.seLog)
+            << ",\"tested\":" << (test.tested ? "true" : "false");
+        if (test.tested) {
+            out << ",\"difference\":" << jsonNumber(test.d) << ",\"seDifference\":" << jsonNumber(test.s)
+                << ",\"z\":" << jsonNumber(test.z) << ",\"p\":" << jsonNumber(test.p)
+                << ",\"ratio\":" << jsonNumber(test.ratio) << ",\"lower\":" << jsonNumber(test.lower)
+                << ",\"upper\":" << jsonNumber(test.upper);
+        }
+        out << ",\"texts\":[";
+        for (int column = 1; column <= kComparisonColumnCount; ++column)
+            out << (column > 1 ? "," : "") << jsonString(cellText(entry, column));
+        out << "]}";
+    }
+    out << (table.rows.empty() ? "]}\n" : "\n]}\n");
+}
+
+}  // namespace
+
+int runCompareCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    CompareOptions options;
+    const std::string usageError = parseOptions(args, options);
+    if (!usageError.empty()) {
+        err << "titrex compare: " << usageError << "\n" << kUsage;
+        return kExitUsage;
+    }
+    if (options.help) {
+        out << kUsage;
+        return kExitOk;
+    }
+
+    ComparisonTable table;
+    bool allRead = true;
+    for (const std::string& input : options.inputs) allRead = addInput(input, in, table, err) && allRead;
+    const int rowCount = static_cast<int>(table.rows.size());
+    if (rowCount > 0 && options.against > rowCount) {
+        err << "titrex compare: --against " << options.against << ": the table has " << rowCount
+            << (rowCount == 1 ? " row\n" : " rows\n");
+        return kExitUsage;
+    }
+
+    subCompareRows(table, options.against);
+    const std::string report = subCompareReport(table, options.against);
+    if (options.json)
+        writeJson(table, options.against, out);
+    else if (options.table)
+        out << comparisonClipboardText(table);
+    else if (!options.savePath)
+        out << encodeFileText(comparisonFileText(report));
+
+    bool saved = true;
+    if (options.savePath) {
+        const FileResult result = writeTextFile(*options.savePath, comparisonFileText(report));
+        if (!result.ok()) {
+            err << "titrex compare: " << *options.savePath << ": not saved: " << result.reason << '\n';
+            saved = false;
+        }
+    }
+    out.flush();
+    return allRead && saved ? kExitOk : kExitSomeFailed;
 }
 
 }  // namespace titrex

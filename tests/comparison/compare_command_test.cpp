@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/commands.h"
+#include "comparison_fixtures.h"
+
+namespace titrex {
+namespace {
+
+using testing::kDataDir;
+using testing::readBytes;
+
+struct CommandRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CommandRun compare(const std::vector<std::string>& args, const std::string& input = {}) {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int status = runCompareCommand(args, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+const std::string kSpleenA = kDataDir + "/assays/spleen-a.txa";
+const std::string kSpleenB = kDataDir + "/assays/spleen-b.txa";
+const std::string kControl = kDataDir + "/assays/ctl.txa";
+
+std::string exampleFile() { return readBytes(kDataDir + "/example-report.txt") + "\r\n"; }
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(CompareCommand, PrintsTheExampleAsTheComparisonFileHoldsIt) {
+    const CommandRun run = compare({kSpleenA, kSpleenB, kControl});
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, exampleFile());
+}
+
+TEST(CompareCommand, AgainstChoosesTheComparisonRow) {
+    const CommandRun run = compare({"--against", "2", kSpleenA, kSpleenB, kControl});
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_NE(run.out.find("Comparison Row:\r\n~s/spleen-b.txa  Spleen day ~ost  -5.50000   0.15000\r\n"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("\r\n~s/spleen-a.txa  Spleen day 7     -5.00000   0.10000    -0.50000   0.60653    "
+                           "0.42599 to 0.86359      0.0028    0.0056\r\n"),
+              std::string::npos);
+    EXPECT_EQ(compare({"--against=2", kSpleenA, kSpleenB, kControl}).out, run.out);
+}
+
+TEST(CompareCommand, TablePrintsTheClipboardText) {
+    const CommandRun run = compare({"--table", kSpleenA, kSpleenB});
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_EQ(run.out, kSpleenA + "\tSpleen day 7\t-5.00000\t0.1000\t\t\t\t\t\r\n" + kSpleenB +
+                           "\tSpleen day 14 after boost\t-5.50000\t0.1500\t0.50000\t1.64872\t1.15796 to 2.34748\t"
+                           "0.0028\t0.0056\r\n");
+}
+
+TEST(CompareCommand, JsonHoldsNumbersAndTextsOfEveryRow) {
+    const CommandRun run = compare({"--json", kSpleenA, kSpleenB, kControl});
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_TRUE(run.out.starts_with("{\"comparisonRow\":1,\"rows\":[")) << run.out;
+    EXPECT_EQ(countOf(run.out, "{\"row\":"), 3u);
+    EXPECT_EQ(countOf(run.out, "\"tested\":true"), 1u);
+    EXPECT_NE(run.out.find("\"analysisName\":\"Spleen day 14 after boost\",\"logProportion\":-5.5,"
+                           "\"seLogProportion\":0.15,\"tested\":true,\"difference\":0.5,"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("\"ratio\":1.6487212707001282,"), std::string::npos);
+    EXPECT_NE(run.out.find("\"texts\":[\"" + kSpleenB +
+                           "\",\"Spleen day 14 after boost\",\"-5.50000\",\"0.1500\",\"0.50000\",\"1.64872\","
+                           "\"1.15796 to 2.34748\",\"0.0028\",\"0.0056\"]"),
+              std::string::npos);
+    EXPECT_TRUE(run.out.ends_with("]}\n"));
+}
+
+TEST(CompareCommand, SaveWritesTheComparisonFile) {
+    const testing::TempFolder folder;
+    const std::string saved = folder.file("result.txc");
+    const CommandRun run = compare({"--save", saved, kSpleenA, kSpleenB, kControl});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(readBytes(saved), exampleFile());
+}
+
+TEST(CompareCommand, AFailedSaveIsReported) {
+    const CommandRun run = compare({"--save", kDataDir + "/no-such-folder/result.txc", kSpleenA});
+    EXPECT_EQ(run.status, kExitSomeFailed);
+    EXPECT_NE(run.err.find("not saved"), std::string::npos);
+}
+
+TEST(CompareCommand, AFolderGivesItsAnalysisFiles) {
+    const CommandRun run = compare({"--table", kDataDir + "/assays"});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(countOf(run.out, "\r\n"), 3u);
+    for (const char* name : {"/spleen-a.txa\t", "/spleen-b.txa\t", "/ctl.txa\t"})
+        EXPECT_EQ(countOf(run.out, name), 1u) << name;
+}
+
+TEST(CompareCommand, FilesWithoutARowAreReportedAndSkipped) {
+    const testing::TempFolder folder;
+    namespace fs = std::filesystem;
+    fs::copy_file(kSpleenA, folder.file("spleen-a.txa"));
+    fs::copy_file(kSpleenB, folder.file("SPLEEN-B.TXA"));
+    fs::copy_file(kDataDir + "/refused/data-only.txa", folder.file("data-only.txa"));
+    fs::copy_file(kDataDir + "/refused/short-line.txa", folder.file("short-line.txa"));
+    fs::copy_file(kDataDir + "/refused/data-only.txa", folder.file("notes.txt"));
+
+    const CommandRun run = compare({"--table", folder.path(), kDataDir + "/refused/bad-number.txa", kControl});
+    EXPECT_EQ(run.status, kExitSomeFailed);
+    EXPECT_EQ(countOf(run.out, "\r\n"), 3u);
+    EXPECT_EQ(countOf(run.out, folder.file("spleen-b.txa") + "\t"), 1u);  // lower case
+    EXPECT_TRUE(run.out.ends_with(kControl + "\tControl\t0.00000\t0.0000\t\t\t\t\t\r\n"));
+    EXPECT_EQ(countOf(run.err, "\n"), 3u) << run.err;
+    for (const char* name : {"data-only.txa: no log proportion line", "short-line.txa: the log proportion line",
+                             "bad-number.txa: the log proportion \"-5.0O000\""})
+        EXPECT_NE(run.err.find(name), std::string::npos) << name;
+}
+
+TEST(CompareCommand, MissingFilesFailButTheOthersAreCompared) {
+    const CommandRun run = compare({kSpleenA, kDataDir + "/no-such.txa", kSpleenB});
+    EXPECT_EQ(run.status, kExitSomeFailed);
+    EXPECT_NE(run.err.find("no-such.txa: cannot read"), std::string::npos);
+    EXPECT_NE(run.out.find("1.15796 to 2.34748"), std::string::npos);
+}
+
+TEST(CompareCommand, DashReadsStandardInput) {
+    const CommandRun run = compare({"--table", kSpleenA, "-"}, readBytes(kSpleenB));
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_NE(run.out.find("\r\n-\tSpleen day 14 after boost\t-5.50000\t0.1500\t0.50000\t"), std::string::npos);
+}
+
+TEST(CompareCommand, AnEmptyFolderGivesTheEmptyReport) {
+    const testing::TempFolder folder;
+    const CommandRun run = compare({folder.path()});
+    EXPECT_EQ(run.status, kExitOk);
+    const std::string example = readBytes(kDataDir + "/example-report.txt");
+    const std::string heading = example.substr(0, example.find("Comparison Row:\r\n") + 17);
+    EXPECT_EQ(run.out, heading + std::string(45, ' ') + "\r\n" + std::string(120, '=') + "\r\n\r\n");
+}
+
+TEST(CompareCommand, UsageErrorsPrintNothingAndExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--table"},
+        {"--against", "0", kSpleenA},
+        {"--against", "1x", kSpleenA},
+        {"--against"},
+        {"--save"},
+        {"--frobnicate", kSpleenA},
+        {"--table", "--json", kSpleenA},
+        {"-", "-"},
+        {"--against", "3", kSpleenA, kSpleenB},
+    };
+    for (const auto& args : cases) {
+        const CommandRun run = compare(args);
+        std::string joined;
+        for (const auto& arg : args) joined += arg + " ";
+        EXPECT_EQ(run.status, kExitUsage) << joined;
+        EXPECT_EQ(run.out, "") << joined;
+        EXPECT_NE(run.err, "") << joined;
+    }
+}
+
+TEST(CompareCommand, HelpGoesToStandardOutput) {
+    const CommandRun run = compare({"--help"});
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_TRUE(run.out.starts_with("Usage: titrex compare [options] FILE|DIR...")) << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+}  // namespace titrex
