@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds an optimised build/titrex and analyses a bundled example.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-dependencies.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTITREX_BUILD_TESTS=OFF -DTITREX_BUILD_BENCH=ON
+cmake --build build
+build/titrex analyze examples/spleen-day7.txa
