@@ -154,17 +154,21 @@ TEST(LoadAnalysis, FiveFieldFilesGetFreshRowLabels) {
 TEST(LoadAnalysis, HeaderLineReplacesTheCaptionRow) {
     AnalysisDocument document;
     document.grid.setColumnCaptions({"Nr", "Dose", "Responses", "Tested", "Comments"});
-    ASSERT_TRUE(loadText(document, "Cells\tPositive\tWells\tNotes\r\n100\t3\t24\tok\r\n").ok());
-    EXPECT_EQ(document.grid.cellText(0, 1), "Cells");
-    EXPECT_EQ(document.grid.cellText(0, 4), "Notes");
-    EXPECT_EQ(document.grid.cellText(0, 0), "Nr");  // the corner keeps the configured caption
-    EXPECT_EQ(document.grid.cellText(1, 1), "100");
-    EXPECT_EQ(document.grid.lastDataRow(), 1);
-
     // a five-field caption line brings its own corner caption
     ASSERT_TRUE(loadText(document, "No.\tD\tR\tT\tC\r\n1\t100\t3\t24\tok\r\n").ok());
     EXPECT_EQ(document.grid.cellText(0, 0), "No.");
+    EXPECT_EQ(document.grid.cellText(0, 2), "R");
     EXPECT_EQ(document.grid.cellText(1, 0), "1");
+
+    // appending keeps it; replacing with fewer fields puts the configured one back
+    ASSERT_TRUE(loadText(document, "200\t5\t24\r\n", AppendChoice::Yes).ok());
+    EXPECT_EQ(document.grid.cellText(0, 0), "No.");
+    ASSERT_TRUE(loadText(document, "Cells\tPositive\tWells\tNotes\r\n100\t3\t24\tok\r\n").ok());
+    EXPECT_EQ(document.grid.cellText(0, 0), "Nr");
+    EXPECT_EQ(document.grid.cellText(0, 1), "Cells");
+    EXPECT_EQ(document.grid.cellText(0, 4), "Notes");
+    EXPECT_EQ(document.grid.cellText(1, 1), "100");
+    EXPECT_EQ(document.grid.lastDataRow(), 1);
 }
 
 TEST(LoadAnalysis, NameLineWithoutLineEndFailsAfterTheQuestionWasActedOn) {

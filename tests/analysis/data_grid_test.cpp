@@ -92,6 +92,8 @@ TEST(DataGrid, PasteAtColumnZeroFillsLabelsAndPasteGrowsTheGrid) {
     EXPECT_EQ(grid.rowCount(), 100);
     EXPECT_EQ(grid.cellText(99, 0), "7");
     EXPECT_EQ(grid.cellText(100, 4), "y");
+    grid.pasteText("5\r\n", 100, 1);  // a final line end adds no row
+    EXPECT_EQ(grid.rowCount(), 100);
     grid.pasteText("1\r\n2\r\n3", 99, 1);
     EXPECT_EQ(grid.rowCount(), 101);
     EXPECT_EQ(grid.cellText(101, 1), "3");
