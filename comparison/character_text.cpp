@@ -1,7 +1,5 @@
 #include "comparison/character_text.h"
 
-#include "engine/text_helpers.h"
-
 namespace titrex {
 
 namespace {
@@ -23,23 +21,35 @@ std::string_view firstCharacters(std::string_view text, std::size_t count) {
     return text.substr(0, advanceCharacters(text, 0, count));
 }
 
+std::size_t characterCountUpTo(std::string_view text, std::size_t limit) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size() && count < limit; ++i)
+        if (!isContinuationByte(text[i])) ++count;
+    return count;
+}
+
 std::string_view lastCharacters(std::string_view text, std::size_t count) {
-    const std::size_t total = characterCount(text);
-    if (total <= count) return text;
-    return text.substr(advanceCharacters(text, 0, total - count));
+    std::size_t start = text.size();
+    while (count > 0 && start > 0) {
+        --start;
+        if (!isContinuationByte(text[start])) --count;
+    }
+    return text.substr(start);
 }
 
 void appendPadded(std::string& out, std::string_view text, std::size_t width) {
     out.append(text);
-    const std::size_t length = characterCount(text);
+    const std::size_t length = characterCountUpTo(text, width);
     if (length < width) out.append(width - length, ' ');
 }
 
 std::string_view trimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t first = 0;
+    std::size_t end = text.size();
+    while (first < end && isBlank(text[first])) ++first;
+    while (end > first && isBlank(text[end - 1])) --end;
+    return text.substr(first, end - first);
 }
 
 }  // namespace titrex

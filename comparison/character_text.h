@@ -13,6 +13,9 @@ namespace titrex {
 // of the text when it has fewer.
 std::size_t advanceCharacters(std::string_view text, std::size_t from, std::size_t count);
 
+// min(number of characters, limit), reading no further than it needs.
+std::size_t characterCountUpTo(std::string_view text, std::size_t limit);
+
 // The first or last `count` characters of the text (all of it when shorter).
 std::string_view firstCharacters(std::string_view text, std::size_t count);
 std::string_view lastCharacters(std::string_view text, std::size_t count);

@@ -1,12 +1,9 @@
 #include "comparison/compare_report.h"
 
-#include <optional>
 #include <string_view>
 
 #include "comparison/character_text.h"
-#include "comparison/display_number.h"
-#include "engine/number_format.h"
-#include "engine/text_helpers.h"
+#include "comparison/table_number_format.h"
 
 namespace titrex {
 
@@ -32,7 +29,7 @@ constexpr std::size_t kOneTailedWidth = 10;
 
 // A path keeps its end, the file name.
 void appendPathField(std::string& line, std::string_view path) {
-    if (characterCount(path) > kShortenAbove) {
+    if (characterCountUpTo(path, kShortenAbove + 1) > kShortenAbove) {
         line += '~';
         line.append(lastCharacters(path, 14));
         line += "  ";
@@ -43,7 +40,7 @@ void appendPathField(std::string& line, std::string_view path) {
 
 // A name keeps its beginning and its last three characters.
 void appendNameField(std::string& line, std::string_view name) {
-    if (characterCount(name) > kShortenAbove) {
+    if (characterCountUpTo(name, kShortenAbove + 1) > kShortenAbove) {
         line.append(firstCharacters(name, 11));
         line += '~';
         line.append(lastCharacters(name, 3));
@@ -53,33 +50,26 @@ void appendNameField(std::string& line, std::string_view name) {
     }
 }
 
-// A cell that reads as a number is shown with five decimals whatever its
-// own; any other text stands as it is.
-std::string fiveDecimals(std::string_view cell) {
-    const std::optional<double> value = readDisplayNumber(cell);
-    return value ? formatNumber(*value, kPattern5) : std::string(cell);
-}
-
 void appendLeadingFields(std::string& line, const ComparisonEntry& entry) {
     appendPathField(line, entry.filename);
     appendNameField(line, entry.analysisName);
-    appendPadded(line, fiveDecimals(entry.logProportion), kNumberWidth);
+    appendPadded(line, fiveDecimalText(entry.logProportion), kNumberWidth);
 }
 
 void appendShortForm(std::string& report, const ComparisonEntry& entry) {
     appendLeadingFields(report, entry);
-    report += fiveDecimals(entry.seLog);
+    report += fiveDecimalText(entry.seLog);
     report += "\r\n";
 }
 
 void appendLongForm(std::string& report, const ComparisonEntry& entry) {
     appendLeadingFields(report, entry);
-    appendPadded(report, fiveDecimals(entry.seLog), kNumberWidth);
+    appendPadded(report, fiveDecimalText(entry.seLog), kNumberWidth);
     appendPadded(report, entry.difference, kNumberWidth);
     appendPadded(report, trimBlanks(entry.ratio), kNumberWidth);
     // The width test is on the cell as it stands, the padding on the
     // trimmed text: a long cell with blanks around it gets no padding.
-    if (characterCount(entry.interval) < kIntervalWidth)
+    if (characterCountUpTo(entry.interval, kIntervalWidth) < kIntervalWidth)
         appendPadded(report, trimBlanks(entry.interval), kIntervalWidth);
     else
         report.append(trimBlanks(entry.interval));
