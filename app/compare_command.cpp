@@ -31,10 +31,10 @@ constexpr const char* kUsage =
     "  --table       print the table as the clipboard holds it: nine TAB-separated\n"
     "                cells per row, CR LF line ends\n"
     "  --json        print every row with its numbers and texts as JSON\n"
-    "  --save FILE   write the comparison file (.txc) instead of printing the report\n"
+    "  --save FILE   also write the comparison file (.txc)\n"
     "  --help        show this help\n"
     "\n"
-    "Without --table, --json or --save the comparison report is printed exactly as a\n"
+    "Without --table or --json the comparison report is printed exactly as a\n"
     "comparison file holds it. Files that give no row are named on standard error\n"
     "and skipped. Exit status: 0 every file gave a row, 1 some file did not or the\n"
     "file could not be saved, 2 usage error.\n";
@@ -197,7 +197,7 @@ int runCompareCommand(const std::vector<std::string>& args, std::istream& in, st
         writeJson(table, options.against, out);
     else if (options.table)
         out << comparisonClipboardText(table);
-    else if (!options.savePath)
+    else
         out << encodeFileText(comparisonFileText(report));
 
     bool saved = true;

@@ -36,7 +36,8 @@ std::optional<double> readPlainDecimal(std::string_view text) {
         }
     }
     if (digitCount == 0) return std::nullopt;
-    const double magnitude = static_cast<double>(digits) / kPowersOfTen[static_cast<std::size_t>(std::max(decimals, 0))];
+    const double scale = kPowersOfTen[static_cast<std::size_t>(std::max(decimals, 0))];
+    const double magnitude = static_cast<double>(digits) / scale;
     return text.starts_with('-') ? -magnitude : magnitude;
 }
 

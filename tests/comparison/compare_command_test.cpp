@@ -85,7 +85,7 @@ TEST(CompareCommand, SaveWritesTheComparisonFile) {
     const std::string saved = folder.file("result.txc");
     const CommandRun run = compare({"--save", saved, kSpleenA, kSpleenB, kControl});
     EXPECT_EQ(run.status, kExitOk) << run.err;
-    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.out, exampleFile());
     EXPECT_EQ(readBytes(saved), exampleFile());
 }
 
