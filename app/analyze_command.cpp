@@ -86,10 +86,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
     return options;
 }
 
-std::string oneLine(std::string text) {
-    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, " ");
-    for (std::size_t at; (at = text.find("  ")) != std::string::npos;) text.erase(at, 1);
-    return text;
+// A message on one line: its line breaks and runs of blanks become one blank.
+std::string oneLine(const std::string& text) {
+    std::string line;
+    line.reserve(text.size());
+    for (char c : text) {
+        if (c == '\r' || c == '\n') c = ' ';
+        if (c == ' ' && !line.empty() && line.back() == ' ') continue;
+        line.push_back(c);
+    }
+    return line;
 }
 
 std::string resultJson(const std::string& file, const std::string& name, const AnalysisResult& r) {

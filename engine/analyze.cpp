@@ -62,10 +62,14 @@ std::optional<InvalidEntry> readRows(AnalysisWindow& w, int lastRow, DilutionSet
         const std::string* texts[] = {&row.doseText, &row.responsesText, &row.testedText};
         double* values[] = {&row.dose, &row.responses, &row.tested};
         for (int c = 0; c < 3; ++c) {
-            std::string stripped = *texts[c];
-            fnRemoveChar(stripped, 32);
+            std::string spaceless;
+            std::string_view stripped = *texts[c];
+            if (stripped.find(' ') != std::string_view::npos) {
+                spaceless = *texts[c];
+                stripped = fnRemoveChar(spaceless, 32);
+            }
             const std::optional<double> value = parseDecimal(stripped);
-            if (!value) return InvalidEntry{r, c + 1, stripped};
+            if (!value) return InvalidEntry{r, c + 1, std::string(stripped)};
             *values[c] = *value;
             // 0.0, 00 or -0 are not a typed count of zero responses
             if (c == 1 && *value == 0 && stripped != "0") *values[c] = -1;
@@ -73,6 +77,38 @@ std::optional<InvalidEntry> readRows(AnalysisWindow& w, int lastRow, DilutionSet
         set.rows.push_back(std::move(row));
     }
     return std::nullopt;
+}
+
+// The report's data table: the captions, then each row's number and its
+// cells as typed (read already), with doubled and narrowed tabs.
+std::string reportTable(AnalysisWindow& w, const DilutionSet& set) {
+    std::string text;
+    std::size_t size = 64;
+    for (const DilutionRow& r : set.rows)
+        size += 16 + r.doseText.size() + r.responsesText.size() + r.testedText.size() + r.commentsText.size();
+    text.reserve(size);
+    const auto appendCell = [&text](const std::string& cell) {
+        text += "\t\t";
+        if (cell.find('\t') == std::string::npos) {
+            text += cell;
+            return;
+        }
+        for (char c : cell) {
+            text += c;
+            if (c == '\t') text += c;
+        }
+    };
+    text += w.cellText(0, 0);
+    for (int column = 1; column <= 4; ++column) appendCell(w.cellText(0, column));
+    for (const DilutionRow& r : set.rows) {
+        text += "\r\n";
+        text += std::to_string(r.row);
+        appendCell(r.doseText);
+        appendCell(r.responsesText);
+        appendCell(r.testedText);
+        appendCell(r.commentsText);
+    }
+    return fnNarrowTabPairs(text);
 }
 
 void refuse(AnalysisWindow& w, const std::string& text, const std::string& title) {
@@ -139,8 +175,7 @@ std::optional<AnalysisResult> analyze(AnalysisWindow& w) {
         w.showResults(kPlaceholder);
         return std::nullopt;
     }
-    const std::string table =
-        writtenTableText(gridTableText(lastRow, [&w](int row, int column) { return w.cellText(row, column); }));
+    const std::string table = reportTable(w, set);
     w.showResults(composeAnalysisReport(set.name, *result, w.currentFilePath(), table));
     w.markChanged();
     w.busy(false);

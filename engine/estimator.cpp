@@ -1,6 +1,8 @@
 #include "engine/estimator.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/fit_tests.h"
@@ -10,11 +12,35 @@ namespace titrex {
 
 namespace {
 
-struct RowTerms {
-    double x;  // ln dose
+// Replicate rows share their doses and their counts. Every distinct value
+// is evaluated once, with the same arithmetic as for a row of its own, and
+// the row sums still run over every row in grid order, so the totals are
+// the same to the last bit; a row is then just two indices.
+
+// What depends on a row's counts only.
+struct CountTerms {
     double p;  // observed response fraction
     double responses;
     double tested;
+    double lnP;         // ln p, for rows with responses
+    double lnFailures;  // ln((T - R) / T), for rows with non-responders
+    double y;           // empirical complementary log-log value, for the start
+};
+
+// What a pass needs of one dose at the current intercept.
+struct DoseTerms {
+    double x;  // ln dose
+    double expEta;  // exp(a + x)
+    double mu;      // fitted response probability
+    bool inside;    // 0 < mu < 1
+    double g;       // d eta / d mu, where inside
+    double w;       // per-well weight
+    double lnMu;
+    double pearsonScale;  // 1 / (mu (1 - mu)) where inside, else 0
+};
+
+struct RowIndex {
+    std::uint32_t counts, dose;
 };
 
 struct PassTotals {
@@ -24,35 +50,125 @@ struct PassTotals {
     double pearson = 0;
 };
 
-double startValue(const std::vector<RowTerms>& rows) {
+std::uint64_t bitsOf(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Distinct keys in order of first appearance: open addressing that grows
+// with the number of distinct keys, not with the rows.
+class DistinctIndex {
+public:
+    DistinctIndex() : m_slots(64) {}
+
+    // The index of the key (two doubles), a new one when it is new.
+    std::uint32_t find(double first, double second) {
+        const Key key{bitsOf(first), bitsOf(second)};
+        for (std::size_t i = slotFor(key);; i = (i + 1) & (m_slots.size() - 1)) {
+            Slot& slot = m_slots[i];
+            if (!slot.used) {
+                slot = {key, m_count++, true};
+                if (2 * m_count > m_slots.size()) grow();
+                return m_count - 1;
+            }
+            if (slot.key.first == key.first && slot.key.second == key.second) return slot.index;
+        }
+    }
+
+private:
+    struct Key {
+        std::uint64_t first, second;
+    };
+    struct Slot {
+        Key key{};
+        std::uint32_t index = 0;
+        bool used = false;
+    };
+
+    std::size_t slotFor(const Key& key) const {
+        // The top bits of a Fibonacci hash: doubles such as 100.0 have all
+        // their low bits zero, and so has the low part of their product.
+        const std::uint64_t mixed = (key.first ^ (key.second * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(mixed >> m_shift);
+    }
+
+    void grow() {
+        std::vector<Slot> old(2 * m_slots.size());
+        old.swap(m_slots);
+        --m_shift;
+        for (const Slot& slot : old) {
+            if (!slot.used) continue;
+            std::size_t i = slotFor(slot.key);
+            while (m_slots[i].used) i = (i + 1) & (m_slots.size() - 1);
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    int m_shift = 58;  // 64 - log2 of the slot count
+    std::uint32_t m_count = 0;
+};
+
+CountTerms countTerms(double r, double t) {
+    const double p = r / t;
+    // the 0.5 corrections keep the start finite for rows of 0 or all responses
+    const double q = r == 0 ? 0.5 / t : r == t ? (r - 0.5) / t : p;
+    return {p, r, t, r > 0 ? std::log(p) : 0, r < t ? std::log((t - r) / t) : 0, checkedLog(-checkedLog(1 - q))};
+}
+
+double startValue(const std::vector<RowIndex>& rows, const std::vector<CountTerms>& counts,
+                  const std::vector<DoseTerms>& doses) {
     double sumY = 0, sumX = 0;
-    for (const RowTerms& r : rows) {
-        double q = r.p;
-        if (r.responses == 0) q = 0.5 / r.tested;
-        else if (r.responses == r.tested) q = (r.responses - 0.5) / r.tested;
-        sumY += checkedLog(-checkedLog(1 - q));
-        sumX += r.x;
+    for (const RowIndex& row : rows) {
+        sumY += counts[row.counts].y;
+        sumX += doses[row.dose].x;
     }
     return checkedFinite((sumY - sumX) / static_cast<double>(rows.size()));
 }
 
-PassTotals runPass(const std::vector<RowTerms>& rows, double a) {
+// exp(2 eta) is the square of exp(eta), ln(1 - mu) is -exp(eta) and
+// exp(exp(eta)) - 1 is mu / (1 - mu): two exponentials and one logarithm.
+void evaluateDoses(std::vector<DoseTerms>& doses, double a) {
+    for (DoseTerms& d : doses) {
+        const double eta = a + d.x;
+        d.expEta = checkedExp(eta);
+        const double survive = std::exp(-d.expEta);
+        d.mu = 1 - survive;
+        d.inside = d.mu > 0 && d.mu < 1;
+        d.g = d.inside ? 1 / ((1 - d.mu) * d.expEta) : 0;
+        d.w = (eta > -20 && eta <= 5) ? d.expEta * d.expEta * survive / d.mu : 0;
+        d.lnMu = d.mu > 0 ? std::log(d.mu) : 0;
+        d.pearsonScale = d.inside ? 1 / (d.mu * (1 - d.mu)) : 0;
+    }
+}
+
+PassTotals runPass(const std::vector<RowIndex>& rows, const std::vector<CountTerms>& counts,
+                   std::vector<DoseTerms>& doses, double a) {
+    evaluateDoses(doses, a);
     PassTotals totals;
-    for (const RowTerms& r : rows) {
-        const double eta = a + r.x;
-        const double expEta = checkedExp(eta);
-        const double mu = 1 - std::exp(-expEta);
-        double z = eta;
-        if (mu > 0 && mu < 1) {
-            const double g = -1 / ((1 - mu) * std::log(1 - mu));  // d eta / d mu
-            z = (r.p - mu) * g + eta;
+    for (const RowIndex& row : rows) {
+        const CountTerms& c = counts[row.counts];
+        const DoseTerms& d = doses[row.dose];
+        const double eta = a + d.x;
+        const double z = d.inside ? (c.p - d.mu) * d.g + eta : eta;
+        totals.sw += d.w * c.tested;
+        totals.swz += (z - d.x) * d.w * c.tested;
+
+        // Rows without responses (or without failures) have a 0 factor and a
+        // 0 logarithm, so both terms can be added without a branch on the
+        // counts, which would mispredict row after row.
+        const double failures = c.tested - c.responses;
+        if (d.inside) {
+            totals.deviance += c.responses * (c.lnP - d.lnMu) + failures * (c.lnFailures + d.expEta);
+        } else {
+            double deviance = 0;
+            if (c.responses != 0) deviance += d.mu == 0 ? kInfiniteDevianceTerm : c.responses * (c.lnP - d.lnMu);
+            if (failures != 0) deviance += d.mu == 1 ? kInfiniteDevianceTerm : failures * (c.lnFailures + d.expEta);
+            totals.deviance += deviance;
         }
-        double w = 0;
-        if (eta > -20 && eta <= 5) w = std::exp(2 * eta) / (std::exp(expEta) - 1);
-        totals.sw += w * r.tested;
-        totals.swz += (z - r.x) * w * r.tested;
-        totals.deviance += devianceTerm(r.responses, r.tested, r.p, mu);
-        totals.pearson += pearsonTerm(r.tested, r.p, mu);
+        const double residual = c.p - d.mu;
+        totals.pearson += c.tested * residual * residual * d.pearsonScale;
     }
     checkedFinite(totals.sw);
     checkedFinite(totals.swz);
@@ -64,12 +180,19 @@ PassTotals runPass(const std::vector<RowTerms>& rows, double a) {
 }  // namespace
 
 std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePassesQuestion& askForMorePasses) {
-    std::vector<RowTerms> rows;
+    std::vector<RowIndex> rows;
+    std::vector<CountTerms> counts;
+    std::vector<DoseTerms> doses;
     rows.reserve(set.rows.size());
-    for (const DilutionRow& row : set.rows)
-        rows.push_back({checkedLog(row.dose), row.responses / row.tested, row.responses, row.tested});
+    DistinctIndex countIndex, doseIndex;
+    for (const DilutionRow& row : set.rows) {
+        const RowIndex index{countIndex.find(row.responses, row.tested), doseIndex.find(row.dose, 0)};
+        if (index.counts == counts.size()) counts.push_back(countTerms(row.responses, row.tested));
+        if (index.dose == doses.size()) doses.push_back({checkedLog(row.dose), 0, 0, false, 0, 0, 0, 0});
+        rows.push_back(index);
+    }
 
-    double a = startValue(rows);
+    double a = startValue(rows, counts, doses);
     int passes = 0;
     int remaining = kDefaultPasses;
     double deviance = 0;
@@ -77,7 +200,7 @@ std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePas
     PassTotals last;
     for (;;) {
         ++passes;
-        last = runPass(rows, a);
+        last = runPass(rows, counts, doses, a);
         const double previousDeviance = deviance;
         deviance = 2 * last.deviance;
         const double previousA = a;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -62,7 +63,40 @@ long long leadingMagnitude(std::string_view mantissa) {
     return std::numeric_limits<long long>::min() / 2;  // all zeros
 }
 
+// Most typed numbers have few digits: with a mantissa below 2^53 and a
+// power of ten up to 22, both are exact doubles and one multiplication or
+// division rounds correctly, as a full conversion would.
+bool convertShort(std::string_view text, const NumberSpan& span, double& value) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    long long exponent = span.exponent;
+    bool afterPoint = false;
+    for (std::size_t i = span.mantissaStart; i < span.mantissaEnd; ++i) {
+        const char c = text[i];
+        if (c == '.') {
+            afterPoint = true;
+            continue;
+        }
+        if (mantissa == 0 && c == '0') {
+            if (afterPoint) --exponent;
+            continue;
+        }
+        if (++digits > 15) return false;
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        if (afterPoint) --exponent;
+    }
+    if (exponent < -22 || exponent > 22) return mantissa == 0 ? (value = 0, true) : false;
+    value = static_cast<double>(mantissa);
+    value = exponent >= 0 ? value * kPowers[exponent] : value / kPowers[-exponent];
+    if (text[0] == '-') value = -value;
+    return true;
+}
+
 double convert(std::string_view text, const NumberSpan& span) {
+    double shortValue = 0;
+    if (convertShort(text, span, shortValue)) return shortValue;
     std::string_view number = text.substr(0, span.length);
     if (!number.empty() && number[0] == '+') number.remove_prefix(1);
     double value = 0;

@@ -1,5 +1,8 @@
 #include "engine/text_helpers.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace titrex {
 
 namespace {
@@ -64,6 +67,27 @@ std::string& fnReplaceAll(std::string& text, std::string_view search, std::strin
     // One pass into a new text: each occurrence costs its own length, not a
     // rebuild of everything after it.
     std::string result;
+    if (search.size() == 1) {
+        // The common case of one character (tabs, commas): count, then copy
+        // byte by byte into a text of the final size.
+        const char target = search[0];
+        const auto count = static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(found),
+                                                                text.end(), target));
+        result.resize(text.size() - count + count * replacement.size());
+        char* out = result.data();
+        std::memcpy(out, text.data(), found);
+        out += found;
+        for (std::size_t i = found; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == target) {
+                for (char r : replacement) *out++ = r;
+            } else {
+                *out++ = c;
+            }
+        }
+        text.swap(result);
+        return text;
+    }
     result.reserve(text.size());
     std::size_t from = 0;
     while (found != std::string::npos) {
@@ -77,40 +101,63 @@ std::string& fnReplaceAll(std::string& text, std::string_view search, std::strin
     return text;
 }
 
-std::string& fnNarrowTabPairs(std::string& text) {
-    // The rule works on 1-based character positions of the text as it
-    // shrinks: P is a pair's first tab, ref the reference point; a pair
-    // more than 9 positions past ref loses its first tab. Deletions only
-    // happen at the current pair, so one left-to-right pass over the
-    // original text, counting deletions, gives the same positions.
-    const std::size_t size = text.size();
-    std::string result;
-    result.reserve(size);
-    long long charPos = 0;         // position of the current byte in the original text
-    long long deleted = 0;         // tabs removed so far
-    long long ref = 1;             // in positions of the shrinking text
-    long long lineStart = -1;      // original position after the last CR LF since the previous pair
+namespace {
+
+// Runs the narrowing over `text` into `out`. With `ascii` every byte is a
+// character, so positions are byte offsets and need no counting.
+template <bool ascii>
+char* narrowTabPairs(const char* in, std::size_t size, char* out) {
+    long long charPos = 0;     // position of the current byte in the original text
+    long long deleted = 0;     // tabs removed so far
+    long long ref = 1;         // in positions of the shrinking text
+    long long lineStart = -1;  // original position after the last CR LF since the previous pair
     bool firstPair = true;
-    for (std::size_t i = 0; i < size; ++i) {
-        const char c = text[i];
-        if (!isContinuationByte(c)) ++charPos;
-        if (c == '\t' && i + 1 < size && text[i + 1] == '\t') {
-            long long pairPos = charPos - deleted;
+    char previous = '\0';  // in[i - 1] as it was; writing in place may have overwritten it
+    for (std::size_t i = 0; i < size; previous = in[i], ++i) {
+        const char c = in[i];
+        if constexpr (ascii) {
+            charPos = static_cast<long long>(i) + 1;
+        } else {
+            charPos += isContinuationByte(c) ? 0 : 1;
+        }
+        *out = c;
+        if (c > '\n' || c < '\t') {  // neither tab nor line feed
+            ++out;
+            continue;
+        }
+        if (c == '\t' && i + 1 < size && in[i + 1] == '\t') {
+            const long long pairPos = charPos - deleted;
             if (!firstPair && lineStart >= 0) ref = lineStart - deleted;
             firstPair = false;
             lineStart = -1;
             if (pairPos - ref > 9) {
                 ++deleted;
                 ref = pairPos - 1;
-                continue;
+                continue;  // the first tab of the pair is not kept
             }
             ref = pairPos;
-        } else if (c == '\n' && i > 0 && text[i - 1] == '\r') {
+        } else if (c == '\n' && previous == '\r') {
             lineStart = charPos + 1;
         }
-        result.push_back(c);
+        ++out;
     }
-    text.swap(result);
+    return out;
+}
+
+}  // namespace
+
+std::string& fnNarrowTabPairs(std::string& text) {
+    // The rule works on 1-based character positions of the text as it
+    // shrinks: P is a pair's first tab, ref the reference point; a pair
+    // more than 9 positions past ref loses its first tab. Deletions only
+    // happen at the current pair, so one left-to-right pass over the
+    // original text, counting deletions, gives the same positions; and as
+    // the text only shrinks, the pass can write over it in place.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+    char* begin = text.data();
+    char* end = ascii ? narrowTabPairs<true>(begin, text.size(), begin)
+                      : narrowTabPairs<false>(begin, text.size(), begin);
+    text.resize(static_cast<std::size_t>(end - begin));
     return text;
 }
 

@@ -69,6 +69,9 @@ TEST(NarrowTabPairs, EachLineStartsAfresh) {
         "2\t\t1000\t\t12\t\t24\t\tpilot";
     EXPECT_EQ(narrowed(text), text);
     EXPECT_EQ(narrowed("1\t\tx\r\n1234\t\ty\r\n12345678901\t\tz"), "1\t\tx\r\n1234\t\ty\r\n12345678901\tz");
+    // after a narrowed pair the next line still starts afresh
+    EXPECT_EQ(narrowed("1234567890\t\tx\r\n12345678\t\ty\r\n\xC3\xA9\xC3\xA9\t\tz"),
+              "1234567890\tx\r\n12345678\t\ty\r\n\xC3\xA9\xC3\xA9\t\tz");
 }
 
 TEST(NarrowTabPairs, CountsCharactersNotBytes) {

@@ -1,0 +1,171 @@
+// Speed of one analysis end to end, of the table-text routines and of
+// reading a large data file. Everything here must grow linearly with rows.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_document.h"
+#include "analysis/analysis_file.h"
+#include "engine/analyze.h"
+#include "engine/estimator.h"
+#include "engine/table_text.h"
+#include "engine/text_helpers.h"
+
+namespace titrex {
+namespace {
+
+using GridRow = std::array<std::string, 5>;
+
+// Assay rows drawn from the single-hit model itself: doses over three
+// decades, 24 wells each, one responding cell in 1,000.
+std::vector<GridRow> assayRows(int count) {
+    std::mt19937 random(20261218);
+    std::vector<GridRow> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const double dose = std::round(std::pow(10.0, 2 + 3.0 * (i % 25) / 25));
+        const double respond = 1 - std::exp(-dose / 1000);
+        int responses = 0;
+        for (int well = 0; well < 24; ++well) responses += static_cast<double>(random()) < respond * 4294967295.0 ? 1 : 0;
+        rows.push_back({std::to_string(i + 1), std::to_string(static_cast<long long>(dose)), std::to_string(responses),
+                        "24", i % 10 == 0 ? "plate " + std::to_string(i / 10) : ""});
+    }
+    return rows;
+}
+
+class MemoryWindow : public AnalysisWindow {
+public:
+    explicit MemoryWindow(const std::vector<GridRow>& rows) : m_rows(rows) {}
+    void busy(bool) override {}
+    void commitPendingEdit() override {}
+    int lastDataRow() override { return static_cast<int>(m_rows.size()); }
+    std::string cellText(int row, int column) override {
+        static const GridRow kCaptions = {"Row", "Dose", "Responses", "Tested", "Comments"};
+        return row == 0 ? kCaptions[static_cast<std::size_t>(column)]
+                        : m_rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column)];
+    }
+    void selectCell(int, int) override {}
+    void focusName() override {}
+    void focusGrid() override {}
+    void focusResults() override {}
+    void processEvents() override {}
+    void showResults(const std::string& text) override { results = text; }
+    int messageBox(const std::string&, const std::string&, int) override { return 1; }
+    std::string inputBox(const std::string&, const std::string&, const std::string&) override { return "0"; }
+    std::string analysisName() override { return "bench"; }
+    std::string currentFilePath() override { return "/data/bench.txa"; }
+    void formatResults() override {}
+    void markChanged() override {}
+    std::string results;
+
+private:
+    const std::vector<GridRow>& m_rows;
+};
+
+std::string rawTable(const std::vector<GridRow>& rows) {
+    return gridTableText(static_cast<int>(rows.size()), [&](int row, int column) {
+        static const GridRow kCaptions = {"Row", "Dose", "Responses", "Tested", "Comments"};
+        return row == 0 ? kCaptions[static_cast<std::size_t>(column)]
+                        : rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column)];
+    });
+}
+
+void BM_Analyze(benchmark::State& state) {
+    const auto rows = assayRows(static_cast<int>(state.range(0)));
+    MemoryWindow window(rows);
+    for (auto _ : state) {
+        auto result = subAnalyze(window);
+        if (!result) state.SkipWithError("no report");
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_Analyze)->Arg(1500)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+
+// The passes alone, without reading cells or writing the report.
+void BM_FitSingleHit(benchmark::State& state) {
+    const auto grid = assayRows(static_cast<int>(state.range(0)));
+    DilutionSet set;
+    for (const GridRow& r : grid) {
+        DilutionRow row;
+        row.dose = std::stod(r[1]);
+        row.responses = std::stod(r[2]);
+        row.tested = std::stod(r[3]);
+        set.rows.push_back(row);
+    }
+    for (auto _ : state) {
+        auto result = fitSingleHit(set, [](int) { return 0; });
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["passes"] = static_cast<double>(fitSingleHit(set, [](int) { return 0; })->passes);
+}
+BENCHMARK(BM_FitSingleHit)->Arg(1500)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_ReplaceAllTabs(benchmark::State& state) {
+    const std::string table = rawTable(assayRows(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        std::string text = table;
+        benchmark::DoNotOptimize(fnReplaceAll(text, "\t", "\t\t"));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * table.size()));
+}
+BENCHMARK(BM_ReplaceAllTabs)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_NarrowTabPairs(benchmark::State& state) {
+    std::string doubled = rawTable(assayRows(static_cast<int>(state.range(0))));
+    fnReplaceAll(doubled, "\t", "\t\t");
+    for (auto _ : state) {
+        std::string text = doubled;
+        benchmark::DoNotOptimize(fnNarrowTabPairs(text));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doubled.size()));
+}
+BENCHMARK(BM_NarrowTabPairs)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+std::string dataFileText(int rows) {
+    AnalysisDocument unused;
+    return ComposeDataText("", "bench", writtenTableText(rawTable(assayRows(rows)))) + "\r\n";
+}
+
+void BM_ParseAnalysisText(benchmark::State& state) {
+    const std::string text = dataFileText(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(ParseAnalysisText(text, false));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseAnalysisText)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAnalysisText(benchmark::State& state) {
+    const std::string text = dataFileText(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        AnalysisDocument document;
+        benchmark::DoNotOptimize(loadAnalysisText(document, "bench.txa", text, AppendChoice::No));
+    }
+}
+BENCHMARK(BM_LoadAnalysisText)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// `titrex analyze` of a 100,000-row file as a whole process.
+void BM_AnalyzeCommandProcess(benchmark::State& state) {
+    const auto path = std::filesystem::temp_directory_path() / "titrex-bench-100000.txa";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << dataFileText(static_cast<int>(state.range(0)));
+    }
+    const std::string command = std::string(TITREX_BINARY) + " analyze " + path.string() + " > /dev/null";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("titrex analyze failed");
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_AnalyzeCommandProcess)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace titrex
+
+BENCHMARK_MAIN();
