@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "comparison/table_number_format.h"
 #include "engine/number_format.h"
 #include "engine/tail_probabilities.h"
 
@@ -46,11 +45,11 @@ RatioTest fnRatioTest(double logProportionR, double seLogR, double logProportion
     test.ratio = ratio;
     test.lower = lower;
     test.upper = upper;
-    test.differenceText = formatTableNumber(d, kPattern5);
-    test.ratioText = formatTableNumber(ratio, kPattern5);
-    test.intervalText = formatTableNumber(lower, kPattern5) + " to " + formatTableNumber(upper, kPattern5);
-    test.oneTailedText = formatTableNumber(p / 2 + kRoundUp, kPattern4Wide);
-    test.twoTailedText = formatTableNumber(p + kRoundUp, kPattern4Wide);
+    test.differenceText = formatNumber(d, kPattern5);
+    test.ratioText = formatNumber(ratio, kPattern5);
+    test.intervalText = formatNumber(lower, kPattern5) + " to " + formatNumber(upper, kPattern5);
+    test.oneTailedText = formatNumber(p / 2 + kRoundUp, kPattern4Wide);
+    test.twoTailedText = formatNumber(p + kRoundUp, kPattern4Wide);
     return test;
 }
 

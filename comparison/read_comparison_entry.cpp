@@ -8,7 +8,6 @@
 #include "analysis/text_file.h"
 #include "comparison/character_text.h"
 #include "comparison/display_number.h"
-#include "comparison/table_number_format.h"
 #include "engine/number_format.h"
 #include "engine/text_helpers.h"
 
@@ -70,8 +69,8 @@ EntryReading readComparisonEntry(std::string_view path, std::string_view text) {
     reading.entry.filename = lowerCaseText(path);
     const std::size_t name = text.find(kNameMarker);
     if (name != std::string_view::npos) reading.entry.analysisName = restOfLine(text, name + kNameMarker.size());
-    reading.entry.logProportion = formatTableNumber(*logProportion, kPattern5);
-    reading.entry.seLog = formatTableNumber(*seLog, kPattern4Wide);
+    reading.entry.logProportion = formatNumber(*logProportion, kPattern5);
+    reading.entry.seLog = formatNumber(*seLog, kPattern4Wide);
     return reading;
 }
 

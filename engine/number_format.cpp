@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/run_time_error.h"
 
@@ -46,15 +47,47 @@ void dropNegativeZero(std::string& text) {
     text.erase(0, 1);
 }
 
+// Most report numbers need few decimals and have few digits: then the
+// digits come from value * 10^decimals below 10^15. The product's rounding
+// can never carry it past a half, which is a double there; only when it
+// lands exactly on a half does its rounding error decide, and fma gives
+// that error exactly. Gives false when the value is out of that range.
+bool formatFixedShort(double value, int decimals, std::string& text) {
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    if (decimals < 0 || decimals > 7) return false;
+    const double magnitude = std::fabs(value);
+    const double scale = kPowers[decimals];
+    const double product = magnitude * scale;
+    if (!(product < 1e15)) return false;
+    const double whole = std::floor(product);
+    const double fraction = product - whole;  // exact below 2^52
+    bool up = fraction > 0.5;
+    if (fraction == 0.5) up = std::fma(magnitude, scale, -product) >= 0;  // a tie goes away from zero
+    auto units = static_cast<std::uint64_t>(whole) + (up ? 1 : 0);
+    const bool negative = value < 0 && units != 0;  // never "-0"
+    std::array<char, 32> buffer;
+    char* start = buffer.data() + buffer.size();
+    for (int i = 0; i < decimals; ++i, units /= 10) *--start = static_cast<char>('0' + units % 10);
+    if (decimals > 0) *--start = '.';
+    do {
+        *--start = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units > 0);
+    if (negative) *--start = '-';
+    text.assign(start, buffer.data() + buffer.size());
+    return true;
+}
+
 }  // namespace
 
 std::string formatFixed(double value, int decimals) {
     if (!std::isfinite(value)) throw RunTimeError(kErrOverflow);
+    std::string text;
+    if (formatFixedShort(value, decimals, text)) return text;
     // A tie at `decimals` places needs an exact expansion of decimals + 1
     // places, so value * 2^(decimals + 1) must be whole. Otherwise to_chars
     // already rounds the exact value correctly and no tie can occur.
     const double scaled = std::ldexp(value, decimals + 1);
-    std::string text;
     if (std::isfinite(scaled) && scaled == std::trunc(scaled)) {
         text = toFixedChars(value, decimals + 1);  // exact digits
         const char dropped = text.back();

@@ -14,40 +14,6 @@
 namespace titrex {
 namespace {
 
-// The fast path must never differ from the shared formatter, least of all
-// next to rounding ties, where the double's product could mislead it.
-TEST(FormatTableNumber, AgreesWithFormatNumberEverywhere) {
-    std::mt19937_64 random(20011220);
-    std::uniform_real_distribution<double> moderate(-1000.0, 1000.0);
-    std::uniform_real_distribution<double> exponent(-12.0, 16.0);
-    std::uniform_int_distribution<int> units(-99999999, 99999999);
-    std::vector<double> values = {0.0, -0.0, 0.5, 1.0, -1.0, 1e-300, -1e-300, 9.999995, -9.999995, 0.000005,
-                                  0.015625, -0.015625, 2.5e-5, 99999.999995, 1e15, -1e16, 1e300};
-    for (int i = 0; i < 20000; ++i) {
-        values.push_back(moderate(random));
-        values.push_back(std::pow(10.0, exponent(random)) * (i % 2 ? 1 : -1));
-        // Decimal ties at the fifth and fourth places and their neighbours.
-        const double tie5 = (units(random) + 0.5) / 1e5;
-        const double tie4 = (units(random) + 0.5) / 1e4;
-        for (double tie : {tie5, tie4}) {
-            values.push_back(tie);
-            values.push_back(std::nextafter(tie, 0.0));
-            values.push_back(std::nextafter(tie, 2 * tie));
-        }
-        values.push_back(std::ldexp(static_cast<double>(units(random)), -7));  // exact binary ties
-    }
-    for (double value : values)
-        for (std::string_view pattern : {kPattern5, kPattern4Wide})
-            ASSERT_EQ(formatTableNumber(value, pattern), formatNumber(value, pattern))
-                << std::hexfloat << value << " " << pattern;
-}
-
-TEST(FormatTableNumber, RefusesNonFiniteValuesAsFormatNumberDoes) {
-    for (double value : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
-        EXPECT_THROW(formatTableNumber(value, kPattern5), RunTimeError);
-    }
-}
-
 // What reading a cell and writing it again with five decimals gives.
 std::string formattedAgain(std::string_view cell) {
     const std::optional<double> value = readDisplayNumber(cell);

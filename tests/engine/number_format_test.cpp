@@ -4,7 +4,10 @@
 
 #include <clocale>
 #include <cmath>
+#include <charconv>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "engine/run_time_error.h"
 
@@ -97,6 +100,61 @@ TEST(FormatNumber, IgnoresTheProcessLocale) {
     EXPECT_EQ(formatGrouped(1234567), "1,234,567");
     EXPECT_EQ(formatGeneral(2.5), "2.5");
     std::setlocale(LC_ALL, "C");
+}
+
+}  // namespace
+}  // namespace titrex
+
+namespace titrex {
+namespace {
+
+// The exact decimal expansion of the double, rounded half away from zero
+// by hand: slow, but independent of the formatter's shortcuts.
+std::string referenceFixed(double value, int decimals) {
+    std::vector<char> buffer(1200);
+    const auto end =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 1100).ptr;
+    std::string digits(buffer.data(), end);
+    const bool negative = digits[0] == '-';
+    if (negative) digits.erase(0, 1);
+    const std::size_t point = digits.find('.');
+    const bool up = digits[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
+    std::string kept = digits.substr(0, point) + digits.substr(point + 1, static_cast<std::size_t>(decimals));
+    if (up) {
+        std::size_t i = kept.size();
+        while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+        if (i == 0) kept.insert(0, "1");
+        else ++kept[i - 1];
+    }
+    std::string text = kept.substr(0, kept.size() - static_cast<std::size_t>(decimals));
+    if (decimals > 0) text += "." + kept.substr(kept.size() - static_cast<std::size_t>(decimals));
+    if (negative && text.find_first_not_of("0.") != std::string::npos) text.insert(0, "-");
+    return text;
+}
+
+// Next to rounding ties the double's product could mislead a shortcut.
+TEST(FormatFixed, AgreesWithTheExactExpansionEverywhere) {
+    std::mt19937_64 random(20011220);
+    std::uniform_real_distribution<double> moderate(-1000.0, 1000.0);
+    std::uniform_real_distribution<double> exponent(-12.0, 16.0);
+    std::uniform_int_distribution<int> units(-99999999, 99999999);
+    std::vector<double> values = {0.0, -0.0, 0.5, 1.0, -1.0, 1e-300, -1e-300, 9.999995, -9.999995, 0.000005,
+                                  0.015625, -0.015625, 2.5e-5, 99999.999995, 1e15, -1e16, 1e300};
+    for (int i = 0; i < 5000; ++i) {
+        values.push_back(moderate(random));
+        values.push_back(std::pow(10.0, exponent(random)) * (i % 2 ? 1 : -1));
+        for (double scale : {1e7, 1e5, 1e4, 1e3, 1.0}) {
+            const double tie = (units(random) + 0.5) / scale;  // decimal ties and their neighbours
+            values.push_back(tie);
+            values.push_back(std::nextafter(tie, 0.0));
+            values.push_back(std::nextafter(tie, 2 * tie));
+        }
+        values.push_back(std::ldexp(static_cast<double>(units(random)), -7));  // exact binary ties
+    }
+    for (double value : values)
+        for (int decimals : {0, 3, 4, 5, 7})
+            ASSERT_EQ(formatFixed(value, decimals), referenceFixed(value, decimals))
+                << std::hexfloat << value << " " << decimals;
 }
 
 }  // namespace
