@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/table_text.h"
+#include "temp_folder.h"
 
 namespace titrex {
 namespace {
@@ -310,19 +311,7 @@ TEST(ProposedSaveName, BaseNameCutBeforeItsFirstDot) {
     EXPECT_EQ(proposedSaveName(""), "");
 }
 
-class SaveAndLoad : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_folder = fs::temp_directory_path() /
-                   ("titrex-document-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-    std::string path(const std::string& name) const { return (m_folder / name).string(); }
-    fs::path m_folder;
-};
+class SaveAndLoad : public TempFolderTest {};
 
 TEST_F(SaveAndLoad, DataFileRoundTrip) {
     AnalysisDocument saved;

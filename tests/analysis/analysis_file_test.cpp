@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/table_text.h"
+#include "temp_folder.h"
 
 namespace titrex {
 namespace {
@@ -177,24 +178,7 @@ TEST(ComposeDataText, FileLineInLowerCaseAndNoNameLineForAnEmptyName) {
               "Titrex Analysis File: [/lab/b.txa]\r\n\r\nAnalysis Name: B\r\n\r\nT");
 }
 
-class AnalysisFileOnDisk : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_folder = fs::temp_directory_path() /
-                   ("titrex-analysis-file-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-    static std::string bytesOf(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
-    fs::path m_folder;
-};
+class AnalysisFileOnDisk : public TempFolderTest {};
 
 TEST_F(AnalysisFileOnDisk, WriteAddsOneLineEndAndReadGivesTheTableBack) {
     const std::string path = (m_folder / "run.txa").string();

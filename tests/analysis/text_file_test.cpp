@@ -1,4 +1,5 @@
 #include "analysis/text_file.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,28 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
-class TempFolder : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_folder = fs::temp_directory_path() /
-                   ("titrex-text-file-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override {
-        fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(m_folder);
-    }
-    fs::path m_folder;
-};
+class TempFolder : public TempFolderTest {};
 
 TEST(DecodeFileText, LineEndsOfEveryKindBecomeCrLf) {
     EXPECT_EQ(decodeFileText("a\nb\rc\r\nd\n\n"), "a\r\nb\r\nc\r\nd\r\n\r\n");
@@ -63,7 +44,7 @@ TEST_F(TempFolder, WriteReplacesTheWholeFileAndReadsBack) {
     const std::string path = (m_folder / "a.txa").string();
     ASSERT_TRUE(writeTextFile(path, "a much longer first content\r\n").ok());
     ASSERT_TRUE(writeTextFile(path, "short\r\n").ok());
-    EXPECT_EQ(readBytes(path), "short\r\n");
+    EXPECT_EQ(bytesOf(path), "short\r\n");
     std::string text;
     ASSERT_TRUE(readTextFile(path, text).ok());
     EXPECT_EQ(text, "short\r\n");
@@ -89,7 +70,7 @@ TEST_F(TempFolder, FailedWriteReportsAnErrorAndKeepsTheOldFile) {
     ASSERT_TRUE(writeTextFile(path, "old").ok());
     fs::permissions(m_folder, fs::perms::owner_write, fs::perm_options::remove);
     EXPECT_FALSE(writeTextFile(path, "new").ok());
-    EXPECT_EQ(readBytes(path), "old");
+    EXPECT_EQ(bytesOf(path), "old");
 }
 
 TEST_F(TempFolder, ReadOnlyFileIsNotReplaced) {
@@ -97,7 +78,7 @@ TEST_F(TempFolder, ReadOnlyFileIsNotReplaced) {
     ASSERT_TRUE(writeTextFile(path, "old").ok());
     ::chmod(path.c_str(), 0444);
     EXPECT_EQ(writeTextFile(path, "new").errorNumber, 75);
-    EXPECT_EQ(readBytes(path), "old");
+    EXPECT_EQ(bytesOf(path), "old");
 }
 
 TEST_F(TempFolder, VanishedFolderFails) {
