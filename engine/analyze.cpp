@@ -1,5 +1,6 @@
 #include "engine/analyze.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string>
@@ -25,7 +26,11 @@ struct InvalidEntry {
     std::string text;
 };
 
-bool isWhole(double v) { return std::fabs(v - std::round(v)) < 1e-10; }
+bool isWhole(double v) {
+    // Typed counts are exactly whole; the tolerance is for the others.
+    if (std::fabs(v) < 1e15 && static_cast<double>(static_cast<long long>(v)) == v) return true;
+    return std::fabs(v - std::round(v)) < 1e-10;
+}
 
 // A refused row: what to say and which cell to take the user to.
 struct Refusal {
@@ -64,7 +69,7 @@ std::optional<InvalidEntry> readRows(AnalysisWindow& w, int lastRow, DilutionSet
         for (int c = 0; c < 3; ++c) {
             std::string spaceless;
             std::string_view stripped = *texts[c];
-            if (stripped.find(' ') != std::string_view::npos) {
+            if (std::any_of(stripped.begin(), stripped.end(), [](char ch) { return ch == ' '; })) {
                 spaceless = *texts[c];
                 stripped = fnRemoveChar(spaceless, 32);
             }
@@ -80,35 +85,22 @@ std::optional<InvalidEntry> readRows(AnalysisWindow& w, int lastRow, DilutionSet
 }
 
 // The report's data table: the captions, then each row's number and its
-// cells as typed (read already), with doubled and narrowed tabs.
+// cells as typed, which were read already.
 std::string reportTable(AnalysisWindow& w, const DilutionSet& set) {
-    std::string text;
-    std::size_t size = 64;
-    for (const DilutionRow& r : set.rows)
-        size += 16 + r.doseText.size() + r.responsesText.size() + r.testedText.size() + r.commentsText.size();
-    text.reserve(size);
-    const auto appendCell = [&text](const std::string& cell) {
-        text += "\t\t";
-        if (cell.find('\t') == std::string::npos) {
-            text += cell;
-            return;
+    std::string captions[5];
+    for (int column = 0; column <= 4; ++column) captions[column] = w.cellText(0, column);
+    std::string number;
+    return writtenGridTableText(static_cast<int>(set.rows.size()), [&](int row, int column) -> const std::string& {
+        if (row == 0) return captions[column];
+        const DilutionRow& r = set.rows[static_cast<std::size_t>(row - 1)];
+        switch (column) {
+        case 0: return number = std::to_string(r.row);
+        case 1: return r.doseText;
+        case 2: return r.responsesText;
+        case 3: return r.testedText;
+        default: return r.commentsText;
         }
-        for (char c : cell) {
-            text += c;
-            if (c == '\t') text += c;
-        }
-    };
-    text += w.cellText(0, 0);
-    for (int column = 1; column <= 4; ++column) appendCell(w.cellText(0, column));
-    for (const DilutionRow& r : set.rows) {
-        text += "\r\n";
-        text += std::to_string(r.row);
-        appendCell(r.doseText);
-        appendCell(r.responsesText);
-        appendCell(r.testedText);
-        appendCell(r.commentsText);
-    }
-    return fnNarrowTabPairs(text);
+    });
 }
 
 void refuse(AnalysisWindow& w, const std::string& text, const std::string& title) {

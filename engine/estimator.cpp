@@ -12,10 +12,10 @@ namespace titrex {
 
 namespace {
 
-// Replicate rows share their doses and their counts. Every distinct value
-// is evaluated once, with the same arithmetic as for a row of its own, and
-// the row sums still run over every row in grid order, so the totals are
-// the same to the last bit; a row is then just two indices.
+// Replicate rows share their doses and their counts. Every distinct dose
+// and every distinct pair of counts is evaluated once, and the sums of a
+// pass run over the distinct (dose, counts) rows, each weighted by how often
+// it occurs: the same totals up to the order of the additions.
 
 // What depends on a row's counts only.
 struct CountTerms {
@@ -39,8 +39,10 @@ struct DoseTerms {
     double pearsonScale;  // 1 / (mu (1 - mu)) where inside, else 0
 };
 
-struct RowIndex {
+// Rows of the same dose and counts, and how many there are.
+struct RowGroup {
     std::uint32_t counts, dose;
+    double multiplicity;
 };
 
 struct PassTotals {
@@ -62,9 +64,9 @@ class DistinctIndex {
 public:
     DistinctIndex() : m_slots(64) {}
 
-    // The index of the key (two doubles), a new one when it is new.
-    std::uint32_t find(double first, double second) {
-        const Key key{bitsOf(first), bitsOf(second)};
+    // The index of the key, a new one when it is new.
+    std::uint32_t find(std::uint64_t first, std::uint64_t second, std::uint64_t third = 0) {
+        const Key key{first, second, third};
         for (std::size_t i = slotFor(key);; i = (i + 1) & (m_slots.size() - 1)) {
             Slot& slot = m_slots[i];
             if (!slot.used) {
@@ -72,13 +74,14 @@ public:
                 if (2 * m_count > m_slots.size()) grow();
                 return m_count - 1;
             }
-            if (slot.key.first == key.first && slot.key.second == key.second) return slot.index;
+            if (slot.key.first == key.first && slot.key.second == key.second && slot.key.third == key.third)
+                return slot.index;
         }
     }
 
 private:
     struct Key {
-        std::uint64_t first, second;
+        std::uint64_t first, second, third;
     };
     struct Slot {
         Key key{};
@@ -89,7 +92,9 @@ private:
     std::size_t slotFor(const Key& key) const {
         // The top bits of a Fibonacci hash: doubles such as 100.0 have all
         // their low bits zero, and so has the low part of their product.
-        const std::uint64_t mixed = (key.first ^ (key.second * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
+        const std::uint64_t mixed =
+            (key.first ^ (key.second * 0xC2B2AE3D27D4EB4Full) ^ (key.third * 0x165667B19E3779F9ull)) *
+            0x9E3779B97F4A7C15ull;
         return static_cast<std::size_t>(mixed >> m_shift);
     }
 
@@ -117,14 +122,14 @@ CountTerms countTerms(double r, double t) {
     return {p, r, t, r > 0 ? std::log(p) : 0, r < t ? std::log((t - r) / t) : 0, checkedLog(-checkedLog(1 - q))};
 }
 
-double startValue(const std::vector<RowIndex>& rows, const std::vector<CountTerms>& counts,
-                  const std::vector<DoseTerms>& doses) {
+double startValue(const std::vector<RowGroup>& groups, const std::vector<CountTerms>& counts,
+                  const std::vector<DoseTerms>& doses, std::size_t rowCount) {
     double sumY = 0, sumX = 0;
-    for (const RowIndex& row : rows) {
-        sumY += counts[row.counts].y;
-        sumX += doses[row.dose].x;
+    for (const RowGroup& group : groups) {
+        sumY += group.multiplicity * counts[group.counts].y;
+        sumX += group.multiplicity * doses[group.dose].x;
     }
-    return checkedFinite((sumY - sumX) / static_cast<double>(rows.size()));
+    return checkedFinite((sumY - sumX) / static_cast<double>(rowCount));
 }
 
 // exp(2 eta) is the square of exp(eta), ln(1 - mu) is -exp(eta) and
@@ -143,32 +148,33 @@ void evaluateDoses(std::vector<DoseTerms>& doses, double a) {
     }
 }
 
-PassTotals runPass(const std::vector<RowIndex>& rows, const std::vector<CountTerms>& counts,
+PassTotals runPass(const std::vector<RowGroup>& groups, const std::vector<CountTerms>& counts,
                    std::vector<DoseTerms>& doses, double a) {
     evaluateDoses(doses, a);
     PassTotals totals;
-    for (const RowIndex& row : rows) {
-        const CountTerms& c = counts[row.counts];
-        const DoseTerms& d = doses[row.dose];
+    for (const RowGroup& group : groups) {
+        const CountTerms& c = counts[group.counts];
+        const DoseTerms& d = doses[group.dose];
+        const double k = group.multiplicity;
         const double eta = a + d.x;
         const double z = d.inside ? (c.p - d.mu) * d.g + eta : eta;
-        totals.sw += d.w * c.tested;
-        totals.swz += (z - d.x) * d.w * c.tested;
+        totals.sw += k * (d.w * c.tested);
+        totals.swz += k * ((z - d.x) * d.w * c.tested);
 
         // Rows without responses (or without failures) have a 0 factor and a
         // 0 logarithm, so both terms can be added without a branch on the
-        // counts, which would mispredict row after row.
+        // counts.
         const double failures = c.tested - c.responses;
+        double deviance = 0;
         if (d.inside) {
-            totals.deviance += c.responses * (c.lnP - d.lnMu) + failures * (c.lnFailures + d.expEta);
+            deviance = c.responses * (c.lnP - d.lnMu) + failures * (c.lnFailures + d.expEta);
         } else {
-            double deviance = 0;
             if (c.responses != 0) deviance += d.mu == 0 ? kInfiniteDevianceTerm : c.responses * (c.lnP - d.lnMu);
             if (failures != 0) deviance += d.mu == 1 ? kInfiniteDevianceTerm : failures * (c.lnFailures + d.expEta);
-            totals.deviance += deviance;
         }
+        totals.deviance += k * deviance;
         const double residual = c.p - d.mu;
-        totals.pearson += c.tested * residual * residual * d.pearsonScale;
+        totals.pearson += k * (c.tested * residual * residual * d.pearsonScale);
     }
     checkedFinite(totals.sw);
     checkedFinite(totals.swz);
@@ -180,19 +186,24 @@ PassTotals runPass(const std::vector<RowIndex>& rows, const std::vector<CountTer
 }  // namespace
 
 std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePassesQuestion& askForMorePasses) {
-    std::vector<RowIndex> rows;
     std::vector<CountTerms> counts;
     std::vector<DoseTerms> doses;
-    rows.reserve(set.rows.size());
-    DistinctIndex countIndex, doseIndex;
+    std::vector<RowGroup> groups;
+    DistinctIndex countIndex, doseIndex, groupIndex;
     for (const DilutionRow& row : set.rows) {
-        const RowIndex index{countIndex.find(row.responses, row.tested), doseIndex.find(row.dose, 0)};
-        if (index.counts == counts.size()) counts.push_back(countTerms(row.responses, row.tested));
-        if (index.dose == doses.size()) doses.push_back({checkedLog(row.dose), 0, 0, false, 0, 0, 0, 0});
-        rows.push_back(index);
+        const std::uint32_t group = groupIndex.find(bitsOf(row.dose), bitsOf(row.responses), bitsOf(row.tested));
+        if (group == groups.size()) {
+            const std::uint32_t count = countIndex.find(bitsOf(row.responses), bitsOf(row.tested));
+            const std::uint32_t dose = doseIndex.find(bitsOf(row.dose), 0);
+            if (count == counts.size()) counts.push_back(countTerms(row.responses, row.tested));
+            if (dose == doses.size()) doses.push_back({checkedLog(row.dose), 0, 0, false, 0, 0, 0, 0});
+            groups.push_back({count, dose, 0});
+        }
+        groups[group].multiplicity += 1;
     }
 
-    double a = startValue(rows, counts, doses);
+    const std::size_t rowCount = set.rows.size();
+    double a = startValue(groups, counts, doses, rowCount);
     int passes = 0;
     int remaining = kDefaultPasses;
     double deviance = 0;
@@ -200,7 +211,7 @@ std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePas
     PassTotals last;
     for (;;) {
         ++passes;
-        last = runPass(rows, counts, doses, a);
+        last = runPass(groups, counts, doses, a);
         const double previousDeviance = deviance;
         deviance = 2 * last.deviance;
         const double previousA = a;
@@ -221,7 +232,7 @@ std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePas
     AnalysisResult result;
     result.passes = passes;
     result.converged = converged;
-    result.rows = static_cast<int>(rows.size());
+    result.rows = static_cast<int>(rowCount);
     result.logProportion = a;
     result.proportion = checkedExp(a);
     result.seLog = last.sw != 0 ? std::sqrt(checkedDivide(1, last.sw)) : 1;

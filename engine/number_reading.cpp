@@ -113,9 +113,43 @@ double convert(std::string_view text, const NumberSpan& span) {
     return value;
 }
 
+
+// The usual cell, such as "24" or "0.5": sign, digits and a point only, at
+// most 15 significant digits. Gives false for anything else.
+bool parsePlain(std::string_view text, double& value) {
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
+                                         1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
+    std::uint64_t mantissa = 0;
+    int significant = 0, decimals = 0, digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+            if (point) ++decimals;
+            if (mantissa == 0 && c == '0') continue;
+            if (++significant > 15) return false;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || decimals > 22) return false;
+    value = static_cast<double>(mantissa) / kPowers[decimals];
+    if (negative) value = -value;
+    return true;
+}
+
 }  // namespace
 
 std::optional<double> parseDecimal(std::string_view text) {
+    double plain = 0;
+    if (parsePlain(text, plain)) return plain;
     const NumberSpan span = scanNumber(text);
     if (span.length == 0 || span.length != text.size()) return std::nullopt;
     return convert(text, span);

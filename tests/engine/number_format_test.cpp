@@ -111,7 +111,7 @@ namespace {
 // The exact decimal expansion of the double, rounded half away from zero
 // by hand: slow, but independent of the formatter's shortcuts.
 std::string referenceFixed(double value, int decimals) {
-    std::vector<char> buffer(1200);
+    std::vector<char> buffer(1600);  // 309 integer digits and 1100 decimals
     const auto end =
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 1100).ptr;
     std::string digits(buffer.data(), end);

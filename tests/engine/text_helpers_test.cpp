@@ -90,3 +90,35 @@ TEST(NarrowTabPairs, NeverRemovesAnythingButTabs) {
 
 }  // namespace
 }  // namespace titrex
+
+#include <random>
+
+#include "engine/table_text.h"
+
+namespace titrex {
+namespace {
+
+// The one-pass table must equal joining, doubling and narrowing, for any
+// cells: short, long, empty, multi-byte, and with tabs or line breaks.
+TEST(WrittenGridTableText, EqualsDoublingAndNarrowingTheJoinedTable) {
+    const std::vector<std::string> pieces = {"", "", "1", "24", "100", "1234567", "12345678", "123456789",
+                                             "1234567890", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+                                             "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+                                             "a rather long comment"};
+    std::mt19937 random(3);
+    for (int table = 0; table < 2000; ++table) {
+        const int lastRow = static_cast<int>(random() % 6);
+        std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(lastRow + 1), std::vector<std::string>(5));
+        for (auto& line : cells)
+            for (auto& cell : line) cell = pieces[random() % pieces.size()];
+        if (table % 50 == 0) cells[0][random() % 5] += (table % 100 == 0) ? "\tx" : "\r\ny";
+        const auto cell = [&](int row, int column) -> const std::string& {
+            return cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+        };
+        const auto copy = [&](int row, int column) { return cell(row, column); };
+        ASSERT_EQ(writtenGridTableText(lastRow, cell), writtenTableText(gridTableText(lastRow, copy))) << table;
+    }
+}
+
+}  // namespace
+}  // namespace titrex
