@@ -6,9 +6,9 @@ namespace {
 
 // The texts speak of another product and its folder; they are shown as
 // the program has always shown them.
-const char* const kMissingDataFile =
+constexpr const char* kMissingDataFile =
     "The Quorva data file is missing.\r\n\r\nExit Quorva and copy the backup\r\nto the C:\\QUORVA subdirectory.";
-const char* const kPastEndOfFile =
+constexpr const char* kPastEndOfFile =
     "The Quorva data file has a non-standard end-of-file marker, or an attempt was made to read beyond the "
     "end-of-file marker.\r\n\r\nExit Quorva and copy the backup to\r\nthe C:\\QUORVA subdirectory.";
 
