@@ -3,7 +3,7 @@
 # what is already there.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev locales)
 if [ "${1:-}" = "--with-r" ]; then packages+=(r-cran-statmod hyperfine); fi
 
 missing=()

@@ -9,6 +9,10 @@ jobs=$(nproc)
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTITREX_SANITIZE=ON
 cmake --build build-test -j "$jobs"
+# A German locale, to show that no number depends on the process locale.
+mkdir -p build-test/locale
+localedef -i de_DE -f UTF-8 build-test/locale/de_DE.UTF-8 2>/dev/null || true
+export LOCPATH="$PWD/build-test/locale"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/number_reading.h"
 #include "engine/run_time_error.h"
 
 namespace titrex {
@@ -99,6 +100,10 @@ TEST(FormatNumber, IgnoresTheProcessLocale) {
     EXPECT_EQ(formatFixed(1234.5, 1), "1234.5");
     EXPECT_EQ(formatGrouped(1234567), "1,234,567");
     EXPECT_EQ(formatGeneral(2.5), "2.5");
+    EXPECT_EQ(formatFixed(0.1234567890123, 9), "0.123456789");  // beyond the short path
+    EXPECT_EQ(parseDecimal("2.5"), 2.5);
+    EXPECT_EQ(parseDecimal("0.12345678901234567"), 0.12345678901234567);
+    EXPECT_FALSE(parseDecimal("2,5"));
     std::setlocale(LC_ALL, "C");
 }
 
