@@ -1,6 +1,7 @@
 #include "engine/analyze.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <new>
 #include <string>
@@ -58,7 +59,7 @@ std::optional<Refusal> checkRow(const DilutionRow& r) {
 std::optional<InvalidEntry> readRows(AnalysisWindow& w, int lastRow, DilutionSet& set) {
     set.rows.reserve(static_cast<std::size_t>(lastRow));
     for (int r = 1; r <= lastRow; ++r) {
-        DilutionRow row;
+        DilutionRow& row = set.rows.emplace_back();
         row.row = r;
         row.doseText = w.cellText(r, 1);
         row.responsesText = w.cellText(r, 2);
@@ -79,7 +80,6 @@ std::optional<InvalidEntry> readRows(AnalysisWindow& w, int lastRow, DilutionSet
             // 0.0, 00 or -0 are not a typed count of zero responses
             if (c == 1 && *value == 0 && stripped != "0") *values[c] = -1;
         }
-        set.rows.push_back(std::move(row));
     }
     return std::nullopt;
 }
@@ -89,12 +89,12 @@ std::optional<InvalidEntry> readRows(AnalysisWindow& w, int lastRow, DilutionSet
 std::string reportTable(AnalysisWindow& w, const DilutionSet& set) {
     std::string captions[5];
     for (int column = 0; column <= 4; ++column) captions[column] = w.cellText(0, column);
-    std::string number;
-    return writtenGridTableText(static_cast<int>(set.rows.size()), [&](int row, int column) -> const std::string& {
+    char number[16];
+    return writtenGridTableText(static_cast<int>(set.rows.size()), [&](int row, int column) -> std::string_view {
         if (row == 0) return captions[column];
         const DilutionRow& r = set.rows[static_cast<std::size_t>(row - 1)];
         switch (column) {
-        case 0: return number = std::to_string(r.row);
+        case 0: return {number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, r.row).ptr - number)};
         case 1: return r.doseText;
         case 2: return r.responsesText;
         case 3: return r.testedText;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,26 +25,43 @@ std::string writtenTableText(std::string tableText);
 // never does. Other cells take the long way.
 template <class CellText>
 std::string writtenGridTableText(int lastRow, CellText&& cellText) {
-    std::string text;
-    text.reserve(static_cast<std::size_t>(lastRow + 1) * 32);
+    // Sized first, then written through a pointer: most cells are a few
+    // characters, and an append per cell would cost more than the cell.
+    std::size_t size = 0;
     for (int row = 0; row <= lastRow; ++row) {
-        if (row > 0) text += "\r\n";
-        std::string_view previous;
+        size += 2 + 4 * 2;
         for (int column = 0; column <= 4; ++column) {
-            const auto& held = cellText(row, column);
-            const std::string_view cell(held);
+            const std::string_view cell(cellText(row, column));
             if (std::any_of(cell.begin(), cell.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }))
-                return writtenTableText(gridTableText(lastRow, [&](int r, int c) { return std::string(cellText(r, c)); }));
-            if (column > 0) {
-                const std::size_t longCell = column == 1 ? 10 : 8;
-                const bool narrow = !previous.empty() && previous.size() >= longCell &&
-                                    characterCount(previous) >= longCell;
-                text += narrow ? "\t" : "\t\t";
-            }
-            text += cell;
-            previous = std::string_view(text).substr(text.size() - cell.size());
+                return writtenTableText(
+                    gridTableText(lastRow, [&](int r, int c) { return std::string(cellText(r, c)); }));
+            size += cell.size();
         }
     }
+    std::string text(size, '\0');
+    char* out = text.data();
+    for (int row = 0; row <= lastRow; ++row) {
+        if (row > 0) {
+            *out++ = '\r';
+            *out++ = '\n';
+        }
+        std::size_t previousSize = 0;
+        const char* previous = nullptr;
+        for (int column = 0; column <= 4; ++column) {
+            if (column > 0) {
+                const std::size_t longCell = column == 1 ? 10 : 8;
+                *out++ = '\t';
+                if (previousSize < longCell || characterCount(std::string_view(previous, previousSize)) < longCell)
+                    *out++ = '\t';
+            }
+            const std::string_view cell(cellText(row, column));
+            std::memcpy(out, cell.data(), cell.size());
+            previous = out;
+            previousSize = cell.size();
+            out += cell.size();
+        }
+    }
+    text.resize(static_cast<std::size_t>(out - text.data()));
     return text;
 }
 
