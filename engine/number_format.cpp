@@ -59,11 +59,11 @@ bool formatFixedShort(double value, int decimals, std::string& text) {
     const double scale = kPowers[decimals];
     const double product = magnitude * scale;
     if (!(product < 1e15)) return false;
-    const double whole = std::floor(product);
-    const double fraction = product - whole;  // exact below 2^52
+    auto units = static_cast<std::uint64_t>(product);  // the floor: product is not negative
+    const double fraction = product - static_cast<double>(units);  // exact below 2^52
     bool up = fraction > 0.5;
     if (fraction == 0.5) up = std::fma(magnitude, scale, -product) >= 0;  // a tie goes away from zero
-    auto units = static_cast<std::uint64_t>(whole) + (up ? 1 : 0);
+    units += up ? 1 : 0;
     const bool negative = value < 0 && units != 0;  // never "-0"
     std::array<char, 32> buffer;
     char* start = buffer.data() + buffer.size();
