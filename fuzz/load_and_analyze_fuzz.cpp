@@ -1,6 +1,7 @@
 // Any bytes as an analysis file: load them into an empty document, both
-// replacing and appending, and analyse the grid. Nothing may crash, hang,
-// or put a non-finite number into a report.
+// replacing and appending, and analyse the grid; read them as a row of the
+// comparison table and compare them with the report they gave. Nothing may
+// crash, hang, or put a non-finite number into a report.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,9 @@
 #include "analysis/analysis_file.h"
 #include "analysis/text_file.h"
 #include "app/headless_window.h"
+#include "comparison/compare_report.h"
+#include "comparison/compare_rows.h"
+#include "comparison/read_comparison_entry.h"
 #include "engine/analyze.h"
 #include "engine/table_text.h"
 
@@ -67,6 +71,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     titrex::AnalysisDocument document;
     if (titrex::loadAnalysisText(document, "fuzz.txa", text, titrex::AppendChoice::No).ok()) analyse(document);
+
+    // The bytes and the report they gave as two rows of a comparison.
+    titrex::ComparisonTable table;
+    for (const std::string_view source : {std::string_view(text), std::string_view(document.resultsText)}) {
+        const titrex::EntryReading reading = titrex::readComparisonEntry("fuzz.txa", source);
+        if (reading.ok()) table.rows.push_back(reading.entry);
+    }
+    for (int row = 1; row <= static_cast<int>(table.rows.size()); ++row) {
+        titrex::subCompareRows(table, row);
+        titrex::subCompareReport(table, row);
+        // the number columns; names and paths are the user's own texts
+        for (const titrex::ComparisonEntry& entry : table.rows)
+            for (int column = 3; column <= 9; ++column) {
+                const std::string& cell = titrex::cellText(entry, column);
+                if (cell.find("inf") != std::string::npos || cell.find("nan") != std::string::npos ||
+                    hasNegativeZero(cell))
+                    std::abort();
+            }
+    }
 
     // Appending into a grid that already holds the same rows.
     if (document.grid.lastDataRow() > 0 &&
