@@ -45,8 +45,15 @@ struct Options {
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::ostream& err, bool& help) {
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+        // "--name=VALUE" is "--name VALUE"
+        std::string arg = args[i];
+        std::optional<std::string> inlineValue;
+        if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
+            inlineValue = arg.substr(equals + 1);
+            arg.resize(equals);
+        }
         auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue) return inlineValue;
             if (i + 1 < args.size()) return args[++i];
             err << "titrex analyze: " << arg << " needs a value\n";
             return std::nullopt;

@@ -65,6 +65,12 @@ TEST(AnalyzeCommand, JsonHoldsTheUnroundedNumbers) {
     EXPECT_NE(run.out.find("\"converged\": true"), std::string::npos);
 }
 
+TEST(AnalyzeCommand, OptionValuesMayFollowAnEqualsSign) {
+    const CommandRun run = analyze({"--name=Spleen day 7", "--more-iterations=5", kData + "four-rows.txt"});
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_TRUE(run.out.starts_with("Analysis Name: Spleen day 7\r\n"));
+}
+
 TEST(AnalyzeCommand, StandardInputHasNoFileLine) {
     const CommandRun run = analyze({"--name", "piped", "-"}, "100\t12\t24\n");
     EXPECT_EQ(run.status, kExitOk);
