@@ -14,6 +14,7 @@
 
 #include "analysis/analysis_document.h"
 #include "analysis/analysis_file.h"
+#include "engine/analysis_report.h"
 #include "engine/analyze.h"
 #include "engine/estimator.h"
 #include "engine/table_text.h"
@@ -108,6 +109,33 @@ void BM_FitSingleHit(benchmark::State& state) {
     state.counters["passes"] = static_cast<double>(fitSingleHit(set, [](int) { return 0; })->passes);
 }
 BENCHMARK(BM_FitSingleHit)->Arg(1500)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// From checked rows to the finished report: all passes, the fit tests and
+// the report with its data table, without reading cells through a window.
+void BM_FitTestsAndReport(benchmark::State& state) {
+    const auto grid = assayRows(static_cast<int>(state.range(0)));
+    DilutionSet set;
+    set.name = "bench";
+    for (const GridRow& r : grid) {
+        DilutionRow row;
+        row.row = std::stoi(r[0]);
+        row.doseText = r[1];
+        row.responsesText = r[2];
+        row.testedText = r[3];
+        row.commentsText = r[4];
+        row.dose = std::stod(r[1]);
+        row.responses = std::stod(r[2]);
+        row.tested = std::stod(r[3]);
+        set.rows.push_back(row);
+    }
+    const std::array<std::string, 5> captions = {"Row", "Dose", "Responses", "Tested", "Comments"};
+    for (auto _ : state) {
+        const auto result = fitSingleHit(set, [](int) { return 0; });
+        std::string report = composeAnalysisReport(set.name, *result, "/data/bench.txa", reportDataTable(captions, set));
+        benchmark::DoNotOptimize(report);
+    }
+}
+BENCHMARK(BM_FitTestsAndReport)->Arg(1500)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_ReplaceAllTabs(benchmark::State& state) {
     const std::string table = rawTable(assayRows(static_cast<int>(state.range(0))));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "engine/dilution_data.h"
@@ -15,6 +16,10 @@ namespace titrex {
 // Raises RunTimeError when a frequency has no value (a proportion of 0).
 std::string composeAnalysisReport(const std::string& analysisName, const AnalysisResult& result,
                                   const std::string& filePath, const std::string& writtenTable);
+
+// The report's data table: the grid's captions, then each row's number
+// and its four cells as typed, with doubled and narrowed tabs.
+std::string reportDataTable(const std::array<std::string, 5>& captions, const DilutionSet& set);
 
 // The p-value as the report shows it: "< 0.001" below 0.001, else four decimals.
 std::string pValueText(double p);

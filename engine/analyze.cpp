@@ -1,6 +1,7 @@
 #include "engine/analyze.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <new>
@@ -84,25 +85,6 @@ std::optional<InvalidEntry> readRows(AnalysisWindow& w, int lastRow, DilutionSet
     return std::nullopt;
 }
 
-// The report's data table: the captions, then each row's number and its
-// cells as typed, which were read already.
-std::string reportTable(AnalysisWindow& w, const DilutionSet& set) {
-    std::string captions[5];
-    for (int column = 0; column <= 4; ++column) captions[column] = w.cellText(0, column);
-    char number[16];
-    return writtenGridTableText(static_cast<int>(set.rows.size()), [&](int row, int column) -> std::string_view {
-        if (row == 0) return captions[column];
-        const DilutionRow& r = set.rows[static_cast<std::size_t>(row - 1)];
-        switch (column) {
-        case 0: return {number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, r.row).ptr - number)};
-        case 1: return r.doseText;
-        case 2: return r.responsesText;
-        case 3: return r.testedText;
-        default: return r.commentsText;
-        }
-    });
-}
-
 void refuse(AnalysisWindow& w, const std::string& text, const std::string& title) {
     w.busy(false);
     w.messageBox(text, title, kStyleExclamationOk);
@@ -167,7 +149,9 @@ std::optional<AnalysisResult> analyze(AnalysisWindow& w) {
         w.showResults(kPlaceholder);
         return std::nullopt;
     }
-    const std::string table = reportTable(w, set);
+    std::array<std::string, 5> captions;
+    for (int column = 0; column <= 4; ++column) captions[static_cast<std::size_t>(column)] = w.cellText(0, column);
+    const std::string table = reportDataTable(captions, set);
     w.showResults(composeAnalysisReport(set.name, *result, w.currentFilePath(), table));
     w.markChanged();
     w.busy(false);

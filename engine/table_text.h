@@ -25,20 +25,10 @@ std::string writtenTableText(std::string tableText);
 // never does. Other cells take the long way.
 template <class CellText>
 std::string writtenGridTableText(int lastRow, CellText&& cellText) {
-    // Sized first, then written through a pointer: most cells are a few
-    // characters, and an append per cell would cost more than the cell.
-    std::size_t size = 0;
-    for (int row = 0; row <= lastRow; ++row) {
-        size += 2 + 4 * 2;
-        for (int column = 0; column <= 4; ++column) {
-            const std::string_view cell(cellText(row, column));
-            if (std::any_of(cell.begin(), cell.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }))
-                return writtenTableText(
-                    gridTableText(lastRow, [&](int r, int c) { return std::string(cellText(r, c)); }));
-            size += cell.size();
-        }
-    }
-    std::string text(size, '\0');
+    // Written byte by byte into room made ahead: most cells are a few
+    // characters, and an append or a memcpy call per cell would cost more
+    // than the cell.
+    std::string text(static_cast<std::size_t>(lastRow + 1) * 40 + 64, '\0');
     char* out = text.data();
     for (int row = 0; row <= lastRow; ++row) {
         if (row > 0) {
@@ -55,10 +45,20 @@ std::string writtenGridTableText(int lastRow, CellText&& cellText) {
                     *out++ = '\t';
             }
             const std::string_view cell(cellText(row, column));
-            std::memcpy(out, cell.data(), cell.size());
+            // room for this cell and the separators after it
+            if (static_cast<std::size_t>(text.data() + text.size() - out) < cell.size() + 16) {
+                const std::size_t used = static_cast<std::size_t>(out - text.data());
+                text.resize(2 * text.size() + cell.size() + 16);
+                out = text.data() + used;
+            }
             previous = out;
             previousSize = cell.size();
-            out += cell.size();
+            for (const char c : cell) {
+                if (c == '\t' || c == '\r' || c == '\n')  // the rule per cell does not hold: the long way
+                    return writtenTableText(
+                        gridTableText(lastRow, [&](int r, int k) { return std::string(cellText(r, k)); }));
+                *out++ = c;
+            }
         }
     }
     text.resize(static_cast<std::size_t>(out - text.data()));
