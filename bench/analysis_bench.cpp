@@ -137,6 +137,24 @@ void BM_FitTestsAndReport(benchmark::State& state) {
 }
 BENCHMARK(BM_FitTestsAndReport)->Arg(1500)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// No two rows alike: every dose differs a little, so nothing is shared.
+void BM_FitSingleHitDistinctDoses(benchmark::State& state) {
+    const auto grid = assayRows(static_cast<int>(state.range(0)));
+    DilutionSet set;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        DilutionRow row;
+        row.dose = std::stod(grid[i][1]) * (1 + 1e-9 * static_cast<double>(i));
+        row.responses = std::stod(grid[i][2]);
+        row.tested = std::stod(grid[i][3]);
+        set.rows.push_back(row);
+    }
+    for (auto _ : state) {
+        auto result = fitSingleHit(set, [](int) { return 0; });
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_FitSingleHitDistinctDoses)->Arg(1500)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 void BM_ReplaceAllTabs(benchmark::State& state) {
     const std::string table = rawTable(assayRows(static_cast<int>(state.range(0))));
     for (auto _ : state) {

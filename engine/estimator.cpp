@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct CountTerms {
 
 // What a pass needs of one dose at the current intercept.
 struct DoseTerms {
+    double dose;
     double x;  // ln dose
     double expEta;  // exp(a + x)
     double mu;      // fitted response probability
@@ -122,6 +124,20 @@ CountTerms countTerms(double r, double t) {
     return {p, r, t, r > 0 ? std::log(p) : 0, r < t ? std::log((t - r) / t) : 0, checkedLog(-checkedLog(1 - q))};
 }
 
+DoseTerms doseTerms(double dose) { return {dose, checkedLog(dose), 0, 0, false, 0, 0, 0, 0}; }
+
+// Whether the first rows already hold more than a few distinct doses, so
+// that looking rows up would cost more than it saves.
+bool mostlyDistinctDoses(const DilutionSet& set) {
+    const std::size_t sample = std::min<std::size_t>(set.rows.size(), 256);
+    if (sample < 64) return false;
+    DistinctIndex seen;
+    std::uint32_t distinct = 0;
+    for (std::size_t i = 0; i < sample; ++i)
+        if (seen.find(bitsOf(set.rows[i].dose), 0) == distinct) ++distinct;
+    return 4 * distinct > sample;
+}
+
 double startValue(const std::vector<RowGroup>& groups, const std::vector<CountTerms>& counts,
                   const std::vector<DoseTerms>& doses, std::size_t rowCount) {
     double sumY = 0, sumX = 0;
@@ -133,11 +149,15 @@ double startValue(const std::vector<RowGroup>& groups, const std::vector<CountTe
 }
 
 // exp(2 eta) is the square of exp(eta), ln(1 - mu) is -exp(eta) and
-// exp(exp(eta)) - 1 is mu / (1 - mu): two exponentials and one logarithm.
+// exp(exp(eta)) - 1 is mu / (1 - mu); exp(eta) itself is exp(a) times the
+// dose while exp(a) is a normal number. That leaves one exponential and one
+// logarithm a dose.
 void evaluateDoses(std::vector<DoseTerms>& doses, double a) {
+    const double proportion = std::exp(a);
+    const bool scaleDoses = proportion > 1e-290;
     for (DoseTerms& d : doses) {
         const double eta = a + d.x;
-        d.expEta = checkedExp(eta);
+        d.expEta = scaleDoses ? checkedFinite(proportion * d.dose) : checkedExp(eta);
         const double survive = std::exp(-d.expEta);
         d.mu = 1 - survive;
         d.inside = d.mu > 0 && d.mu < 1;
@@ -189,17 +209,28 @@ std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePas
     std::vector<CountTerms> counts;
     std::vector<DoseTerms> doses;
     std::vector<RowGroup> groups;
-    DistinctIndex countIndex, doseIndex, groupIndex;
-    for (const DilutionRow& row : set.rows) {
-        const std::uint32_t group = groupIndex.find(bitsOf(row.dose), bitsOf(row.responses), bitsOf(row.tested));
-        if (group == groups.size()) {
-            const std::uint32_t count = countIndex.find(bitsOf(row.responses), bitsOf(row.tested));
-            const std::uint32_t dose = doseIndex.find(bitsOf(row.dose), 0);
-            if (count == counts.size()) counts.push_back(countTerms(row.responses, row.tested));
-            if (dose == doses.size()) doses.push_back({checkedLog(row.dose), 0, 0, false, 0, 0, 0, 0});
-            groups.push_back({count, dose, 0});
+    if (mostlyDistinctDoses(set)) {
+        // Nothing to share: each row is a group of its own.
+        for (const DilutionRow& row : set.rows) {
+            const auto index = static_cast<std::uint32_t>(groups.size());
+            counts.push_back(countTerms(row.responses, row.tested));
+            doses.push_back(doseTerms(row.dose));
+            groups.push_back({index, index, 1});
         }
-        groups[group].multiplicity += 1;
+    } else {
+        DistinctIndex countIndex, doseIndex, groupIndex;
+        for (const DilutionRow& row : set.rows) {
+            const std::uint32_t group =
+                groupIndex.find(bitsOf(row.dose), bitsOf(row.responses), bitsOf(row.tested));
+            if (group == groups.size()) {
+                const std::uint32_t count = countIndex.find(bitsOf(row.responses), bitsOf(row.tested));
+                const std::uint32_t dose = doseIndex.find(bitsOf(row.dose), 0);
+                if (count == counts.size()) counts.push_back(countTerms(row.responses, row.tested));
+                if (dose == doses.size()) doses.push_back(doseTerms(row.dose));
+                groups.push_back({count, dose, 0});
+            }
+            groups[group].multiplicity += 1;
+        }
     }
 
     const std::size_t rowCount = set.rows.size();
