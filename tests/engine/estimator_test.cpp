@@ -54,3 +54,24 @@ TEST(FitSingleHit, ReplicatedRowsCountEachTime) {
 
 }  // namespace
 }  // namespace titrex
+
+namespace titrex {
+namespace {
+
+// A proportion far below the normal doubles: the fit still finds it.
+TEST(FitSingleHit, TinyProportionOfAHugeDose) {
+    DilutionSet set;
+    DilutionRow r;
+    r.dose = 1e300;
+    r.responses = 12;
+    r.tested = 24;
+    set.rows.push_back(r);
+    const auto result = fitSingleHit(set, [](int) { return 0; });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->passes, 1);
+    EXPECT_NEAR(result->proportion * 1e300, std::log(2.0), 1e-9);
+    EXPECT_NEAR(result->seLog, 0.2944888921, 1e-9);
+}
+
+}  // namespace
+}  // namespace titrex
