@@ -104,6 +104,11 @@ LoadOutcome load(AnalysisDocument& document, const std::string& path, AppendChoi
     return outcome;
 }
 
+std::string writtenDocumentTable(const DataGrid& grid) {
+    return writtenGridTableText(grid.lastDataRow(),
+                                [&grid](int row, int column) -> const std::string& { return grid.cellText(row, column); });
+}
+
 }  // namespace
 
 LoadOutcome loadAnalysisFile(AnalysisDocument& document, const std::string& path, AppendChoice choice) {
@@ -138,7 +143,7 @@ SaveContent saveText(const AnalysisDocument& document) {
         return {SaveKind::Report, document.resultsText};
     if (document.grid.lastDataRow() < 1) return {SaveKind::Nothing, {}};
     return {SaveKind::Data,
-            ComposeDataText(document.filePath, document.analysisName, writtenTableText(documentTableText(document)))};
+            ComposeDataText(document.filePath, document.analysisName, writtenDocumentTable(document.grid))};
 }
 
 FileResult saveAnalysisFile(AnalysisDocument& document, const std::string& path, std::string_view text) {

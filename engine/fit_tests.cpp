@@ -1,5 +1,7 @@
 #include "engine/fit_tests.h"
 
+#include <cmath>
+
 #include "engine/tail_probabilities.h"
 
 namespace titrex {

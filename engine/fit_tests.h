@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cmath>
-
 #include "engine/dilution_data.h"
 
 namespace titrex {
@@ -11,13 +9,6 @@ namespace titrex {
 // Stand-in for an infinite deviance term: a row with responses whose fitted
 // probability is 0, or with non-responders whose fitted probability is 1.
 inline constexpr double kInfiniteDevianceTerm = 9999;
-
-// One row's share of the Pearson statistic; nothing where mu is 0 or 1.
-inline double pearsonTerm(double tested, double p, double mu) {
-    if (!(mu > 0 && mu < 1)) return 0;
-    const double residual = p - mu;
-    return tested * residual * residual / (mu * (1 - mu));
-}
 
 // Fills the p-values, degrees of freedom and both warnings from the
 // statistics of the last pass and the estimate.
