@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -147,6 +148,36 @@ TEST(AnalyzeCommand, SaveIntoAMissingFolderFails) {
     const CommandRun run = analyze({"--save", "/nonexistent/folder", kData + "four-rows.txt"});
     EXPECT_EQ(run.status, kExitSomeFailed);
     EXPECT_NE(run.err.find("could not save"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace titrex
+
+namespace titrex {
+namespace {
+
+// Saved analyses are what the comparison reads: analyse three data files
+// into a folder, then compare the folder.
+TEST(AnalyzeThenCompare, TheFolderOfSavedReportsIsCompared) {
+    const fs::path folder = fs::temp_directory_path() / ("titrex-analyze-compare-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string examples = std::string(TITREX_TEST_DATA) + "/../../examples/";
+    for (const auto& [name, file] : {std::pair{"Spleen day 7", "spleen-tab.txt"}, std::pair{"Thymus", "thymus.csv"},
+                                     std::pair{"Pilot", "pilot-noheader.txt"}}) {
+        const CommandRun run = analyze({"--name", name, "--save", folder.string(), examples + file});
+        ASSERT_EQ(run.status, kExitOk) << run.err;
+    }
+
+    std::istringstream in;
+    std::ostringstream out, err;
+    ASSERT_EQ(runCompareCommand({"--table", folder.string()}, in, out, err), kExitOk) << err.str();
+    const std::string table = out.str();
+    // One row per saved analysis, with the log proportion and S.E. of its report.
+    for (const char* row : {"Spleen day 7\t-6.37363\t0.1557\t", "Thymus\t-6.73016\t0.2027\t", "Pilot\t-7.66724\t0.3521\t"})
+        EXPECT_NE(table.find(row), std::string::npos) << row << "\n" << table;
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 3);
+    fs::remove_all(folder);
 }
 
 }  // namespace
