@@ -14,12 +14,16 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Length of the longest decimal number at the start of `text` (0 if none),
-// and where its mantissa lies, for telling overflow from underflow.
+// The longest decimal number at the start of a text: its length (0 if
+// none), where its mantissa lies, and, while the mantissa has at most 15
+// significant digits, its value as a whole number and a power of ten.
 struct NumberSpan {
     std::size_t length = 0;
     std::size_t mantissaStart = 0, mantissaEnd = 0;
-    long long exponent = 0;
+    long long exponent = 0;      // as written after the E
+    std::uint64_t digits = 0;    // significant digits as a whole number
+    long long scale = 0;         // the value is digits * 10^scale
+    bool shortMantissa = true;   // digits holds them all
 };
 
 NumberSpan scanNumber(std::string_view text) {
@@ -27,13 +31,23 @@ NumberSpan scanNumber(std::string_view text) {
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     span.mantissaStart = i;
-    std::size_t digits = 0;
-    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    std::size_t digitCount = 0;
+    int significant = 0;
+    bool afterPoint = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !afterPoint) {
+            afterPoint = true;
+            continue;
+        }
+        if (!isDigit(c)) break;
+        ++digitCount;
+        if (afterPoint) --span.scale;
+        if (span.digits == 0 && c == '0') continue;
+        if (++significant > 15) span.shortMantissa = false;
+        if (span.shortMantissa) span.digits = span.digits * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    if (digits == 0) return {};
+    if (digitCount == 0) return {};
     span.mantissaEnd = i;
     span.length = i;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
@@ -50,6 +64,7 @@ NumberSpan scanNumber(std::string_view text) {
             span.length = j;
         }
     }
+    span.scale += span.exponent;
     return span;
 }
 
@@ -63,40 +78,20 @@ long long leadingMagnitude(std::string_view mantissa) {
     return std::numeric_limits<long long>::min() / 2;  // all zeros
 }
 
-// Most typed numbers have few digits: with a mantissa below 2^53 and a
-// power of ten up to 22, both are exact doubles and one multiplication or
-// division rounds correctly, as a full conversion would.
-bool convertShort(std::string_view text, const NumberSpan& span, double& value) {
+double convert(std::string_view text, const NumberSpan& span) {
+    // Most typed numbers have few digits: a mantissa below 2^53 and a power
+    // of ten up to 22 are both exact doubles, and one multiplication or
+    // division rounds correctly, as a full conversion would.
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    std::uint64_t mantissa = 0;
-    int digits = 0;
-    long long exponent = span.exponent;
-    bool afterPoint = false;
-    for (std::size_t i = span.mantissaStart; i < span.mantissaEnd; ++i) {
-        const char c = text[i];
-        if (c == '.') {
-            afterPoint = true;
-            continue;
+    if (span.shortMantissa && (span.digits == 0 || (span.scale >= -22 && span.scale <= 22))) {
+        double value = 0;
+        if (span.digits != 0) {
+            value = static_cast<double>(span.digits);
+            value = span.scale >= 0 ? value * kPowers[span.scale] : value / kPowers[-span.scale];
         }
-        if (mantissa == 0 && c == '0') {
-            if (afterPoint) --exponent;
-            continue;
-        }
-        if (++digits > 15) return false;
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-        if (afterPoint) --exponent;
+        return text[0] == '-' ? -value : value;
     }
-    if (exponent < -22 || exponent > 22) return mantissa == 0 ? (value = 0, true) : false;
-    value = static_cast<double>(mantissa);
-    value = exponent >= 0 ? value * kPowers[exponent] : value / kPowers[-exponent];
-    if (text[0] == '-') value = -value;
-    return true;
-}
-
-double convert(std::string_view text, const NumberSpan& span) {
-    double shortValue = 0;
-    if (convertShort(text, span, shortValue)) return shortValue;
     std::string_view number = text.substr(0, span.length);
     if (!number.empty() && number[0] == '+') number.remove_prefix(1);
     double value = 0;
@@ -112,44 +107,9 @@ double convert(std::string_view text, const NumberSpan& span) {
     if (ec != std::errc() || ptr != number.data() + number.size()) return 0.0;
     return value;
 }
-
-
-// The usual cell, such as "24" or "0.5": sign, digits and a point only, at
-// most 15 significant digits. Gives false for anything else.
-bool parsePlain(std::string_view text, double& value) {
-    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
-                                         1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    std::size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
-    std::uint64_t mantissa = 0;
-    int significant = 0, decimals = 0, digits = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            ++digits;
-            if (point) ++decimals;
-            if (mantissa == 0 && c == '0') continue;
-            if (++significant > 15) return false;
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0 || decimals > 22) return false;
-    value = static_cast<double>(mantissa) / kPowers[decimals];
-    if (negative) value = -value;
-    return true;
-}
-
 }  // namespace
 
 std::optional<double> parseDecimal(std::string_view text) {
-    double plain = 0;
-    if (parsePlain(text, plain)) return plain;
     const NumberSpan span = scanNumber(text);
     if (span.length == 0 || span.length != text.size()) return std::nullopt;
     return convert(text, span);
