@@ -104,11 +104,6 @@ LoadOutcome load(AnalysisDocument& document, const std::string& path, AppendChoi
     return outcome;
 }
 
-std::string writtenDocumentTable(const DataGrid& grid) {
-    return writtenGridTableText(grid.lastDataRow(),
-                                [&grid](int row, int column) -> const std::string& { return grid.cellText(row, column); });
-}
-
 }  // namespace
 
 LoadOutcome loadAnalysisFile(AnalysisDocument& document, const std::string& path, AppendChoice choice) {
@@ -138,12 +133,22 @@ std::string documentTableText(const AnalysisDocument& document) {
     return gridTableText(grid.lastDataRow(), [&grid](int row, int column) { return grid.cellText(row, column); });
 }
 
+bool hasResults(const AnalysisDocument& document) {
+    return characterCount(document.resultsText) >= kMinimumReportLength;
+}
+
+std::string writtenDocumentTable(const AnalysisDocument& document) {
+    const DataGrid& grid = document.grid;
+    return writtenGridTableText(grid.lastDataRow(),
+                                [&grid](int row, int column) -> const std::string& { return grid.cellText(row, column); });
+}
+
 SaveContent saveText(const AnalysisDocument& document) {
-    if (characterCount(document.resultsText) >= kMinimumReportLength)
+    if (hasResults(document))
         return {SaveKind::Report, document.resultsText};
     if (document.grid.lastDataRow() < 1) return {SaveKind::Nothing, {}};
     return {SaveKind::Data,
-            ComposeDataText(document.filePath, document.analysisName, writtenDocumentTable(document.grid))};
+            ComposeDataText(document.filePath, document.analysisName, writtenDocumentTable(document))};
 }
 
 FileResult saveAnalysisFile(AnalysisDocument& document, const std::string& path, std::string_view text) {

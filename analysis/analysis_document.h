@@ -48,8 +48,16 @@ LoadOutcome loadAnalysisText(AnalysisDocument& document, const std::string& path
 // A new, empty analysis: no file, no name, no results, 100 blank rows.
 void newAnalysis(AnalysisDocument& document);
 
+// Whether the results text is a report: a text shorter than 50 characters
+// is a placeholder such as "Analysis Results".
+bool hasResults(const AnalysisDocument& document);
+
 // The grid's table text: rows 0 to lastDataRow, all five columns.
 std::string documentTableText(const AnalysisDocument& document);
+
+// The same table as files and printouts hold it: TABs doubled and the
+// pairs after long cells narrowed.
+std::string writtenDocumentTable(const AnalysisDocument& document);
 
 enum class SaveKind {
     Nothing,  // neither results nor data: "No Titrex analysis to save."

@@ -1,12 +1,38 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace titrex {
+
+// A block of selected cells. A block that spans all columns is a selection
+// of whole rows, one that spans all rows a selection of whole columns; its
+// rows and columns are then those the grid reports for it.
+struct GridBlock {
+    int firstRow = 1, lastRow = 1;
+    int firstColumn = 1, lastColumn = 1;
+    bool allColumns = false;
+    bool allRows = false;
+    bool operator==(const GridBlock&) const = default;
+};
+
+// Told of every change to a grid, so that a view of it can follow. Rows are
+// numbered as in the grid: row 0 holds the captions, column 0 the labels.
+class DataGridListener {
+public:
+    virtual ~DataGridListener() = default;
+    virtual void cellsChanged(int firstRow, int lastRow, int firstColumn, int lastColumn) = 0;
+    virtual void rowsAboutToBeInserted(int firstRow, int lastRow) = 0;
+    virtual void rowsInserted() = 0;
+    virtual void rowsAboutToBeRemoved(int firstRow, int lastRow) = 0;
+    virtual void rowsRemoved() = 0;
+    // The current cell, the selection or the top row.
+    virtual void positionChanged() = 0;
+};
 
 // The analysis window's grid without any drawing: column 0 holds the row
 // labels, columns 1 to 4 Dose, Responses, Tested and Comments; row 0 holds
@@ -73,6 +99,15 @@ public:
     int topRow() const { return m_topRow; }
     void setTopRow(int row);
 
+    // No block (the current cell alone) or a block; kept inside the grid.
+    const std::optional<GridBlock>& selection() const { return m_selection; }
+    void setSelection(std::optional<GridBlock> block);
+    // Takes the user to a cell: it becomes the current cell, alone.
+    void selectCell(int row, int column);
+
+    // At most one listener; null for none.
+    void setListener(DataGridListener* listener) { m_listener = listener; }
+
 private:
     using Row = std::array<std::string, kColumnCount>;
 
@@ -80,6 +115,8 @@ private:
     void updateDataState(int row);
     void rebuildDataRows();
     void keepPositionsInGrid();
+    void notifyCells(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    void notifyPosition();
 
     std::vector<Row> m_rows;         // index 0 is the caption row
     int m_rowCount = 0;
@@ -89,6 +126,9 @@ private:
     int m_currentRow = 1;
     int m_currentColumn = 1;
     int m_topRow = 1;
+    std::optional<GridBlock> m_selection;
+    DataGridListener* m_listener = nullptr;
+    int m_quiet = 0;  // while above 0, single-cell writes are not reported one by one
 };
 
 }  // namespace titrex

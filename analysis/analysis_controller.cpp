@@ -1,0 +1,424 @@
+#include "analysis/analysis_controller.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "analysis/analysis_output.h"
+#include "engine/analyze.h"
+#include "engine/message_style.h"
+#include "engine/text_helpers.h"
+
+namespace titrex {
+
+namespace {
+
+const char* const kAnalysisFileDialogTitle = "Titrex Analysis File";
+const char* const kAnalysisFileFilter =
+    "Titrex Analysis Files (*.txa)|*.txa|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+const char* const kSaveQuestionTitle = "SAVE ANALYSIS FILE?";
+constexpr int kSavePauseMs = 500;
+constexpr int kAppendStyle = kStyleQuestionYesNoCancel + kDefaultButton2;
+
+std::string crLfLineEnds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            out += "\r\n";
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// The engine's view of the window: what one analysis reads and shows.
+class AnalysisController::EngineWindow : public AnalysisWindow {
+public:
+    explicit EngineWindow(AnalysisController& owner) : m_owner(owner) {}
+
+    void busy(bool on) override { m_owner.m_platform.busy(on); }
+    void commitPendingEdit() override {
+        // Moving the focus away makes the grid and the name box hand over
+        // an edit in progress.
+        AnalysisView& view = m_owner.m_view;
+        if (view.gridHasFocus()) {
+            view.focusName();
+            m_owner.m_platform.processEvents();
+            view.focusGrid();
+        } else {
+            view.focusResults();
+            m_owner.m_platform.processEvents();
+            view.focusName();
+        }
+    }
+    int lastDataRow() override { return m_owner.m_document.grid.lastDataRow(); }
+    std::string cellText(int row, int column) override { return m_owner.m_document.grid.cellText(row, column); }
+    void selectCell(int row, int column) override { m_owner.m_document.grid.selectCell(row, column); }
+    void focusName() override { m_owner.m_view.focusName(); }
+    void focusGrid() override { m_owner.m_view.focusGrid(); }
+    void focusResults() override { m_owner.m_view.focusResults(); }
+    void processEvents() override { m_owner.m_platform.processEvents(); }
+    void showResults(const std::string& text) override { m_owner.setResults(text); }
+    int messageBox(const std::string& text, const std::string& title, int style) override {
+        return m_owner.ask(text, title, style);
+    }
+    std::string inputBox(const std::string& prompt, const std::string& title,
+                         const std::string& defaultText) override {
+        return m_owner.m_platform.inputBox(prompt, title, defaultText);
+    }
+    std::string analysisName() override { return m_owner.m_document.analysisName; }
+    std::string currentFilePath() override { return m_owner.m_document.filePath; }
+    void formatResults() override { m_owner.m_view.formatResults(); }
+    void markChanged() override { m_owner.m_document.analysisChanged = true; }
+
+private:
+    AnalysisController& m_owner;
+};
+
+AnalysisController::AnalysisController(Platform& platform, AnalysisView& view, AppSettings& settings)
+    : m_platform(platform), m_view(view), m_settings(settings) {
+    m_document.grid.setColumnCaptions(m_settings.columnCaptions);
+}
+
+AnalysisController::~AnalysisController() = default;
+
+int AnalysisController::ask(const std::string& text, const std::string& title, int style) {
+    return m_platform.messageBox({text, title, style});
+}
+
+void AnalysisController::setResults(const std::string& text) {
+    m_document.resultsText = text;
+    m_view.showResults(text);
+}
+
+void AnalysisController::resetResults() {
+    setResults(std::string(kNoResultsText));
+    m_document.analysisChanged = true;
+    m_view.formatResults();
+}
+
+void AnalysisController::setName(const std::string& name) {
+    m_document.analysisName = name;
+    m_view.showName(name);
+    if (m_document.resultsText != kNoResultsText) resetResults();
+}
+
+void AnalysisController::setDocumentTitle() {
+    m_platform.setParentCaption(m_document.filePath.empty() ? "Titrex"
+                                                           : "Titrex - [" + lowerCaseText(m_document.filePath) + "]");
+}
+
+void AnalysisController::takeDialogFolder() { m_settings.dataDirectory = m_platform.currentFolder(); }
+
+// ---- window events
+
+void AnalysisController::created() {
+    m_view.showMaximized();
+    DataGrid& grid = m_document.grid;
+    grid.setColumnCaptions(m_settings.columnCaptions);
+    m_view.setColumnWidth(0, m_settings.columnWidths[0]);
+    m_view.setGridHeight(m_settings.gridHeight);
+    grid.renumberRows();
+    grid.clearData();
+    m_view.showName(m_document.analysisName);
+    m_view.showResults(m_document.resultsText);
+    m_view.formatResults();
+}
+
+void AnalysisController::resized(double widthTwips) {
+    if (!(widthTwips > 1000)) return;
+    m_view.suspendGridRedraw(true);
+    // The name box never gets a negative width on a narrow window.
+    m_view.setNameBoxWidth(std::max(0, static_cast<int>(std::nearbyint(widthTwips - 120 - 1260))));
+    const std::array<int, 5>& widths = m_settings.columnWidths;
+    const int rest = static_cast<int>(std::nearbyint(widthTwips - 960));
+    int used = 0;
+    for (int column = 1; column <= 3; ++column) {
+        const int width = widths[1] != 0 ? widths[static_cast<std::size_t>(column)] : rest / 4;
+        m_view.setColumnWidth(column, width);
+        used += width;
+    }
+    m_view.setColumnWidth(4, std::max(300, static_cast<int>(std::nearbyint(widthTwips - 960 - used))));
+    m_view.suspendGridRedraw(false);
+}
+
+void AnalysisController::nameChangedByUser(const std::string& name) {
+    m_document.analysisName = name;
+    if (m_document.resultsText != kNoResultsText) resetResults();
+}
+
+void AnalysisController::cellChangedByUser(int row, int column, const std::string& text) {
+    DataGrid& grid = m_document.grid;
+    if (grid.cellText(row, column) == text) return;
+    grid.setCellText(row, column, text);
+    if (!m_document.analysisChanged) resetResults();
+}
+
+void AnalysisController::gridFocusGained() {
+    m_platform.setToolButtonEnabled(ToolButton::Insert, true);
+    m_platform.setToolButtonEnabled(ToolButton::Delete, true);
+    m_platform.setMenuItemEnabled(MenuItem::EditInsert, true);
+    m_platform.setMenuItemEnabled(MenuItem::EditDelete, true);
+}
+
+void AnalysisController::gridFocusLost() {
+    m_platform.setToolButtonEnabled(ToolButton::Insert, false);
+    m_platform.setToolButtonEnabled(ToolButton::Delete, false);
+    m_platform.setMenuItemEnabled(MenuItem::EditInsert, false);
+    m_platform.setMenuItemEnabled(MenuItem::EditDelete, false);
+}
+
+// ---- files
+
+bool AnalysisController::saveBeforeDiscarding(const std::string& question) {
+    const int answer = ask(question, kSaveQuestionTitle, kStyleQuestionYesNoCancel);
+    if (answer == kAnswerCancel) return false;
+    if (answer != kAnswerYes) return true;
+    // A save that wrote nothing keeps the analysis: going on would lose it.
+    return save() && !m_dialogFileName.empty();
+}
+
+bool AnalysisController::save() {
+    const SaveContent content = saveText(m_document);
+    if (content.kind == SaveKind::Nothing) {
+        ask("No Titrex analysis to save.", "NO ANALYSIS TO SAVE", kStyleExclamationOk);
+        return !m_dialogFileName.empty();
+    }
+    FileDialogRequest request;
+    request.title = kAnalysisFileDialogTitle;
+    request.filter = kAnalysisFileFilter;
+    request.defaultExtension = "txa";
+    request.proposedName = m_document.filePath.empty() ? m_dialogFileName : proposedSaveName(m_document.filePath);
+    request.overwritePrompt = true;
+    request.hideReadOnly = true;
+    request.pathMustExist = true;
+    request.noReadOnlyReturn = true;
+    const std::optional<std::string> path = m_platform.saveFileDialog(request);
+    if (!path) {
+        m_dialogFileName.clear();
+        return false;
+    }
+    m_dialogFileName = *path;
+    m_platform.busy(true);
+    takeDialogFolder();
+    const FileResult written = saveAnalysisFile(m_document, *path, content.text);
+    if (!written.ok()) {
+        m_platform.busy(false);
+        ask("The Titrex analysis file was not saved:\r\n\r\n" + *path + "\r\n\r\n" + written.reason + ".",
+            "FILE NOT SAVED", kStyleExclamationOk);
+        return false;
+    }
+    setDocumentTitle();
+    m_platform.pause(kSavePauseMs);
+    m_platform.busy(false);
+    return true;
+}
+
+void AnalysisController::subFileSave() { save(); }
+
+void AnalysisController::subFileNew() {
+    if (m_document.analysisChanged && !saveBeforeDiscarding("Save the Titrex analysis file?")) return;
+    m_document.filePath.clear();
+    setDocumentTitle();
+    setName("");
+    newAnalysis(m_document);
+    m_view.showResults(m_document.resultsText);
+    m_view.formatResults();
+    m_view.focusName();
+    m_platform.busy(false);
+}
+
+void AnalysisController::subFileOpen() {
+    if (m_document.analysisChanged && !saveBeforeDiscarding("Save the current Titrex analysis file?")) return;
+    FileDialogRequest request;
+    request.title = kAnalysisFileDialogTitle;
+    request.filter = kAnalysisFileFilter;
+    request.defaultExtension = "txa";
+    request.fileMustExist = true;
+    request.pathMustExist = true;
+    request.hideReadOnly = true;
+    const std::optional<std::string> path = m_platform.openFileDialog(request);
+    if (!path) return;
+    m_dialogFileName = *path;
+    takeDialogFolder();
+    loadAnalysisFile(*path);
+}
+
+void AnalysisController::loadAnalysisFile(const std::string& path) {
+    AppendChoice choice = AppendChoice::No;
+    if (m_document.grid.lastDataRow() > 0) {
+        m_platform.busy(false);
+        const int answer = ask("Append this data to the existing data?", "APPEND DATA?", kAppendStyle);
+        if (answer == kAnswerCancel) return;
+        choice = answer == kAnswerYes ? AppendChoice::Yes : AppendChoice::No;
+    }
+    m_platform.busy(true);
+    const LoadOutcome outcome = titrex::loadAnalysisFile(m_document, path, choice);
+    // The caption is set before the file is read, so it stands also when
+    // the read fails; so do the emptied grid and name of a replacing load.
+    if (outcome.appended)
+        m_platform.setParentCaption("Titrex");
+    else
+        setDocumentTitle();
+    m_view.showName(m_document.analysisName);
+    if (outcome.status == LoadStatus::Failed) {
+        m_platform.busy(false);
+        ask("An error occurred loading the data.", "Titrex ERROR #" + std::to_string(outcome.errorNumber),
+            kStyleExclamationOk);
+        return;
+    }
+    m_view.showResults(m_document.resultsText);
+    m_view.formatResults();
+    m_platform.busy(false);
+}
+
+// ---- print and clipboard
+
+void AnalysisController::subFilePrint() {
+    if (!hasResults(m_document) && m_document.grid.lastDataRow() < 1) {
+        ask("No Titrex analysis to print.", "NO ANALYSIS TO PRINT", kStyleExclamationOk);
+        return;
+    }
+    const std::string text = analysisPrintText(m_document);
+    if (!m_platform.printDialog()) {
+        m_platform.busy(false);
+        return;
+    }
+    m_platform.busy(true);
+    const std::string failure = m_platform.print(analysisPrintJob(text, m_platform.today()));
+    if (!failure.empty()) {
+        m_platform.busy(false);
+        ask("The Titrex analysis was not printed:\r\n\r\n" + failure, "NOT PRINTED", kStyleExclamationOk);
+        return;
+    }
+    m_platform.pause(kSavePauseMs);
+    m_platform.busy(false);
+}
+
+void AnalysisController::subFileCopy() {
+    if (!hasResults(m_document) && m_document.grid.lastDataRow() < 1) {
+        ask("No Titrex analysis to copy.", "NO ANALYSIS TO COPY", kStyleExclamationOk);
+        return;
+    }
+    m_platform.busy(true);
+    m_platform.setClipboardText(analysisClipboardText(m_document));
+    m_platform.pause(kSavePauseMs);
+    m_platform.busy(false);
+}
+
+// ---- the analysis
+
+void AnalysisController::subAnalyze() {
+    EngineWindow window(*this);
+    m_lastResult = titrex::subAnalyze(window);
+}
+
+// ---- rows and blocks
+
+void AnalysisController::subEditInsert() {
+    DataGrid& grid = m_document.grid;
+    const std::optional<GridBlock>& block = grid.selection();
+    int count = 1;
+    std::string question = "Insert one row before the current row?";
+    std::string title = "INSERT ROW?";
+    if (block) {
+        count = block->allRows ? 10 : block->lastRow - block->firstRow + 1;
+        question = "Insert " + std::to_string(count) + " rows before the current row?";
+        title = "INSERT ROWS?";
+    }
+    if (m_settings.confirmInsert && ask(question, title, kStyleQuestionYesNo) != kAnswerYes) return;
+    grid.insertRows(grid.currentRow(), count);
+    grid.renumberRows();
+    resetResults();
+}
+
+void AnalysisController::subEditDelete() {
+    DataGrid& grid = m_document.grid;
+    const std::optional<GridBlock>& block = grid.selection();
+    int first = grid.currentRow();
+    int last = first;
+    std::string question = "Delete the current row?";
+    std::string title = "DELETE ROW?";
+    if (block) {
+        first = block->allRows ? 1 : block->firstRow;
+        last = block->allRows ? grid.rowCount() : block->lastRow;
+        question = "Delete " + std::to_string(last - first + 1) + " rows?";
+        title = "DELETE ROWS?";
+    }
+    if (m_settings.confirmDelete && ask(question, title, kStyleQuestionYesNo) != kAnswerYes) return;
+    grid.setSelection(std::nullopt);
+    grid.deleteRows(first, last);
+    grid.renumberRows();
+    resetResults();
+}
+
+namespace {
+
+// The selected block, or the current cell when no block is selected.
+GridBlock selectedOrCurrent(const DataGrid& grid) {
+    if (grid.selection()) return *grid.selection();
+    GridBlock cell;
+    cell.firstRow = cell.lastRow = grid.currentRow();
+    cell.firstColumn = cell.lastColumn = grid.currentColumn();
+    return cell;
+}
+
+}  // namespace
+
+void AnalysisController::subDropCopy() {
+    const GridBlock block = selectedOrCurrent(m_document.grid);
+    m_platform.setClipboardText(
+        m_document.grid.blockText(block.firstRow, block.lastRow, block.firstColumn, block.lastColumn));
+}
+
+void AnalysisController::subDropCut() {
+    subDropCopy();
+    subDropDelete();
+}
+
+void AnalysisController::subDropDelete() {
+    const GridBlock block = selectedOrCurrent(m_document.grid);
+    m_document.grid.clearBlock(block.firstRow, block.lastRow, block.firstColumn, block.lastColumn);
+    if (!m_document.analysisChanged) resetResults();
+}
+
+void AnalysisController::subDropPaste() {
+    const GridBlock block = selectedOrCurrent(m_document.grid);
+    m_document.grid.pasteText(crLfLineEnds(m_platform.clipboardText()), block.firstRow, block.firstColumn);
+    if (block.allColumns) m_document.grid.renumberRows();
+    if (!m_document.analysisChanged) resetResults();
+}
+
+void AnalysisController::subDropFill() {
+    DataGrid& grid = m_document.grid;
+    const GridBlock block = selectedOrCurrent(grid);
+    const std::string text = grid.cellText(block.firstRow, block.firstColumn);
+    for (int row = block.firstRow + 1; row <= block.lastRow; ++row) grid.setCellText(row, block.firstColumn, text);
+    if (!m_document.analysisChanged) resetResults();
+}
+
+bool AnalysisController::runCommand(std::string_view name) {
+    static const std::map<std::string_view, void (AnalysisController::*)()> kCommands = {
+        {"subAnalyze", &AnalysisController::subAnalyze},       {"subDropCopy", &AnalysisController::subDropCopy},
+        {"subDropCut", &AnalysisController::subDropCut},       {"subDropDelete", &AnalysisController::subDropDelete},
+        {"subDropFill", &AnalysisController::subDropFill},     {"subDropPaste", &AnalysisController::subDropPaste},
+        {"subEditDelete", &AnalysisController::subEditDelete}, {"subEditInsert", &AnalysisController::subEditInsert},
+        {"subFileCopy", &AnalysisController::subFileCopy},     {"subFileNew", &AnalysisController::subFileNew},
+        {"subFileOpen", &AnalysisController::subFileOpen},     {"subFilePrint", &AnalysisController::subFilePrint},
+        {"subFileSave", &AnalysisController::subFileSave},
+    };
+    const auto found = kCommands.find(name);
+    if (found == kCommands.end()) return false;
+    (this->*found->second)();
+    return true;
+}
+
+}  // namespace titrex

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "analysis/analysis_document.h"
+#include "analysis/analysis_view.h"
+#include "analysis/app_settings.h"
+#include "analysis/document_commands.h"
+#include "engine/analysis_window.h"
+#include "engine/dilution_data.h"
+#include "platform/platform.h"
+
+namespace titrex {
+
+// The analysis window's logic: its document (grid, name, results, file,
+// changed flag), its commands, and its reactions to what the user does.
+// It talks to the screen only through the platform and its view; the
+// grid's view follows the document's DataGrid.
+class AnalysisController : public AnalysisCommands {
+public:
+    AnalysisController(Platform& platform, AnalysisView& view, AppSettings& settings);
+    ~AnalysisController() override;
+    AnalysisController(const AnalysisController&) = delete;
+    AnalysisController& operator=(const AnalysisController&) = delete;
+
+    const AnalysisDocument& document() const { return m_document; }
+    DataGrid& grid() { return m_document.grid; }
+
+    // Window events.
+    void created();
+    void resized(double widthTwips);
+    void nameChangedByUser(const std::string& name);
+    void cellChangedByUser(int row, int column, const std::string& text);
+    void gridFocusGained();
+    void gridFocusLost();
+
+    // The loading half of Open: the append question, then the file.
+    void loadAnalysisFile(const std::string& path);
+
+    // The result of the last analysis that produced a report, for callers
+    // that want the numbers as well as the report.
+    const std::optional<AnalysisResult>& lastResult() const { return m_lastResult; }
+
+    // DocumentCommands
+    void subEditDelete() override;
+    void subFileCopy() override;
+    void subFileOpen() override;
+    void subFilePrint() override;
+    void subFileSave() override;
+    bool runCommand(std::string_view name) override;
+
+    // AnalysisCommands
+    void subAnalyze() override;
+    void subDropCopy() override;
+    void subDropCut() override;
+    void subDropDelete() override;
+    void subDropFill() override;
+    void subDropPaste() override;
+    void subEditInsert() override;
+    void subFileNew() override;
+    bool analysisChanged() const override { return m_document.analysisChanged; }
+    void focusName() override { m_view.focusName(); }
+
+private:
+    class EngineWindow;
+
+    int ask(const std::string& text, const std::string& title, int style);
+    // The save question of New and Open; false when the command must stop.
+    bool saveBeforeDiscarding(const std::string& question);
+    // Save; true when the file was written.
+    bool save();
+    void setResults(const std::string& text);
+    void resetResults();
+    void setName(const std::string& name);
+    void setDocumentTitle();
+    void takeDialogFolder();
+
+    Platform& m_platform;
+    AnalysisView& m_view;
+    AppSettings& m_settings;
+    AnalysisDocument m_document;
+    // The file name the window's file dialog holds: set by a confirmed open
+    // or save dialog, emptied by a cancelled save dialog.
+    std::string m_dialogFileName;
+    std::optional<AnalysisResult> m_lastResult;
+};
+
+}  // namespace titrex

@@ -1,0 +1,57 @@
+#include "analysis/analysis_output.h"
+
+#include "analysis/analysis_file.h"
+#include "engine/number_format.h"
+#include "engine/text_helpers.h"
+
+namespace titrex {
+
+namespace {
+
+constexpr int kPrintMarginTwips = 700;
+
+}  // namespace
+
+std::string analysisPrintText(const AnalysisDocument& document) {
+    if (hasResults(document)) return document.resultsText;
+    std::string text;
+    if (!document.filePath.empty()) text += "Titrex Analysis File: [" + lowerCaseText(document.filePath) + "]\r\n\r\n";
+    if (!document.analysisName.empty()) text += document.analysisName + "\r\n\r\n";
+    text += writtenDocumentTable(document);
+    return text;
+}
+
+std::string analysisClipboardText(const AnalysisDocument& document) {
+    if (!hasResults(document)) return documentTableText(document);
+    std::string text = document.resultsText;
+    return fnReplaceAll(text, "\t\t", "\t");
+}
+
+std::vector<std::string> textLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+}
+
+PrintJob analysisPrintJob(const std::string& printText, const CalendarDate& date) {
+    PrintJob job;
+    job.orientation = PageOrientation::Portrait;
+    job.originOffsetTwips = kPrintMarginTwips;
+    const PrintFont title{"Arial", 16, true};
+    const PrintFont dateFont{"Arial", 10, false};
+    const PrintFont body{"Courier New", 10, false};
+    job.lines = {{title, ""}, {title, "Titrex"}, {dateFont, ""},
+                 {dateFont, formatLongDate(date.year, date.month, date.day)}, {dateFont, ""}, {dateFont, ""}};
+    for (std::string& line : textLines(printText)) job.lines.push_back({body, std::move(line)});
+    return job;
+}
+
+}  // namespace titrex

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "analysis/analysis_document.h"
+#include "platform/platform.h"
+
+namespace titrex {
+
+// What Print puts on paper: the results text when there are results,
+// otherwise the file line, the bare name and the written table.
+std::string analysisPrintText(const AnalysisDocument& document);
+
+// What Copy puts on the clipboard: the results text with its tab pairs
+// halved when there are results, otherwise the grid's table text.
+std::string analysisClipboardText(const AnalysisDocument& document);
+
+// The printout of an analysis: portrait with a 700-twip margin, "Titrex"
+// in Arial 16 pt bold after an empty line, the date in Arial 10 pt between
+// one empty line and two, then the print text in Courier New 10 pt.
+PrintJob analysisPrintJob(const std::string& printText, const CalendarDate& date);
+
+// The lines of a text with CR LF line ends.
+std::vector<std::string> textLines(const std::string& text);
+
+}  // namespace titrex

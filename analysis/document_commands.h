@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string_view>
+
+namespace titrex {
+
+// The public commands of a document window, as the main window's menus,
+// toolbar and pop-up menu reach them. Each deals with its own failures.
+class DocumentCommands {
+public:
+    virtual ~DocumentCommands() = default;
+
+    virtual void subEditDelete() = 0;
+    virtual void subFileCopy() = 0;
+    virtual void subFileOpen() = 0;
+    virtual void subFilePrint() = 0;
+    virtual void subFileSave() = 0;
+
+    // Runs the command of that name ("subFileSave", "subDropCut", ...);
+    // false when the window offers none by that name.
+    virtual bool runCommand(std::string_view name) = 0;
+};
+
+// The analysis window offers the shared commands and eight of its own.
+class AnalysisCommands : public DocumentCommands {
+public:
+    virtual void subAnalyze() = 0;
+    virtual void subDropCopy() = 0;
+    virtual void subDropCut() = 0;
+    virtual void subDropDelete() = 0;
+    virtual void subDropFill() = 0;
+    virtual void subDropPaste() = 0;
+    virtual void subEditInsert() = 0;
+    virtual void subFileNew() = 0;
+
+    // There are changes not yet in a file.
+    virtual bool analysisChanged() const = 0;
+    // The keyboard focus to the analysis name box.
+    virtual void focusName() = 0;
+};
+
+}  // namespace titrex

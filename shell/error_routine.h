@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/platform.h"
+
+namespace titrex {
+
+struct ErrorRoutineOutcome {
+    int style = 0;   // the style the message was shown with
+    int answer = 0;  // the button the user pressed
+    bool programEnded = false;
+};
+
+// Shows the message of a run-time error number; for a critical error the
+// program then ends. The caller learns the style and the answer, so that
+// it can try the failed step again after Retry.
+ErrorRoutineOutcome subErrorMessage(Platform& platform, int errorNumber);
+
+// The run-time error number of the exception being handled: its own number
+// for a run-time error, 7 for lack of memory, 51 for anything else.
+int currentErrorNumber();
+
+}  // namespace titrex

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string_view>
+
+#include "analysis/app_settings.h"
+#include "analysis/document_commands.h"
+#include "platform/platform.h"
+#include "shell/main_view.h"
+
+namespace titrex {
+
+// The main window's logic: the start-up sequence, the close sequence, and
+// the routing of every menu item, toolbar button and pop-up item to a
+// document window. It owns the program's settings.
+class MainController {
+public:
+    MainController(Platform& platform, MainView& view);
+
+    AppSettings& settings() { return m_settings; }
+
+    // The document windows. The comparison window is made on first use,
+    // so it may come later or not at all.
+    void setAnalysisWindow(AnalysisCommands* analysis) { m_analysis = analysis; }
+    void setComparisonWindow(DocumentCommands* comparison) { m_comparison = comparison; }
+
+    // Runs once when the main window loads.
+    void startUp();
+
+    // The main window is asked to close: false keeps the program running.
+    bool queryClose();
+    // The close goes ahead: the program ends.
+    void unload();
+
+    void menuClicked(MenuItem item);
+    // Acts on the first key that matches, exactly and in letter case.
+    void toolButtonClicked(std::string_view key);
+
+    // Start-up pauses, so that a run can be told from the clock.
+    static constexpr int kPauseBeforeAnalysisMs = 1000;
+    static constexpr int kPauseAfterAnalysisMs = 3000;
+
+private:
+    DocumentCommands* target();
+    AnalysisCommands* analysisWindow();
+    void compareCommand();
+    void popupCommand(std::string_view commandName);
+    // The error path of start-up; true to run the failed step again.
+    bool startUpFailed(int errorNumber);
+
+    Platform& m_platform;
+    MainView& m_view;
+    AppSettings m_settings;
+    AnalysisCommands* m_analysis = nullptr;
+    DocumentCommands* m_comparison = nullptr;
+};
+
+}  // namespace titrex

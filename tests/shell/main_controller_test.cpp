@@ -1,0 +1,263 @@
+#include "shell/main_controller.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/recording_documents.h"
+#include "support/recording_views.h"
+
+namespace titrex {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class MainControllerTest : public ::testing::Test {
+protected:
+    MainControllerTest() : view(platform), analysis(platform, "analysis"), comparison(platform, "comparison") {
+        controller.setAnalysisWindow(&analysis);
+        controller.setComparisonWindow(&comparison);
+    }
+
+    ScriptedPlatform platform;
+    RecordingMainView view;
+    MainController controller{platform, view};
+    RecordingAnalysisCommands analysis;
+    RecordingAnalysisCommands comparison;
+};
+
+// ---- start-up
+
+TEST_F(MainControllerTest, StartUpRunsItsStepsInOrder) {
+    platform.screen = {12000, 9000};
+    controller.startUp();
+    EXPECT_EQ(platform.calls, (Calls{"busy(on)", "registerHelpFile(TITREX.HLP)", "showSplash", "processEvents",
+                                     "placeMain(0,1200,900,7200,9600)", "pause(1000)", "showAnalysisWindow",
+                                     "processEvents", "activateAnalysisWindow", "pause(3000)", "closeSplash",
+                                     "processEvents", "busy(off)"}));
+    const AppSettings& settings = controller.settings();
+    EXPECT_EQ(settings.dataDirectory, "/start");
+    EXPECT_EQ(settings.columnCaptions[0], "Row");
+    EXPECT_EQ(settings.columnCaptions[4], "Comments");
+}
+
+TEST_F(MainControllerTest, TheWindowStateFollowsTheScreenHeight) {
+    struct Case {
+        double height;
+        int state;
+    };
+    for (const Case c : {Case{7500, 2}, Case{7501, 0}, Case{6000, 2}}) {
+        ScriptedPlatform p;
+        p.screen = {12000, c.height};
+        RecordingMainView v(p);
+        MainController m(p, v);
+        m.startUp();
+        EXPECT_EQ(m.settings().windowState, c.state) << c.height;
+    }
+}
+
+TEST_F(MainControllerTest, TheWindowIsCentredAlsoOnAScreenSmallerThanIt) {
+    platform.screen = {8000, 6001};  // 6001 - 7200 = -1199: halved toward zero
+    controller.startUp();
+    EXPECT_EQ(controller.settings().windowLeft, -800);
+    EXPECT_EQ(controller.settings().windowTop, -599);
+}
+
+TEST_F(MainControllerTest, ASettingsFileInTheCurrentFolderOverridesTheDefaults) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("titrex-startup-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "titrex.ini", std::ios::binary) << "2,10,20,7000,9000\r\n\"N\",\"D\",\"R\",\"T\",\"C\"\r\n";
+    platform.folder = folder.string();
+    controller.startUp();
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(platform.callsStartingWith("placeMain"), Calls{"placeMain(2,20,10,7000,9000)"});
+    EXPECT_EQ(controller.settings().columnCaptions[1], "D");
+    EXPECT_EQ(controller.settings().gridHeight, 2205);
+}
+
+TEST_F(MainControllerTest, RetryRunsTheFailedStepAgainAndGoesOn) {
+    platform.failOn = "showAnalysisWindow";
+    platform.failWith = 61;  // disk full: Retry or Cancel
+    platform.messageAnswers = {kAnswerRetry};
+    controller.startUp();
+    EXPECT_EQ(platform.calls,
+              (Calls{"busy(on)", "registerHelpFile(TITREX.HLP)", "showSplash", "processEvents",
+                     "placeMain(0,4800,3600,7200,9600)", "pause(1000)", "showAnalysisWindow failed", "closeSplash",
+                     "processEvents", "pause(1000)", "showMain", "processEvents", "pause(1000)", "busy(off)",
+                     "messageBox(Disk full.|Quorva Error #61|53)", "busy(on)", "showAnalysisWindow", "processEvents",
+                     "activateAnalysisWindow", "pause(3000)", "closeSplash", "processEvents", "busy(off)"}));
+}
+
+TEST_F(MainControllerTest, CancelEndsTheStartUpAtTheFailedStep) {
+    platform.failOn = "showSplash";
+    platform.failWith = 61;
+    platform.messageAnswers = {kAnswerCancel};
+    controller.startUp();
+    EXPECT_EQ(platform.calls.back(), "busy(off)");
+    EXPECT_TRUE(platform.callsStartingWith("showAnalysisWindow").empty());
+    EXPECT_TRUE(platform.callsStartingWith("placeMain").empty());
+    EXPECT_FALSE(platform.ended);
+}
+
+TEST_F(MainControllerTest, AWarningEndsTheStartUpWithoutRetry) {
+    platform.failOn = "pause(3000)";
+    platform.failWith = 384;
+    controller.startUp();
+    EXPECT_EQ(platform.callsStartingWith("messageBox"), Calls{"messageBox(Unexpected error.|Quorva Error #384|48)"});
+    EXPECT_EQ(platform.calls.back(), "busy(off)");
+    EXPECT_EQ(platform.callsStartingWith("closeSplash").size(), 1u);  // only the error path's
+}
+
+TEST_F(MainControllerTest, ACriticalErrorEndsTheProgram) {
+    platform.failOn = "showAnalysisWindow";
+    platform.failWith = 7;
+    controller.startUp();
+    EXPECT_EQ(platform.callsStartingWith("messageBox"), Calls{"messageBox(Out of memory.|Quorva Error #7|16)"});
+    EXPECT_TRUE(platform.ended);
+    EXPECT_EQ(platform.calls.back(), "endProgram");
+}
+
+// ---- closing
+
+TEST_F(MainControllerTest, ClosingAnUnchangedAnalysisAsksNothing) {
+    EXPECT_TRUE(controller.queryClose());
+    EXPECT_TRUE(platform.calls.empty());
+}
+
+TEST_F(MainControllerTest, TheCloseQuestionAndEachAnswer) {
+    struct Case {
+        int answer;
+        bool saveWrites;
+        bool closes;
+        bool stillChanged;
+    };
+    const Case cases[] = {
+        {kAnswerNo, true, true, true},
+        {kAnswerCancel, true, false, true},
+        {kAnswerYes, true, true, false},
+        {kAnswerYes, false, false, true},  // the save dialog was dismissed
+    };
+    for (const Case& c : cases) {
+        platform.calls.clear();
+        analysis.changed = true;
+        analysis.saveWrites = c.saveWrites;
+        platform.messageAnswers = {c.answer};
+        EXPECT_EQ(controller.queryClose(), c.closes) << c.answer;
+        EXPECT_EQ(analysis.changed, c.stillChanged) << c.answer;
+        EXPECT_EQ(platform.calls.front(), "messageBox(Save the Titrex analysis file?|SAVE ANALYSIS FILE?|35)");
+        EXPECT_EQ(platform.callsStartingWith("analysis.subFileSave").size(), c.answer == kAnswerYes ? 1u : 0u);
+    }
+}
+
+TEST_F(MainControllerTest, YesSavesTheAnalysisEvenWhileTheComparisonIsShown) {
+    view.comparisonVisible = true;
+    analysis.changed = true;
+    platform.messageAnswers = {kAnswerYes};
+    EXPECT_TRUE(controller.queryClose());
+    EXPECT_EQ(platform.callsStartingWith("analysis.subFileSave").size(), 1u);
+    EXPECT_TRUE(platform.callsStartingWith("comparison.").empty());
+}
+
+TEST_F(MainControllerTest, UnloadEndsTheProgram) {
+    controller.unload();
+    EXPECT_TRUE(platform.ended);
+}
+
+// ---- routing
+
+TEST_F(MainControllerTest, TheTargetRuleFollowsTheComparisonWindowsVisibility) {
+    const MenuItem targeted[] = {MenuItem::FileOpen, MenuItem::FileSave, MenuItem::FileCopy, MenuItem::FilePrint,
+                                 MenuItem::EditDelete};
+    for (const bool visible : {false, true}) {
+        platform.calls.clear();
+        view.comparisonVisible = visible;
+        view.active = ChildWindow::Analysis;  // visible counts, active or not
+        for (const MenuItem item : targeted) controller.menuClicked(item);
+        const std::string window = visible ? "comparison." : "analysis.";
+        EXPECT_EQ(platform.calls, (Calls{window + "subFileOpen", window + "subFileSave", window + "subFileCopy",
+                                         window + "subFilePrint", window + "subEditDelete"}));
+    }
+}
+
+TEST_F(MainControllerTest, NewInsertAndAnalyzeAlwaysGoToTheAnalysisWindow) {
+    view.comparisonVisible = true;
+    controller.menuClicked(MenuItem::FileNew);
+    controller.menuClicked(MenuItem::EditInsert);
+    controller.menuClicked(MenuItem::AnalyzeAnalyze);
+    EXPECT_EQ(platform.calls, (Calls{"analysis.subFileNew", "analysis.subEditInsert", "analysis.subAnalyze"}));
+}
+
+TEST_F(MainControllerTest, TheShellsOwnCommands) {
+    controller.menuClicked(MenuItem::FilePrintSetup);
+    controller.menuClicked(MenuItem::HelpContents);
+    controller.menuClicked(MenuItem::HelpAbout);
+    controller.menuClicked(MenuItem::FileExit);
+    controller.menuClicked(MenuItem::AnalyzeChart);
+    EXPECT_EQ(platform.calls, (Calls{"printSetupDialog", "showHelpContents", "showAbout", "closeMain"}));
+}
+
+TEST_F(MainControllerTest, PrintSetupIgnoresItsFailures) {
+    platform.failOn = "printSetupDialog";
+    platform.failWith = 68;
+    EXPECT_NO_THROW(controller.menuClicked(MenuItem::FilePrintSetup));
+    EXPECT_TRUE(platform.callsStartingWith("messageBox").empty());
+}
+
+TEST_F(MainControllerTest, PopUpItemsRunByNameOnTheActiveChild) {
+    const MenuItem items[] = {MenuItem::DropCut, MenuItem::DropCopy, MenuItem::DropPaste, MenuItem::DropDelete,
+                              MenuItem::DropFill};
+    for (const MenuItem item : items) controller.menuClicked(item);
+    EXPECT_EQ(platform.calls, (Calls{"analysis.run subDropCut", "analysis.run subDropCopy", "analysis.run subDropPaste",
+                                     "analysis.run subDropDelete", "analysis.run subDropFill"}));
+}
+
+TEST_F(MainControllerTest, CompareAsksToSaveAChangedAnalysisFirst) {
+    struct Case {
+        bool changed;
+        int answer;
+        Calls calls;
+    };
+    const std::string question = "messageBox(Save the Titrex analysis file?|SAVE ANALYSIS FILE?|35)";
+    const Case cases[] = {
+        {false, 0, {"busy(on)", "showComparisonWindow"}},
+        {true, kAnswerCancel, {question}},
+        {true, kAnswerNo, {question, "busy(on)", "showComparisonWindow"}},
+        {true, kAnswerYes, {question, "analysis.subFileSave", "busy(on)", "showComparisonWindow"}},
+    };
+    for (const Case& c : cases) {
+        platform.calls.clear();
+        view.comparisonVisible = false;
+        analysis.changed = c.changed;
+        analysis.saveWrites = false;  // Yes goes on whatever the save did
+        platform.messageAnswers = {c.answer};
+        controller.menuClicked(MenuItem::AnalyzeCompare);
+        EXPECT_EQ(platform.calls, c.calls) << c.answer;
+    }
+}
+
+TEST_F(MainControllerTest, TheCompareButtonShowsAndHidesTheComparisonWindow) {
+    controller.toolButtonClicked("Compare");
+    EXPECT_TRUE(view.comparisonVisible);
+    controller.toolButtonClicked("Compare");
+    EXPECT_FALSE(view.comparisonVisible);
+    EXPECT_EQ(platform.calls,
+              (Calls{"busy(on)", "showComparisonWindow", "hideComparisonWindow", "analysis.focusName"}));
+    controller.toolButtonClicked("Open");
+    EXPECT_EQ(platform.calls.back(), "analysis.subFileOpen");
+}
+
+TEST_F(MainControllerTest, ToolbarKeysMatchExactlyAndRunTheMenuCommands) {
+    for (const char* key : {"New", "Open", "Save", "Copy", "Print", "Insert", "Delete", "Analyze", "Chart", "Help",
+                            "new", "Save ", "Unknown", ""})
+        controller.toolButtonClicked(key);
+    EXPECT_EQ(platform.calls,
+              (Calls{"analysis.subFileNew", "analysis.subFileOpen", "analysis.subFileSave", "analysis.subFileCopy",
+                     "analysis.subFilePrint", "analysis.subEditInsert", "analysis.subEditDelete",
+                     "analysis.subAnalyze", "showHelpContents"}));
+}
+
+}  // namespace
+}  // namespace titrex

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "analysis/document_commands.h"
+#include "support/scripted_platform.h"
+
+namespace titrex {
+
+// A document window that records which of its commands ran.
+class RecordingAnalysisCommands : public AnalysisCommands {
+public:
+    RecordingAnalysisCommands(ScriptedPlatform& platform, std::string name) : m_platform(platform), m_name(std::move(name)) {}
+
+    bool changed = false;
+    // What subFileSave does to the changed flag: a written file clears it.
+    bool saveWrites = true;
+
+    void subEditDelete() override { log("subEditDelete"); }
+    void subFileCopy() override { log("subFileCopy"); }
+    void subFileOpen() override { log("subFileOpen"); }
+    void subFilePrint() override { log("subFilePrint"); }
+    void subFileSave() override {
+        log("subFileSave");
+        if (saveWrites) changed = false;
+    }
+    bool runCommand(std::string_view name) override {
+        log("run " + std::string(name));
+        return true;
+    }
+    void subAnalyze() override { log("subAnalyze"); }
+    void subDropCopy() override { log("subDropCopy"); }
+    void subDropCut() override { log("subDropCut"); }
+    void subDropDelete() override { log("subDropDelete"); }
+    void subDropFill() override { log("subDropFill"); }
+    void subDropPaste() override { log("subDropPaste"); }
+    void subEditInsert() override { log("subEditInsert"); }
+    void subFileNew() override { log("subFileNew"); }
+    bool analysisChanged() const override { return changed; }
+    void focusName() override { log("focusName"); }
+
+private:
+    void log(const std::string& what) { m_platform.record(m_name + "." + what); }
+
+    ScriptedPlatform& m_platform;
+    std::string m_name;
+};
+
+}  // namespace titrex

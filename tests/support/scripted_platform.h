@@ -1,0 +1,180 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/message_style.h"
+#include "engine/run_time_error.h"
+#include "platform/platform.h"
+
+namespace titrex {
+
+// The one test double of the screen and the system: it records every call
+// in order, as text, and answers every question from a script. Views of the
+// windows record into the same list (see the recording views below), so a
+// test sees the whole conversation in order. An unscripted message box is
+// answered with its default button, as pressing Enter would.
+class ScriptedPlatform : public Platform {
+public:
+    std::vector<std::string> calls;
+
+    std::deque<int> messageAnswers;
+    std::deque<std::string> inputAnswers;
+    std::deque<std::optional<std::string>> openAnswers;  // a path, or nullopt for Cancel
+    std::deque<std::optional<std::string>> saveAnswers;
+    std::deque<bool> printDialogAnswers;  // true when unscripted
+    std::string printFailure;             // what print() reports; "" for success
+
+    std::vector<MessageRequest> messages;
+    std::vector<std::string> prompts;
+    std::vector<FileDialogRequest> dialogs;
+    std::vector<PrintJob> printed;
+    std::string clipboard;
+    bool clipboardHolds = false;
+    CalendarDate date{2026, 12, 18};
+    std::string folder = "/start";
+    ScreenSize screen{19200, 14400};
+    std::string caption = "Titrex";
+    std::map<MenuItem, bool> menuEnabled;
+    std::map<ToolButton, bool> buttonEnabled;
+    std::map<ToolButton, bool> buttonPressed;
+    bool busyOn = false;
+    bool ended = false;
+
+    // The next call recorded as `failOn` fails once with run-time error
+    // `failWith`, for the error paths.
+    std::optional<std::string> failOn;
+    int failWith = 0;
+
+    void record(std::string call) {
+        if (failOn && *failOn == call) {
+            failOn.reset();
+            calls.push_back(call + " failed");
+            throw RunTimeError(failWith);
+        }
+        calls.push_back(std::move(call));
+    }
+
+    int messageBox(const MessageRequest& request) override {
+        messages.push_back(request);
+        record("messageBox(" + request.text + "|" + request.title + "|" + std::to_string(request.style) + ")");
+        if (!messageAnswers.empty()) {
+            const int answer = messageAnswers.front();
+            messageAnswers.pop_front();
+            return answer;
+        }
+        return defaultAnswer(request);
+    }
+    std::string inputBox(const std::string& prompt, const std::string& title,
+                         const std::string& defaultText) override {
+        prompts.push_back(prompt);
+        record("inputBox(" + title + "|" + defaultText + ")");
+        if (inputAnswers.empty()) return "";
+        std::string answer = inputAnswers.front();
+        inputAnswers.pop_front();
+        return answer;
+    }
+    std::optional<std::string> openFileDialog(const FileDialogRequest& request) override {
+        dialogs.push_back(request);
+        record("openFileDialog(" + request.title + ")");
+        return answerDialog(openAnswers);
+    }
+    std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override {
+        dialogs.push_back(request);
+        record("saveFileDialog(" + request.title + "|" + request.proposedName + ")");
+        return answerDialog(saveAnswers);
+    }
+    bool printDialog() override {
+        record("printDialog");
+        if (printDialogAnswers.empty()) return true;
+        const bool answer = printDialogAnswers.front();
+        printDialogAnswers.pop_front();
+        return answer;
+    }
+    void printSetupDialog() override { record("printSetupDialog"); }
+    std::string print(const PrintJob& job) override {
+        record("print");
+        printed.push_back(job);
+        return printFailure;
+    }
+    void setClipboardText(const std::string& text) override {
+        record("setClipboardText");
+        clipboard = text;
+        clipboardHolds = true;
+    }
+    std::string clipboardText() override {
+        record("clipboardText");
+        return clipboard;
+    }
+    bool clipboardHasText() override {
+        record("clipboardHasText");
+        return clipboardHolds;
+    }
+    void busy(bool on) override {
+        busyOn = on;
+        record(on ? "busy(on)" : "busy(off)");
+    }
+    void pause(int milliseconds) override { record("pause(" + std::to_string(milliseconds) + ")"); }
+    void processEvents() override { record("processEvents"); }
+    CalendarDate today() override { return date; }
+    std::string currentFolder() override { return folder; }
+    ScreenSize screenSize() override { return screen; }
+    std::string parentCaption() override { return caption; }
+    void setParentCaption(const std::string& text) override {
+        caption = text;
+        record("caption(" + text + ")");
+    }
+    void setMenuItemEnabled(MenuItem item, bool enabled) override {
+        menuEnabled[item] = enabled;
+        record(std::string(menuItemName(item)) + (enabled ? " enabled" : " disabled"));
+    }
+    void setToolButtonEnabled(ToolButton button, bool enabled) override {
+        buttonEnabled[button] = enabled;
+        record("button " + std::string(toolButtonKey(button)) + (enabled ? " enabled" : " disabled"));
+    }
+    void setToolButtonPressed(ToolButton button, bool pressed) override {
+        buttonPressed[button] = pressed;
+        record("button " + std::string(toolButtonKey(button)) + (pressed ? " pressed" : " released"));
+    }
+    void showPopupMenu() override { record("showPopupMenu"); }
+    void registerHelpFile(const std::string& name) override { record("registerHelpFile(" + name + ")"); }
+    void showHelpContents() override { record("showHelpContents"); }
+    void endProgram() override {
+        ended = true;
+        record("endProgram");
+    }
+
+    // The calls whose text starts with `prefix`, in order.
+    std::vector<std::string> callsStartingWith(const std::string& prefix) const {
+        std::vector<std::string> found;
+        for (const std::string& call : calls)
+            if (call.rfind(prefix, 0) == 0) found.push_back(call);
+        return found;
+    }
+
+private:
+    static int defaultAnswer(const MessageRequest& request) {
+        const bool second = request.defaultButton() == 2;
+        switch (request.buttons()) {
+        case kButtonsYesNoCancel:
+        case kButtonsYesNo: return second ? kAnswerNo : kAnswerYes;
+        case kButtonsRetryCancel: return second ? kAnswerCancel : kAnswerRetry;
+        default: return kAnswerOk;
+        }
+    }
+    std::optional<std::string> answerDialog(std::deque<std::optional<std::string>>& answers) {
+        if (answers.empty()) return std::nullopt;
+        std::optional<std::string> answer = answers.front();
+        answers.pop_front();
+        if (answer) {
+            const std::size_t slash = answer->rfind('/');
+            if (slash != std::string::npos) folder = answer->substr(0, slash == 0 ? 1 : slash);
+        }
+        return answer;
+    }
+};
+
+}  // namespace titrex
