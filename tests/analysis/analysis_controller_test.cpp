@@ -1,0 +1,463 @@
+#include "analysis/analysis_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/text_helpers.h"
+#include "support/recording_views.h"
+#include "temp_folder.h"
+
+namespace titrex {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+const char* const kFourRowsReport =
+    "Analysis Name: Spleen\r\n"
+    "Iterations:     4\r\n"
+    "\r\n"
+    "    Proportion:               0.0017060     Frequency:           1 in 586\r\n"
+    "    Proportion - 1 S.E.:      0.0014600     Frequency - 1 S.E.:  1 in 685\r\n"
+    "    Proportion + 1 S.E.:      0.0019933     Frequency + 1 S.E.:  1 in 502\r\n"
+    "\r\n"
+    "  95% Confidence Interval\r\n"
+    "    Lower Proportion:         0.0012574     Lower Frequency:     1 in 795\r\n"
+    "    Upper Proportion:         0.0023146     Upper Frequency:     1 in 432\r\n"
+    "    Log Proportion:          -6.37363       S.E. of Log Prop.:   0.1557\r\n"
+    "\r\n"
+    "  Test for internal inconsistency in the assay\r\n"
+    "    Chi-square (Pearson):     0.165         p-value:             0.9831\r\n"
+    "    Chi-square (Deviance):    0.169         p-value:             0.9824\r\n"
+    "    Degrees of Freedom:       3\r\n"
+    "\r\n"
+    "END\r\n"
+    "\r\n"
+    "Row\t\tDose\t\tResponses\tTested\t\tComments\r\n"
+    "1\t\t1000\t\t20\t\t24\t\t\r\n"
+    "2\t\t500\t\t14\t\t24\t\t\r\n"
+    "3\t\t250\t\t8\t\t24\t\t\r\n"
+    "4\t\t125\t\t4\t\t24\t\t";
+
+class AnalysisControllerTest : public TempFolderTest {
+protected:
+    AnalysisControllerTest() : view(platform), controller(platform, view, settings) {}
+
+    void typeRows(const std::vector<std::vector<std::string>>& rows) {
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+                controller.cellChangedByUser(static_cast<int>(r) + 1, static_cast<int>(c) + 1, rows[r][c]);
+    }
+    void typeFourRows() {
+        typeRows({{"1000", "20", "24"}, {"500", "14", "24"}, {"250", "8", "24"}, {"125", "4", "24"}});
+    }
+    void writeFile(const std::string& name, const std::string& bytes) {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+    const AnalysisDocument& document() const { return controller.document(); }
+
+    ScriptedPlatform platform;
+    RecordingAnalysisView view;
+    AppSettings settings;
+    AnalysisController controller;
+};
+
+TEST_F(AnalysisControllerTest, CreationTakesCaptionsWidthsAndHeightFromTheSettings) {
+    settings.columnCaptions = {"N", "Cells", "Pos", "Wells", "Notes"};
+    settings.columnWidths = {700, 0, 0, 0, 0};
+    settings.gridHeight = 3000;
+    AnalysisController fresh(platform, view, settings);
+    fresh.created();
+    EXPECT_EQ(fresh.document().grid.cellText(0, 1), "Cells");
+    EXPECT_EQ(fresh.document().grid.cellText(0, 0), "N");
+    EXPECT_EQ(fresh.document().grid.cellText(37, 0), "37");
+    EXPECT_EQ(view.columnWidths[0], 700);
+    EXPECT_EQ(view.gridHeight, 3000);
+    EXPECT_EQ(view.results, "Analysis Results");
+    EXPECT_EQ(platform.calls.front(), "view.showMaximized");
+    EXPECT_EQ(platform.calls.back(), "view.formatResults");
+}
+
+TEST_F(AnalysisControllerTest, ResizeSharesTheWidthOutOrUsesTheFixedWidths) {
+    struct Case {
+        double width;
+        std::array<int, 5> settingWidths;
+        int nameBox, column1, column2, column4;
+    };
+    const Case cases[] = {
+        {9600, {500, 0, 0, 0, 0}, 8220, 2160, 2160, 2160},
+        {1001, {500, 0, 0, 0, 0}, 0, 10, 10, 300},  // the name box never goes negative
+        {9600, {500, 1000, 1200, 0, 0}, 8220, 1000, 1200, 6440},
+        {9600.5, {500, 0, 0, 0, 0}, 8220, 2160, 2160, 2160},  // halves to even
+    };
+    for (const Case& c : cases) {
+        settings.columnWidths = c.settingWidths;
+        view.nameBoxWidth = -1;
+        controller.resized(c.width);
+        EXPECT_EQ(view.nameBoxWidth, c.nameBox) << c.width;
+        EXPECT_EQ(view.columnWidths[1], c.column1) << c.width;
+        EXPECT_EQ(view.columnWidths[2], c.column2) << c.width;
+        EXPECT_EQ(view.columnWidths[4], c.column4) << c.width;
+    }
+    platform.calls.clear();
+    controller.resized(1000);
+    EXPECT_TRUE(platform.calls.empty());
+}
+
+TEST_F(AnalysisControllerTest, TypedRowsAndNameGiveTheReportAndMarkTheAnalysisChanged) {
+    typeFourRows();
+    controller.nameChangedByUser("Spleen");
+    controller.subAnalyze();
+    EXPECT_EQ(document().resultsText, kFourRowsReport);
+    EXPECT_EQ(view.results, kFourRowsReport);
+    EXPECT_TRUE(document().analysisChanged);
+    ASSERT_TRUE(controller.lastResult());
+    EXPECT_EQ(controller.lastResult()->passes, 4);
+}
+
+TEST_F(AnalysisControllerTest, PendingEditsAreCommittedByMovingTheFocus) {
+    typeFourRows();
+    controller.nameChangedByUser("Spleen");
+    view.gridFocused = true;
+    platform.calls.clear();
+    controller.subAnalyze();
+    const Calls expectedStart = {"busy(on)", "view.focusName", "processEvents", "view.focusGrid"};
+    EXPECT_EQ(Calls(platform.calls.begin(), platform.calls.begin() + 4), expectedStart);
+    platform.calls.clear();
+    view.gridFocused = false;
+    controller.subAnalyze();
+    EXPECT_EQ(Calls(platform.calls.begin(), platform.calls.begin() + 4),
+              (Calls{"busy(on)", "view.focusResults", "processEvents", "view.focusName"}));
+}
+
+TEST_F(AnalysisControllerTest, ARefusedCellBecomesTheCurrentCellAlone) {
+    typeRows({{"100", "5", "4"}});
+    controller.grid().setSelection(GridBlock{1, 3, 1, 2, false, false});
+    controller.subAnalyze();
+    EXPECT_EQ(platform.messages.back().title, "INVALID RESPONSES/NUMBER TESTED");
+    EXPECT_EQ(document().grid.currentRow(), 1);
+    EXPECT_EQ(document().grid.currentColumn(), 2);
+    EXPECT_FALSE(document().grid.selection());
+}
+
+TEST_F(AnalysisControllerTest, TheFirstEditAfterASaveReplacesTheReport) {
+    typeFourRows();
+    controller.nameChangedByUser("Spleen");
+    controller.subAnalyze();
+    controller.cellChangedByUser(1, 4, "typed after the analysis");
+    EXPECT_EQ(document().resultsText, kFourRowsReport);  // still changed: the report stays
+    platform.saveAnswers = {path("spleen.txa")};
+    controller.subFileSave();
+    EXPECT_FALSE(document().analysisChanged);
+    controller.cellChangedByUser(1, 4, "typed after the analysis");  // the same text is no change
+    EXPECT_EQ(document().resultsText, kFourRowsReport);
+    controller.cellChangedByUser(2, 4, "edited");
+    EXPECT_EQ(document().resultsText, "Analysis Results");
+    EXPECT_TRUE(document().analysisChanged);
+}
+
+TEST_F(AnalysisControllerTest, ANameChangeResetsAShownReport) {
+    typeFourRows();
+    controller.nameChangedByUser("Spleen");
+    controller.subAnalyze();
+    platform.calls.clear();
+    controller.nameChangedByUser("Spleen 2");
+    EXPECT_EQ(document().resultsText, "Analysis Results");
+    EXPECT_EQ(platform.calls, (Calls{"view.showResults(Analysis Results)", "view.formatResults"}));
+    platform.calls.clear();
+    controller.nameChangedByUser("Spleen 3");  // no report: nothing to reset
+    EXPECT_TRUE(platform.calls.empty());
+}
+
+TEST_F(AnalysisControllerTest, GridFocusSwitchesTheRowCommands) {
+    controller.gridFocusGained();
+    EXPECT_EQ(platform.calls, (Calls{"button Insert enabled", "button Delete enabled", "menEditInsert enabled",
+                                     "menEditDelete enabled"}));
+    controller.gridFocusLost();
+    EXPECT_FALSE(platform.menuEnabled[MenuItem::EditInsert]);
+    EXPECT_FALSE(platform.buttonEnabled[ToolButton::Delete]);
+}
+
+// ---- save
+
+TEST_F(AnalysisControllerTest, SavingAReportWritesItWithOneMoreLineEnd) {
+    typeFourRows();
+    controller.nameChangedByUser("Spleen");
+    controller.subAnalyze();
+    platform.calls.clear();
+    platform.saveAnswers = {path("spleen.txa")};
+    controller.subFileSave();
+    EXPECT_EQ(bytesOf(path("spleen.txa")), std::string(kFourRowsReport) + "\r\n");
+    EXPECT_EQ(platform.calls, (Calls{"saveFileDialog(Titrex Analysis File|)", "busy(on)",
+                                     "caption(Titrex - [" + lowerCaseText(path("spleen.txa")) + "])", "pause(500)", "busy(off)"}));
+    EXPECT_EQ(settings.dataDirectory, m_folder.string());
+    EXPECT_EQ(document().filePath, path("spleen.txa"));
+    EXPECT_FALSE(document().analysisChanged);
+    const FileDialogRequest& dialog = platform.dialogs.back();
+    EXPECT_EQ(dialog.filter, "Titrex Analysis Files (*.txa)|*.txa|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    EXPECT_EQ(dialog.defaultExtension, "txa");
+    EXPECT_TRUE(dialog.overwritePrompt && dialog.hideReadOnly && dialog.pathMustExist && dialog.noReadOnlyReturn);
+}
+
+TEST_F(AnalysisControllerTest, SavingDataWithoutResultsWritesADataFile) {
+    typeRows({{"100", "3", "24"}, {"1000", "12", "24", "pilot"}});
+    controller.nameChangedByUser("Run A");
+    platform.saveAnswers = {path("run.txa")};
+    controller.subFileSave();
+    EXPECT_EQ(bytesOf(path("run.txa")),
+              "Analysis Name: Run A\r\n\r\n"
+              "Row\t\tDose\t\tResponses\tTested\t\tComments\r\n"
+              "1\t\t100\t\t3\t\t24\t\t\r\n"
+              "2\t\t1000\t\t12\t\t24\t\tpilot\r\n");
+}
+
+TEST_F(AnalysisControllerTest, NothingToSaveSaysSoWithoutADialog) {
+    controller.subFileSave();
+    EXPECT_EQ(platform.calls, (Calls{"messageBox(No Titrex analysis to save.|NO ANALYSIS TO SAVE|48)"}));
+}
+
+TEST_F(AnalysisControllerTest, TheProposedNameIsTheFilesBaseNameOrTheLastChosenName) {
+    writeFile("a.b.txa", "100\t3\t24\r\n");
+    platform.openAnswers = {path("a.b.txa")};
+    controller.subFileOpen();
+    platform.saveAnswers = {std::nullopt};
+    controller.subFileSave();
+    EXPECT_EQ(platform.dialogs.back().proposedName, "a.txa");
+    // After New the file is gone, but the open dialog's name is remembered.
+    controller.subFileNew();
+    typeRows({{"100", "3", "24"}});
+    platform.saveAnswers = {std::nullopt};
+    controller.subFileSave();
+    EXPECT_EQ(platform.dialogs.back().proposedName, "");  // the cancelled save emptied it
+}
+
+TEST_F(AnalysisControllerTest, OpenThenNewThenSaveProposesTheOpenedName) {
+    writeFile("first.txa", "100\t3\t24\r\n");
+    platform.openAnswers = {path("first.txa")};
+    controller.subFileOpen();
+    controller.subFileNew();
+    typeRows({{"100", "3", "24"}});
+    platform.saveAnswers = {std::nullopt};
+    controller.subFileSave();
+    EXPECT_EQ(platform.dialogs.back().proposedName, path("first.txa"));
+}
+
+TEST_F(AnalysisControllerTest, AFailedWriteSaysSoAndKeepsTheAnalysisUnsaved) {
+    typeRows({{"100", "3", "24"}});
+    platform.saveAnswers = {path("missing-folder/x.txa")};
+    controller.subFileSave();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].title, "FILE NOT SAVED");
+    EXPECT_NE(platform.messages[0].text.find(path("missing-folder/x.txa")), std::string::npos);
+    EXPECT_TRUE(document().analysisChanged);
+    EXPECT_EQ(document().filePath, "");
+    EXPECT_FALSE(platform.busyOn);
+    EXPECT_EQ(platform.caption, "Titrex");
+}
+
+// ---- new
+
+TEST_F(AnalysisControllerTest, NewEmptiesTheWindow) {
+    typeRows({{"100", "3", "24"}});
+    controller.grid().setRowCount(300);
+    platform.calls.clear();
+    platform.saveAnswers = {path("x.txa")};
+    platform.messageAnswers = {kAnswerYes};
+    controller.subFileNew();
+    EXPECT_EQ(platform.calls.front(), "messageBox(Save the Titrex analysis file?|SAVE ANALYSIS FILE?|35)");
+    EXPECT_EQ(document().grid.lastDataRow(), 0);
+    EXPECT_EQ(document().grid.rowCount(), 100);
+    EXPECT_EQ(document().filePath, "");
+    EXPECT_EQ(platform.caption, "Titrex");
+    EXPECT_FALSE(document().analysisChanged);
+    EXPECT_EQ(platform.calls.back(), "busy(off)");
+    EXPECT_EQ(platform.calls[platform.calls.size() - 2], "view.focusName");
+}
+
+TEST_F(AnalysisControllerTest, NewStopsWhenTheAnalysisWasNotSaved) {
+    struct Case {
+        int answer;
+        std::optional<std::string> saveAs;
+        bool goesOn;
+    };
+    const Case cases[] = {
+        {kAnswerCancel, std::nullopt, false},
+        {kAnswerYes, std::nullopt, false},                 // the save dialog was cancelled
+        {kAnswerYes, std::string("/no/such/folder/x.txa"), false},  // the write failed
+        {kAnswerNo, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        ScriptedPlatform p;
+        RecordingAnalysisView v(p);
+        AnalysisController window(p, v, settings);
+        window.cellChangedByUser(1, 1, "100");
+        p.messageAnswers = {c.answer};
+        if (c.saveAs) p.saveAnswers = {c.saveAs};
+        window.subFileNew();
+        EXPECT_EQ(window.document().grid.lastDataRow() == 0, c.goesOn) << c.answer;
+    }
+}
+
+// ---- open and append
+
+TEST_F(AnalysisControllerTest, OpeningIntoAnEmptyGridAsksNothing) {
+    writeFile("spleen.txa", std::string(kFourRowsReport) + "\r\n");
+    platform.openAnswers = {path("spleen.txa")};
+    controller.subFileOpen();
+    EXPECT_TRUE(platform.callsStartingWith("messageBox").empty());
+    EXPECT_EQ(platform.caption, "Titrex - [" + lowerCaseText(path("spleen.txa")) + "]");
+    EXPECT_EQ(document().resultsText, std::string(kFourRowsReport) + "\r\n");
+    EXPECT_EQ(view.results, document().resultsText);
+    EXPECT_EQ(view.name, "Spleen");
+    EXPECT_EQ(document().grid.cellText(4, 1), "125");
+    EXPECT_FALSE(document().analysisChanged);
+    EXPECT_EQ(settings.dataDirectory, m_folder.string());
+    const FileDialogRequest& dialog = platform.dialogs.back();
+    EXPECT_TRUE(dialog.fileMustExist && dialog.pathMustExist && dialog.hideReadOnly);
+    EXPECT_EQ(dialog.title, "Titrex Analysis File");
+}
+
+TEST_F(AnalysisControllerTest, TheAppendQuestionAndItsAnswers) {
+    writeFile("more.txa", "Analysis Name: More\r\n\r\n1\t\t40\t\t2\t\t24\t\t\r\n");
+    const std::string question = "messageBox(Append this data to the existing data?|APPEND DATA?|291)";
+    struct Case {
+        int answer;
+        int lastRow;
+        std::string name, caption;
+        bool changed;
+    };
+    const Case cases[] = {
+        {kAnswerCancel, 2, "Mine", "Titrex - [/old.txa]", true},
+        {kAnswerYes, 3, "Mine / More", "Titrex", true},
+        {kAnswerNo, 1, "More", "Titrex - [" + lowerCaseText(path("more.txa")) + "]", false},
+    };
+    for (const Case& c : cases) {
+        ScriptedPlatform p;
+        RecordingAnalysisView v(p);
+        AnalysisController window(p, v, settings);
+        window.cellChangedByUser(1, 1, "100");
+        window.cellChangedByUser(2, 1, "200");
+        window.nameChangedByUser("Mine");
+        p.caption = "Titrex - [/old.txa]";
+        p.messageAnswers = {c.answer};
+        window.loadAnalysisFile(path("more.txa"));
+        EXPECT_EQ(p.callsStartingWith("messageBox"), Calls{question}) << c.answer;
+        EXPECT_EQ(window.document().grid.lastDataRow(), c.lastRow) << c.answer;
+        EXPECT_EQ(window.document().analysisName, c.name) << c.answer;
+        EXPECT_EQ(p.caption, c.caption) << c.answer;
+        EXPECT_EQ(window.document().analysisChanged, c.changed) << c.answer;
+        if (c.answer != kAnswerCancel) {
+            EXPECT_EQ(v.name, c.name);
+            EXPECT_FALSE(p.busyOn);
+        }
+    }
+}
+
+TEST_F(AnalysisControllerTest, AFailedLoadSaysSoAndKeepsWhatItHadDone) {
+    writeFile("broken.txa", "Analysis Name: no line end");
+    platform.openAnswers = {path("broken.txa")};
+    controller.subFileOpen();
+    EXPECT_EQ(platform.callsStartingWith("messageBox"),
+              Calls{"messageBox(An error occurred loading the data.|Titrex ERROR #5|48)"});
+    EXPECT_EQ(platform.caption, "Titrex - [" + lowerCaseText(path("broken.txa")) + "]");
+    EXPECT_EQ(document().filePath, path("broken.txa"));
+    EXPECT_FALSE(platform.busyOn);
+}
+
+TEST_F(AnalysisControllerTest, ACancelledOpenDialogChangesNothing) {
+    typeRows({{"100", "3", "24"}});
+    platform.messageAnswers = {kAnswerNo};
+    platform.openAnswers = {std::nullopt};
+    controller.subFileOpen();
+    EXPECT_EQ(document().grid.cellText(1, 1), "100");
+    EXPECT_EQ(settings.dataDirectory, "");
+    EXPECT_EQ(platform.callsStartingWith("messageBox"),
+              Calls{"messageBox(Save the current Titrex analysis file?|SAVE ANALYSIS FILE?|35)"});
+}
+
+// ---- print and copy
+
+TEST_F(AnalysisControllerTest, PrintingAReport) {
+    typeFourRows();
+    controller.nameChangedByUser("Spleen");
+    controller.subAnalyze();
+    platform.calls.clear();
+    controller.subFilePrint();
+    EXPECT_EQ(platform.calls, (Calls{"printDialog", "busy(on)", "print", "pause(500)", "busy(off)"}));
+    ASSERT_EQ(platform.printed.size(), 1u);
+    const PrintJob& job = platform.printed[0];
+    EXPECT_EQ(job.orientation, PageOrientation::Portrait);
+    EXPECT_EQ(job.originOffsetTwips, 700);
+    const PrintFont title{"Arial", 16, true}, small{"Arial", 10, false}, body{"Courier New", 10, false};
+    ASSERT_GE(job.lines.size(), 7u);
+    EXPECT_EQ(std::vector<PrintLine>(job.lines.begin(), job.lines.begin() + 7),
+              (std::vector<PrintLine>{{title, ""},
+                                      {title, "Titrex"},
+                                      {small, ""},
+                                      {small, "December 18, 2026"},
+                                      {small, ""},
+                                      {small, ""},
+                                      {body, "Analysis Name: Spleen"}}));
+    EXPECT_EQ(job.lines.back(), (PrintLine{body, "4\t\t125\t\t4\t\t24\t\t"}));
+}
+
+TEST_F(AnalysisControllerTest, PrintingBareDataShowsTheFileTheNameAndTheTable) {
+    writeFile("run.txt", "100\t3\t24\r\n");
+    controller.loadAnalysisFile(path("run.txt"));
+    controller.nameChangedByUser("Run A");
+    controller.subFilePrint();
+    const PrintJob& job = platform.printed.at(0);
+    std::vector<std::string> texts;
+    for (std::size_t i = 6; i < job.lines.size(); ++i) texts.push_back(job.lines[i].text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Titrex Analysis File: [" + lowerCaseText(path("run.txt")) + "]", "", "Run A", "",
+                                               "Row\t\tDose\t\tResponses\tTested\t\tComments",
+                                               "1\t\t100\t\t3\t\t24\t\t"}));
+}
+
+TEST_F(AnalysisControllerTest, PrintWithNothingCancelledAndFailed) {
+    controller.subFilePrint();
+    EXPECT_EQ(platform.calls, (Calls{"messageBox(No Titrex analysis to print.|NO ANALYSIS TO PRINT|48)"}));
+    typeRows({{"100", "3", "24"}});
+    platform.calls.clear();
+    platform.printDialogAnswers = {false};
+    controller.subFilePrint();
+    EXPECT_EQ(platform.calls, (Calls{"printDialog", "busy(off)"}));
+    platform.calls.clear();
+    platform.printFailure = "the printer PDF-1 is out of paper";
+    controller.subFilePrint();
+    EXPECT_EQ(platform.calls,
+              (Calls{"printDialog", "busy(on)", "print", "busy(off)",
+                     "messageBox(The Titrex analysis was not printed:\r\n\r\nthe printer PDF-1 is out of paper|NOT "
+                     "PRINTED|48)"}));
+}
+
+TEST_F(AnalysisControllerTest, CopyingAReportHalvesItsTabPairs) {
+    typeFourRows();
+    controller.nameChangedByUser("Spleen");
+    controller.subAnalyze();
+    platform.calls.clear();
+    controller.subFileCopy();
+    EXPECT_EQ(platform.calls, (Calls{"busy(on)", "setClipboardText", "pause(500)", "busy(off)"}));
+    EXPECT_TRUE(platform.clipboard.ends_with("Row\tDose\tResponses\tTested\tComments\r\n1\t1000\t20\t24\t\r\n2\t500\t14\t24\t"
+                                             "\r\n3\t250\t8\t24\t\r\n4\t125\t4\t24\t"));
+    EXPECT_TRUE(platform.clipboard.starts_with("Analysis Name: Spleen\r\n"));
+}
+
+TEST_F(AnalysisControllerTest, CopyingBareDataGivesTheGridTable) {
+    controller.subFileCopy();
+    EXPECT_EQ(platform.calls, (Calls{"messageBox(No Titrex analysis to copy.|NO ANALYSIS TO COPY|48)"}));
+    typeRows({{"100", "3", "24", "pilot"}});
+    controller.nameChangedByUser("Run A");
+    controller.subFileCopy();
+    EXPECT_EQ(platform.clipboard, "Row\tDose\tResponses\tTested\tComments\r\n1\t100\t3\t24\tpilot");
+}
+
+TEST_F(AnalysisControllerTest, CommandsRunByName) {
+    EXPECT_TRUE(controller.runCommand("subFileCopy"));
+    EXPECT_EQ(platform.calls.size(), 1u);
+    EXPECT_FALSE(controller.runCommand("subCompareRows"));
+    EXPECT_FALSE(controller.runCommand("subfilecopy"));
+}
+
+}  // namespace
+}  // namespace titrex
