@@ -19,6 +19,10 @@ const char* const kAnalysisFileFilter =
 const char* const kSaveQuestionTitle = "SAVE ANALYSIS FILE?";
 constexpr int kSavePauseMs = 500;
 constexpr int kAppendStyle = kStyleQuestionYesNoCancel + kDefaultButton2;
+// Moving into the last rows grows the grid by a step, up to a limit.
+constexpr int kGrowthMargin = 11;
+constexpr int kGrowthStep = 100;
+constexpr int kMaximumTypedRows = 1500;
 
 std::string crLfLineEnds(std::string_view text) {
     std::string out;
@@ -175,6 +179,24 @@ void AnalysisController::gridFocusLost() {
     m_platform.setMenuItemEnabled(MenuItem::EditInsert, false);
     m_platform.setMenuItemEnabled(MenuItem::EditDelete, false);
 }
+
+void AnalysisController::currentCellAboutToMove(int /*row*/, int /*column*/, int newRow, int newColumn) {
+    DataGrid& grid = m_document.grid;
+    grid.setCurrentCell(newRow, newColumn);
+    if (newRow <= grid.rowCount() - kGrowthMargin) return;
+    if (grid.rowCount() < kMaximumTypedRows) {
+        grid.setRowCount(grid.rowCount() + kGrowthStep);
+        grid.renumberRows();
+    } else if (newRow == kMaximumTypedRows && newColumn == 1) {
+        ask("Reaching the maximum number of rows of data (1500).", "Maximum number of rows", kStyleOk);
+    }
+}
+
+void AnalysisController::selectionChangedByUser(const std::optional<GridBlock>& block) {
+    m_document.grid.setSelection(block);
+}
+
+void AnalysisController::topRowChangedByUser(int row) { m_document.grid.setTopRow(row); }
 
 // ---- files
 

@@ -35,6 +35,10 @@ public:
     void cellChangedByUser(int row, int column, const std::string& text);
     void gridFocusGained();
     void gridFocusLost();
+    // The user moves the current cell, selects a block or scrolls.
+    void currentCellAboutToMove(int row, int column, int newRow, int newColumn);
+    void selectionChangedByUser(const std::optional<GridBlock>& block);
+    void topRowChangedByUser(int row);
 
     // The loading half of Open: the append question, then the file.
     void loadAnalysisFile(const std::string& path);

@@ -3,12 +3,14 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "gui/desktop_application.h"
 
 namespace {
 
 void printUsage(std::ostream& out) {
     out << "Usage: titrex analyze [options] FILE...\n"
            "       titrex compare [options] FILE|DIR...\n"
+           "       titrex              (the desktop program)\n"
            "Run 'titrex analyze --help' or 'titrex compare --help' for their options.\n";
 }
 
@@ -16,9 +18,12 @@ void printUsage(std::ostream& out) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        printUsage(args.empty() ? std::cerr : std::cout);
-        return args.empty() ? titrex::kExitUsage : titrex::kExitOk;
+    // Without a command, the desktop program; the commands never start a
+    // window and need no display.
+    if (args.empty()) return titrex::runDesktopProgram(argc, argv);
+    if (args[0] == "--help" || args[0] == "-h") {
+        printUsage(std::cout);
+        return titrex::kExitOk;
     }
     const std::string command = args[0];
     args.erase(args.begin());

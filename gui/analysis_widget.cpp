@@ -1,0 +1,243 @@
+#include "gui/analysis_widget.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include "analysis/analysis_controller.h"
+#include "gui/data_grid_model.h"
+#include "gui/grid_view.h"
+#include "gui/qt_platform.h"
+#include "gui/twips.h"
+
+namespace titrex {
+
+namespace {
+
+QFont dialogFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+QFont resultsFont() {
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    return font;
+}
+
+const QColor kNavy(0, 0, 128);
+
+}  // namespace
+
+AnalysisWidget::AnalysisWidget(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Analyze"));
+    auto* strip = new QWidget(this);
+    strip->setFixedHeight(twipsToPixels(375));
+    m_nameLabel = new QLabel(QStringLiteral("Analysis Name:"), strip);
+    m_nameLabel->setObjectName(QStringLiteral("labAnalysisName"));
+    m_nameLabel->setFont(dialogFont());
+    m_nameLabel->setGeometry(twipsToPixels(45), twipsToPixels(75), twipsToPixels(1080), twipsToPixels(255));
+    m_name = new QLineEdit(strip);
+    m_name->setObjectName(QStringLiteral("txtAnalysisName"));
+    m_name->setFont(dialogFont());
+    m_name->setGeometry(twipsToPixels(1200), twipsToPixels(45), twipsToPixels(4000), twipsToPixels(285));
+    m_nameLabel->setBuddy(m_name);
+
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setObjectName(QStringLiteral("splitter"));
+    m_splitter->setChildrenCollapsible(false);
+    m_grid = new GridView(m_splitter);
+    m_grid->setFont(dialogFont());
+    m_results = new QPlainTextEdit(m_splitter);
+    m_results->setObjectName(QStringLiteral("txtResults"));
+    m_results->setReadOnly(true);
+    m_results->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_results->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_results->setFont(resultsFont());
+    m_results->setPlainText(QStringLiteral("Analysis Results"));
+    m_splitter->addWidget(m_grid);
+    m_splitter->addWidget(m_results);
+    m_splitter->handle(1)->setToolTip(QStringLiteral("Drag Bar to Resize"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(strip);
+    layout->addWidget(m_splitter, 1);
+
+    connect(qApp, &QApplication::focusChanged, this, &AnalysisWidget::focusChanged);
+}
+
+AnalysisWidget::~AnalysisWidget() { disconnect(qApp, nullptr, this, nullptr); }
+
+void AnalysisWidget::attach(AnalysisController* controller) {
+    m_controller = controller;
+    m_model = new DataGridModel(controller->grid(), this);
+    m_model->setEditedHandler([this](int row, int column, const std::string& text) {
+        if (m_controller != nullptr) m_controller->cellChangedByUser(row, column, text);
+    });
+    m_model->setPositionHandler([this] { followGridPosition(); });
+    m_grid->setGridModel(m_model);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &AnalysisWidget::currentChanged);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &AnalysisWidget::selectionChanged);
+    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_following || m_controller == nullptr) return;
+        m_shownTopRow = value + 1;
+        m_controller->topRowChangedByUser(value + 1);
+    });
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (m_controller != nullptr) m_controller->nameChangedByUser(fromQt(text));
+    });
+    followGridPosition();
+}
+
+// ---- the grid's position, both ways
+
+void AnalysisWidget::followGridPosition() {
+    if (m_following || m_model == nullptr) return;
+    m_following = true;
+    const DataGrid& grid = m_controller->grid();
+    const QModelIndex current = m_model->index(grid.currentRow() - 1, std::max(grid.currentColumn(), 1) - 1);
+    QItemSelectionModel* selection = m_grid->selectionModel();
+    if (selection->currentIndex() != current) selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    if (selectedBlock() != grid.selection()) {
+        if (const std::optional<GridBlock>& block = grid.selection()) {
+            const QItemSelection range(m_model->index(block->firstRow - 1, std::max(block->firstColumn, 1) - 1),
+                                       m_model->index(block->lastRow - 1, std::max(block->lastColumn, 1) - 1));
+            selection->select(range, QItemSelectionModel::ClearAndSelect);
+        } else {
+            selection->select(current, QItemSelectionModel::ClearAndSelect);
+        }
+    }
+    if (grid.topRow() != m_shownTopRow) {
+        m_shownTopRow = grid.topRow();
+        m_grid->verticalScrollBar()->setValue(grid.topRow() - 1);
+    }
+    m_following = false;
+}
+
+void AnalysisWidget::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (m_following || m_controller == nullptr || !current.isValid()) return;
+    m_following = true;
+    m_controller->currentCellAboutToMove(previous.row() + 1, previous.column() + 1, current.row() + 1,
+                                         current.column() + 1);
+    m_following = false;
+}
+
+std::optional<GridBlock> AnalysisWidget::selectedBlock() const {
+    const QItemSelection selection = m_grid->selectionModel()->selection();
+    if (selection.isEmpty()) return std::nullopt;
+    int top = selection.first().top(), bottom = selection.first().bottom();
+    int left = selection.first().left(), right = selection.first().right();
+    for (const QItemSelectionRange& range : selection) {
+        top = std::min(top, range.top());
+        bottom = std::max(bottom, range.bottom());
+        left = std::min(left, range.left());
+        right = std::max(right, range.right());
+    }
+    if (top == bottom && left == right) return std::nullopt;  // one cell is no block
+    GridBlock block;
+    block.firstRow = top + 1;
+    block.lastRow = bottom + 1;
+    block.firstColumn = left + 1;
+    block.lastColumn = right + 1;
+    block.allColumns = left == 0 && right == m_model->columnCount() - 1;
+    block.allRows = top == 0 && bottom == m_model->rowCount() - 1;
+    return block;
+}
+
+void AnalysisWidget::selectionChanged() {
+    if (m_following || m_controller == nullptr) return;
+    m_following = true;
+    m_controller->selectionChangedByUser(selectedBlock());
+    m_following = false;
+}
+
+bool AnalysisWidget::inGrid(const QWidget* widget) const {
+    return widget != nullptr && (widget == m_grid || m_grid->isAncestorOf(widget));
+}
+
+void AnalysisWidget::focusChanged(QWidget* old, QWidget* now) {
+    if (m_controller == nullptr) return;
+    // Focus that leaves for a dialog or a message box comes back to where
+    // it was: the grid keeps it meanwhile.
+    if (now != nullptr && now->window() != window()) return;
+    if (now == nullptr) return;
+    const bool was = inGrid(old), is = inGrid(now);
+    if (!was && is) m_controller->gridFocusGained();
+    if (was && !is) m_controller->gridFocusLost();
+}
+
+// ---- AnalysisView
+
+void AnalysisWidget::showMaximized() {
+    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        window->showMaximized();
+    else
+        QWidget::showMaximized();
+}
+
+void AnalysisWidget::showName(const std::string& name) {
+    const QString text = toQt(name);
+    if (m_name->text() != text) m_name->setText(text);
+}
+
+void AnalysisWidget::showResults(const std::string& text) { m_results->setPlainText(toQt(text)); }
+
+void AnalysisWidget::formatResults() {
+    QPalette palette = m_results->palette();
+    palette.setColor(QPalette::Text, kNavy);
+    m_results->setPalette(palette);
+    m_results->setTabStopDistance(twipsToPixels(960, m_results));
+    QTextCursor cursor = m_results->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    m_results->setTextCursor(cursor);
+    m_results->ensureCursorVisible();
+}
+
+void AnalysisWidget::focusName() { m_name->setFocus(Qt::OtherFocusReason); }
+
+void AnalysisWidget::focusGrid() { m_grid->setFocus(Qt::OtherFocusReason); }
+
+void AnalysisWidget::focusResults() { m_results->setFocus(Qt::OtherFocusReason); }
+
+bool AnalysisWidget::gridHasFocus() { return inGrid(QApplication::focusWidget()); }
+
+void AnalysisWidget::setGridHeight(int twips) {
+    const int grid = twipsToPixels(twips, this);
+    const int total = std::max(m_splitter->height(), grid + 40);
+    m_splitter->setSizes({grid, total - grid});
+}
+
+void AnalysisWidget::setColumnWidth(int column, int twips) {
+    const int pixels = twipsToPixels(twips, this);
+    if (column == 0)
+        m_grid->verticalHeader()->setFixedWidth(pixels);
+    else
+        m_grid->setColumnWidth(column - 1, pixels);
+}
+
+void AnalysisWidget::setNameBoxWidth(int twips) { m_name->resize(twipsToPixels(twips, this), m_name->height()); }
+
+void AnalysisWidget::suspendGridRedraw(bool suspended) { m_grid->setUpdatesEnabled(!suspended); }
+
+void AnalysisWidget::editCurrentCell() { m_grid->edit(m_grid->currentIndex()); }
+
+void AnalysisWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_controller != nullptr) m_controller->resized(pixelsToTwips(width(), this));
+}
+
+}  // namespace titrex

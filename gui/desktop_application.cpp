@@ -1,0 +1,46 @@
+#include "gui/desktop_application.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include "analysis/analysis_controller.h"
+#include "gui/analysis_widget.h"
+#include "gui/main_window.h"
+#include "gui/program_icon.h"
+#include "gui/qt_platform.h"
+#include "shell/main_controller.h"
+
+namespace titrex {
+
+DesktopApplication::DesktopApplication()
+    : m_platform(std::make_unique<QtPlatform>()), m_mainWindow(std::make_unique<MainWindow>()) {
+    m_platform->setMainWindow(m_mainWindow.get());
+    m_shell = std::make_unique<MainController>(*m_platform, *m_mainWindow);
+    m_mainWindow->setController(m_shell.get());
+
+    m_analysisWidget = new AnalysisWidget(m_mainWindow.get());
+    m_analysis = std::make_unique<AnalysisController>(*m_platform, *m_analysisWidget, m_shell->settings());
+    m_analysisWidget->attach(m_analysis.get());
+    m_mainWindow->setAnalysisWidget(m_analysisWidget, [this] { m_analysis->created(); });
+    m_shell->setAnalysisWindow(m_analysis.get());
+}
+
+DesktopApplication::~DesktopApplication() {
+    // The widgets go with the main window, before the logic they call.
+    m_mainWindow.reset();
+}
+
+void DesktopApplication::start() { m_shell->startUp(); }
+
+int runDesktopProgram(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Titrex"));
+    QApplication::setWindowIcon(programIcon());
+    DesktopApplication program;
+    // The start-up runs inside the event loop, so that ending the program
+    // from it ends the loop.
+    QTimer::singleShot(0, [&program] { program.start(); });
+    return application.exec();
+}
+
+}  // namespace titrex

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+class QTextBrowser;
+
+namespace titrex {
+
+// The program's own guide, bundled with it, in a window beside the main one.
+class HelpWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    HelpWindow();
+    void showContents();
+    QTextBrowser* browser() const { return m_browser; }
+
+private:
+    QTextBrowser* m_browser;
+};
+
+}  // namespace titrex

@@ -1,0 +1,273 @@
+#include "gui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include "gui/about_dialog.h"
+#include "gui/program_icon.h"
+#include "gui/splash_window.h"
+#include "gui/twips.h"
+#include "shell/main_controller.h"
+#include "shell/menu_layout.h"
+
+namespace titrex {
+
+namespace {
+
+// The toolbar pictures by their 1-based number.
+QString pictureFile(int picture) {
+    static const char* const kFiles[] = {"01-new",        "02-open",  "03-save",     "04-insert-rows",
+                                         "05-delete-rows", "06-analyze", "07-save-alt", "08-copy",
+                                         "09-print",      "10-compare", "11-chart",    "12-help"};
+    if (picture < 1 || picture > kToolbarPictureCount) return {};
+    return QStringLiteral(":/icons/%1.svg").arg(QLatin1String(kFiles[picture - 1]));
+}
+
+QString toQtText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+MainWindow::MainWindow() {
+    setWindowTitle(QStringLiteral("Titrex"));
+    setWindowIcon(programIcon());
+    m_area = new QMdiArea(this);
+    setCentralWidget(m_area);
+    connect(m_area, &QMdiArea::subWindowActivated, this, &MainWindow::subWindowActivated);
+    buildMenus();
+    buildToolbar();
+    // The designed outer size, 9600 x 7200 twips.
+    resize(twipsToPixels(9600), twipsToPixels(7200));
+    qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+    delete m_splash;
+}
+
+void MainWindow::buildMenus() {
+    for (const Menu& menu : mainMenus()) {
+        QMenu* qmenu = menu.visible ? menuBar()->addMenu(toQtText(menu.caption)) : new QMenu(this);
+        qmenu->setObjectName(toQtText(menu.name));
+        if (!menu.visible) m_popupMenu = qmenu;
+        for (const MenuEntry& entry : menu.entries) {
+            if (!entry.item) {
+                qmenu->addSeparator()->setObjectName(toQtText(entry.name));
+                continue;
+            }
+            QAction* action = qmenu->addAction(toQtText(entry.caption));
+            action->setObjectName(toQtText(entry.name));
+            if (!entry.shortcut.empty()) action->setShortcut(QKeySequence(toQtText(entry.shortcut)));
+            action->setEnabled(entry.enabledAtStart);
+            action->setVisible(entry.visible);
+            const MenuItem item = *entry.item;
+            connect(action, &QAction::triggered, this, [this, item] {
+                if (m_controller != nullptr) m_controller->menuClicked(item);
+            });
+            m_menuActions[item] = action;
+        }
+    }
+}
+
+void MainWindow::buildToolbar() {
+    QToolBar* toolbar = addToolBar(QStringLiteral("Toolbar"));
+    toolbar->setObjectName(QStringLiteral("tool"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    const int size = twipsToPixels(16 * 15);
+    toolbar->setIconSize(QSize(size, size));
+    for (const ToolbarPosition& position : toolbarLayout()) {
+        if (!position.button) {
+            toolbar->addSeparator();
+            continue;
+        }
+        const ToolButton button = *position.button;
+        QAction* action = toolbar->addAction(QIcon(pictureFile(position.picture)), toQtText(position.tooltip));
+        action->setObjectName(QStringLiteral("tool") + toQtText(toolButtonKey(button)));
+        action->setToolTip(toQtText(position.tooltip));
+        action->setCheckable(button == ToolButton::Compare);
+        connect(action, &QAction::triggered, this, [this, action, button] {
+            // The pressed state is the program's to set, not the click's.
+            if (action->isCheckable()) action->setChecked(m_pressed[button]);
+            if (m_controller != nullptr) m_controller->toolButtonClicked(toolButtonKey(button));
+        });
+        m_toolActions[button] = action;
+    }
+}
+
+void MainWindow::setAnalysisWidget(QWidget* widget, std::function<void()> created) {
+    m_analysisWidget = widget;
+    m_analysisCreated = std::move(created);
+}
+
+void MainWindow::setComparisonWidget(std::function<QWidget*()> make, std::function<void(bool)> activeChanged) {
+    m_makeComparison = std::move(make);
+    m_comparisonActiveChanged = std::move(activeChanged);
+}
+
+void MainWindow::setMenuItemEnabled(MenuItem item, bool enabled) { m_menuActions.at(item)->setEnabled(enabled); }
+
+void MainWindow::setToolButtonEnabled(ToolButton button, bool enabled) {
+    m_toolActions.at(button)->setEnabled(enabled);
+}
+
+void MainWindow::setToolButtonPressed(ToolButton button, bool pressed) {
+    m_pressed[button] = pressed;
+    QAction* action = m_toolActions.at(button);
+    action->setCheckable(true);
+    action->setChecked(pressed);
+}
+
+void MainWindow::showPopupMenu() { m_popupMenu->exec(QCursor::pos()); }
+
+void MainWindow::endProgram() {
+    m_ending = true;
+    closeSplash();
+    close();
+}
+
+// ---- MainView
+
+void MainWindow::showSplash() {
+    if (m_splash == nullptr) m_splash = new SplashWindow();
+    m_splash->show();
+    m_splash->raise();
+}
+
+void MainWindow::closeSplash() {
+    if (m_splash == nullptr) return;
+    m_splash->close();
+    delete m_splash;
+    m_splash = nullptr;
+}
+
+void MainWindow::showMain() {
+    if (isVisible()) return;
+    switch (m_placedState) {
+    case 1: showMinimized(); break;
+    case 2: showMaximized(); break;
+    default: show(); break;
+    }
+}
+
+void MainWindow::placeMain(int state, int left, int top, int height, int width) {
+    m_placedState = state;
+    move(twipsToPixels(left), twipsToPixels(top));
+    resize(twipsToPixels(width), twipsToPixels(height));
+}
+
+double MainWindow::mainOuterWidth() { return pixelsToTwips(frameGeometry().width()); }
+
+double MainWindow::mainOuterHeight() { return pixelsToTwips(frameGeometry().height()); }
+
+void MainWindow::closeMain() { close(); }
+
+void MainWindow::showAnalysisWindow() {
+    const bool first = m_analysisWindow == nullptr;
+    if (first) {
+        m_analysisWindow = m_area->addSubWindow(m_analysisWidget);
+        // Its close box only hides it: the analysis stays until New or exit.
+        m_analysisWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_analysisWindow->setWindowIcon(programIcon());
+        m_analysisWindow->setWindowTitle(QString());
+    }
+    showMain();
+    m_analysisWindow->showMaximized();
+    if (first && m_analysisCreated) m_analysisCreated();
+}
+
+void MainWindow::reopenAnalysisWindow() {
+    if (m_analysisWindow != nullptr && !m_analysisWindow->isVisible()) {
+        m_analysisWindow->showMaximized();
+        m_area->setActiveSubWindow(m_analysisWindow);
+    }
+}
+
+void MainWindow::activateAnalysisWindow() {
+    if (m_analysisWindow == nullptr) return;
+    activateWindow();
+    m_area->setActiveSubWindow(m_analysisWindow);
+    m_analysisWidget->setFocus();
+}
+
+void MainWindow::showComparisonWindow() {
+    if (m_comparisonWindow == nullptr && m_makeComparison) {
+        m_comparisonWindow = m_area->addSubWindow(m_makeComparison());
+        m_comparisonWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_comparisonWindow->setWindowIcon(programIcon());
+    }
+    if (m_comparisonWindow == nullptr) return;
+    m_comparisonWindow->showMaximized();
+    m_area->setActiveSubWindow(m_comparisonWindow);
+}
+
+void MainWindow::hideComparisonWindow() {
+    if (m_comparisonWindow == nullptr) return;
+    m_comparisonWindow->hide();
+    if (m_analysisWindow != nullptr && m_analysisWindow->isVisible()) m_area->setActiveSubWindow(m_analysisWindow);
+    subWindowActivated(m_area->activeSubWindow());
+}
+
+bool MainWindow::comparisonWindowVisible() { return m_comparisonWindow != nullptr && m_comparisonWindow->isVisible(); }
+
+ChildWindow MainWindow::activeChild() {
+    const QMdiSubWindow* active = m_area->activeSubWindow();
+    if (active != nullptr && active == m_analysisWindow) return ChildWindow::Analysis;
+    if (active != nullptr && active == m_comparisonWindow) return ChildWindow::Comparison;
+    return ChildWindow::None;
+}
+
+void MainWindow::showAbout() {
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::subWindowActivated(QMdiSubWindow* window) {
+    const bool comparisonActive = window != nullptr && window == m_comparisonWindow && window->isVisible();
+    if (comparisonActive == m_comparisonActive) return;
+    m_comparisonActive = comparisonActive;
+    if (m_comparisonActiveChanged) m_comparisonActiveChanged(comparisonActive);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_ending) {
+        event->accept();
+        return;
+    }
+    if (m_controller != nullptr && !m_controller->queryClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (m_controller != nullptr) m_controller->unload();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The menus' shortcuts work wherever the focus is in this window,
+    // although line edits and tables claim Ctrl+A, Ctrl+O and the like.
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const auto& [item, action] : m_menuActions) {
+            if (!action->shortcut().isEmpty() && action->shortcut() == pressed && action->isEnabled()) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace titrex

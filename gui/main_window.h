@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+
+#include "platform/command_surfaces.h"
+#include "shell/main_view.h"
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace titrex {
+
+class MainController;
+class SplashWindow;
+
+// The main window: the menus, the toolbar and the area that holds the
+// document windows. It forwards every command to the shell's logic and
+// draws the states the logic sets.
+class MainWindow : public QMainWindow, public MainView {
+    Q_OBJECT
+
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    void setController(MainController* controller) { m_controller = controller; }
+    // The document windows' widgets, placed into the window area on first show.
+    void setAnalysisWidget(QWidget* widget, std::function<void()> created);
+    void setComparisonWidget(std::function<QWidget*()> make, std::function<void(bool)> activeChanged);
+
+    QAction* menuAction(MenuItem item) const { return m_menuActions.at(item); }
+    QAction* toolAction(ToolButton button) const { return m_toolActions.at(button); }
+    QMenu* popupMenu() const { return m_popupMenu; }
+    QMdiSubWindow* analysisSubWindow() const { return m_analysisWindow; }
+
+    void setMenuItemEnabled(MenuItem item, bool enabled);
+    void setToolButtonEnabled(ToolButton button, bool enabled);
+    void setToolButtonPressed(ToolButton button, bool pressed);
+    void showPopupMenu();
+    // Closes every window without any question.
+    void endProgram();
+
+    // MainView
+    void showSplash() override;
+    void closeSplash() override;
+    void showMain() override;
+    void placeMain(int state, int left, int top, int height, int width) override;
+    double mainOuterWidth() override;
+    double mainOuterHeight() override;
+    void closeMain() override;
+    void showAnalysisWindow() override;
+    void reopenAnalysisWindow() override;
+    void activateAnalysisWindow() override;
+    void showComparisonWindow() override;
+    void hideComparisonWindow() override;
+    bool comparisonWindowVisible() override;
+    ChildWindow activeChild() override;
+    void showAbout() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void subWindowActivated(QMdiSubWindow* window);
+
+    MainController* m_controller = nullptr;
+    QMdiArea* m_area = nullptr;
+    std::map<MenuItem, QAction*> m_menuActions;
+    std::map<ToolButton, QAction*> m_toolActions;
+    std::map<ToolButton, bool> m_pressed;
+    QMenu* m_popupMenu = nullptr;
+    QWidget* m_analysisWidget = nullptr;
+    std::function<void()> m_analysisCreated;
+    QMdiSubWindow* m_analysisWindow = nullptr;
+    std::function<QWidget*()> m_makeComparison;
+    std::function<void(bool)> m_comparisonActiveChanged;
+    QMdiSubWindow* m_comparisonWindow = nullptr;
+    bool m_comparisonActive = false;
+    SplashWindow* m_splash = nullptr;
+    int m_placedState = 0;
+    bool m_ending = false;
+};
+
+}  // namespace titrex

@@ -1,0 +1,252 @@
+#include "gui/qt_platform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+
+#include "engine/message_style.h"
+#include "gui/help_window.h"
+#include "gui/main_window.h"
+#include "gui/qt_printing.h"
+#include "gui/twips.h"
+
+namespace titrex {
+
+QString toQt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::string fromQt(const QString& text) { return text.toStdString(); }
+
+QString displayText(const std::string& text) {
+    QString shown = toQt(text);
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return shown;
+}
+
+namespace {
+
+QMessageBox::Icon messageIcon(int icon) {
+    switch (icon) {
+    case kIconStop: return QMessageBox::Critical;
+    case kIconQuestion: return QMessageBox::Question;
+    case kIconExclamation: return QMessageBox::Warning;
+    case kIconInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonAnswer {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+std::vector<ButtonAnswer> messageButtons(int buttons) {
+    switch (buttons) {
+    case kButtonsYesNoCancel:
+        return {{QMessageBox::Yes, kAnswerYes}, {QMessageBox::No, kAnswerNo}, {QMessageBox::Cancel, kAnswerCancel}};
+    case kButtonsYesNo: return {{QMessageBox::Yes, kAnswerYes}, {QMessageBox::No, kAnswerNo}};
+    case kButtonsRetryCancel: return {{QMessageBox::Retry, kAnswerRetry}, {QMessageBox::Cancel, kAnswerCancel}};
+    default: return {{QMessageBox::Ok, kAnswerOk}};
+    }
+}
+
+// "Name (*.a)|*.a|All Files (*.*)|*.*" as Qt's "Name (*.a *.A);;All Files (*)".
+QString qtFilter(const std::string& filter) {
+    const QStringList parts = toQt(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const qsizetype open = description.indexOf(QLatin1String(" ("));
+        if (open >= 0) description.truncate(open);
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            if (pattern == QLatin1String("*.*")) {
+                patterns << QStringLiteral("*");
+                continue;
+            }
+            patterns << pattern;
+            // Names in upper case are the same files to the user.
+            if (pattern.toUpper() != pattern) patterns << pattern.toUpper();
+        }
+        filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
+QtPlatform::QtPlatform() : m_printer(QPrinter::HighResolution), m_currentFolder(QDir::currentPath()) {}
+
+QtPlatform::~QtPlatform() = default;
+
+int QtPlatform::messageBox(const MessageRequest& request) {
+    QMessageBox box(messageIcon(request.icon()), toQt(request.title), displayText(request.text), QMessageBox::NoButton,
+                    m_mainWindow);
+    const std::vector<ButtonAnswer> buttons = messageButtons(request.buttons());
+    std::vector<std::pair<QAbstractButton*, int>> answers;
+    for (const ButtonAnswer& b : buttons) answers.emplace_back(box.addButton(b.button), b.answer);
+    const std::size_t defaultIndex = std::min<std::size_t>(static_cast<std::size_t>(request.defaultButton() - 1),
+                                                           buttons.size() - 1);
+    box.setDefaultButton(static_cast<QPushButton*>(answers[defaultIndex].first));
+    // Escape gives Cancel where there is one, and OK on a box with only OK.
+    box.setEscapeButton(answers.back().first);
+    busyOverride(false);
+    box.exec();
+    busyOverride(m_busy);
+    for (const auto& [button, answer] : answers)
+        if (box.clickedButton() == button) return answer;
+    return answers.back().second;
+}
+
+std::string QtPlatform::inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
+    bool accepted = false;
+    busyOverride(false);
+    const QString answer = QInputDialog::getText(m_mainWindow, toQt(title), displayText(prompt), QLineEdit::Normal,
+                                                 toQt(defaultText), &accepted);
+    busyOverride(m_busy);
+    return accepted ? fromQt(answer) : std::string();
+}
+
+std::optional<std::string> QtPlatform::fileDialog(const FileDialogRequest& request, bool saving) {
+    QFileDialog dialog(m_mainWindow, toQt(request.title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    dialog.setNameFilter(qtFilter(request.filter));
+    dialog.setDefaultSuffix(toQt(request.defaultExtension));
+    dialog.setDirectory(request.startFolder.empty() ? m_currentFolder : toQt(request.startFolder));
+    if (!request.proposedName.empty()) dialog.selectFile(toQt(request.proposedName));
+    busyOverride(false);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            busyOverride(m_busy);
+            return std::nullopt;
+        }
+        const QFileInfo chosen(dialog.selectedFiles().constFirst());
+        if (request.noReadOnlyReturn && chosen.exists() && !chosen.isWritable()) {
+            QMessageBox::warning(&dialog, toQt(request.title),
+                                 QStringLiteral("%1 is read-only.\nChoose another file name.").arg(chosen.fileName()));
+            continue;
+        }
+        busyOverride(m_busy);
+        m_currentFolder = chosen.absolutePath();
+        return fromQt(chosen.absoluteFilePath());
+    }
+}
+
+std::optional<std::string> QtPlatform::openFileDialog(const FileDialogRequest& request) {
+    return fileDialog(request, false);
+}
+
+std::optional<std::string> QtPlatform::saveFileDialog(const FileDialogRequest& request) {
+    return fileDialog(request, true);
+}
+
+bool QtPlatform::printDialog() {
+    if (m_printDialogAnswer) return m_printDialogAnswer();
+    QPrintDialog dialog(&m_printer, m_mainWindow);
+    busyOverride(false);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    busyOverride(m_busy);
+    return accepted;
+}
+
+void QtPlatform::printSetupDialog() {
+    QPageSetupDialog dialog(&m_printer, m_mainWindow);
+    dialog.exec();
+}
+
+std::string QtPlatform::print(const PrintJob& job) { return fromQt(printOn(m_printer, job)); }
+
+void QtPlatform::setClipboardText(const std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(toQt(text));
+}
+
+std::string QtPlatform::clipboardText() { return fromQt(QGuiApplication::clipboard()->text()); }
+
+bool QtPlatform::clipboardHasText() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data != nullptr && data->hasText();
+}
+
+void QtPlatform::busyOverride(bool on) {
+    const bool shown = QGuiApplication::overrideCursor() != nullptr;
+    if (on && !shown) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!on && shown) QGuiApplication::restoreOverrideCursor();
+}
+
+void QtPlatform::busy(bool on) {
+    m_busy = on;
+    busyOverride(on);
+}
+
+void QtPlatform::pause(int milliseconds) {
+    const auto scaled = static_cast<unsigned long>(milliseconds * m_pauseScale);
+    if (scaled > 0) QThread::msleep(scaled);
+}
+
+void QtPlatform::processEvents() { QCoreApplication::processEvents(); }
+
+CalendarDate QtPlatform::today() {
+    const QDate date = QDate::currentDate();
+    return {date.year(), date.month(), date.day()};
+}
+
+std::string QtPlatform::currentFolder() { return fromQt(m_currentFolder); }
+
+ScreenSize QtPlatform::screenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {};
+    const QSize size = screen->geometry().size();
+    return {pixelsToTwips(size.width()), pixelsToTwips(size.height())};
+}
+
+std::string QtPlatform::parentCaption() { return m_mainWindow != nullptr ? fromQt(m_mainWindow->windowTitle()) : ""; }
+
+void QtPlatform::setParentCaption(const std::string& caption) {
+    if (m_mainWindow != nullptr) m_mainWindow->setWindowTitle(toQt(caption));
+}
+
+void QtPlatform::setMenuItemEnabled(MenuItem item, bool enabled) {
+    if (m_mainWindow != nullptr) m_mainWindow->setMenuItemEnabled(item, enabled);
+}
+
+void QtPlatform::setToolButtonEnabled(ToolButton button, bool enabled) {
+    if (m_mainWindow != nullptr) m_mainWindow->setToolButtonEnabled(button, enabled);
+}
+
+void QtPlatform::setToolButtonPressed(ToolButton button, bool pressed) {
+    if (m_mainWindow != nullptr) m_mainWindow->setToolButtonPressed(button, pressed);
+}
+
+void QtPlatform::showPopupMenu() {
+    if (m_mainWindow != nullptr) m_mainWindow->showPopupMenu();
+}
+
+void QtPlatform::registerHelpFile(const std::string& name) { m_helpFile = name; }
+
+void QtPlatform::showHelpContents() {
+    if (!m_helpWindow) m_helpWindow = std::make_unique<HelpWindow>();
+    m_helpWindow->showContents();
+}
+
+void QtPlatform::endProgram() {
+    if (m_helpWindow) m_helpWindow->close();
+    if (m_mainWindow != nullptr) m_mainWindow->endProgram();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace titrex

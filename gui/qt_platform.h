@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QPrinter>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace titrex {
+
+class MainWindow;
+class HelpWindow;
+
+// The platform interface on Qt: modal boxes and dialogs over the main
+// window, the printer it keeps between jobs, the clipboard, the pointer.
+class QtPlatform : public Platform {
+public:
+    QtPlatform();
+    ~QtPlatform() override;
+
+    void setMainWindow(MainWindow* window) { m_mainWindow = window; }
+    QPrinter& printer() { return m_printer; }
+    // For tests and scripted runs: answers the print dialog instead of
+    // showing it, and scales every pause (0 for none).
+    void setPrintDialogAnswer(std::function<bool()> answer) { m_printDialogAnswer = std::move(answer); }
+    void setPauseScale(double scale) { m_pauseScale = scale; }
+
+    int messageBox(const MessageRequest& request) override;
+    std::string inputBox(const std::string& prompt, const std::string& title,
+                         const std::string& defaultText) override;
+    std::optional<std::string> openFileDialog(const FileDialogRequest& request) override;
+    std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override;
+    bool printDialog() override;
+    void printSetupDialog() override;
+    std::string print(const PrintJob& job) override;
+    void setClipboardText(const std::string& text) override;
+    std::string clipboardText() override;
+    bool clipboardHasText() override;
+    void busy(bool on) override;
+    void pause(int milliseconds) override;
+    void processEvents() override;
+    CalendarDate today() override;
+    std::string currentFolder() override;
+    ScreenSize screenSize() override;
+    std::string parentCaption() override;
+    void setParentCaption(const std::string& caption) override;
+    void setMenuItemEnabled(MenuItem item, bool enabled) override;
+    void setToolButtonEnabled(ToolButton button, bool enabled) override;
+    void setToolButtonPressed(ToolButton button, bool pressed) override;
+    void showPopupMenu() override;
+    void registerHelpFile(const std::string& name) override;
+    void showHelpContents() override;
+    void endProgram() override;
+
+private:
+    // The hourglass shown or taken away without changing what the logic
+    // asked for: modal boxes and dialogs always show the normal pointer.
+    void busyOverride(bool on);
+    std::optional<std::string> fileDialog(const FileDialogRequest& request, bool saving);
+
+    MainWindow* m_mainWindow = nullptr;
+    QPrinter m_printer;
+    std::function<bool()> m_printDialogAnswer;
+    double m_pauseScale = 1;
+    bool m_busy = false;
+    QString m_currentFolder;
+    std::string m_helpFile;
+    std::unique_ptr<HelpWindow> m_helpWindow;
+};
+
+// Converts between the program's text (UTF-8, CR LF lines) and Qt's.
+QString toQt(const std::string& text);
+std::string fromQt(const QString& text);
+// For message boxes and labels: CR LF line ends become Qt's LF.
+QString displayText(const std::string& text);
+
+}  // namespace titrex

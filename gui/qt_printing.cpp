@@ -1,0 +1,78 @@
+#include "gui/qt_printing.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextLayout>
+#include <QTextOption>
+
+namespace titrex {
+
+namespace {
+
+QFont printFont(const PrintFont& font) {
+    QFont qfont(QString::fromStdString(font.name));
+    qfont.setPointSizeF(font.pointSize);
+    qfont.setBold(font.bold);
+    qfont.setStyleHint(font.name == "Courier New" ? QFont::TypeWriter : QFont::SansSerif);
+    return qfont;
+}
+
+QString printerName(const QPrinter& printer) {
+    if (printer.outputFormat() == QPrinter::PdfFormat) return printer.outputFileName();
+    return printer.printerName();
+}
+
+}  // namespace
+
+QString printOn(QPrinter& printer, const PrintJob& job) {
+    printer.setPageOrientation(job.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                             : QPageLayout::Portrait);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return QStringLiteral("The printer \"%1\" could not start the print job.").arg(printerName(printer));
+
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel).translated(-printer.pageRect(QPrinter::DevicePixel).topLeft());
+    const double offset = job.originOffsetTwips * printer.resolution() / 1440.0;
+    const double width = page.width() - offset;
+    double y = 0;
+    for (const PrintLine& line : job.lines) {
+        const QFont font = printFont(line.font);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font, &printer);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setTabStopDistance(8 * metrics.horizontalAdvance(QLatin1Char('0')));
+        QTextLayout layout(QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size())), font,
+                           &printer);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        bool any = false;
+        for (QTextLine textLine = layout.createLine(); textLine.isValid(); textLine = layout.createLine()) {
+            textLine.setLineWidth(width);
+            any = true;
+        }
+        layout.endLayout();
+        const int lineCount = any ? layout.lineCount() : 0;
+        const double lineHeight = metrics.lineSpacing();
+        for (int i = 0; i < std::max(lineCount, 1); ++i) {
+            if (y + lineHeight > page.height() && y > 0) {
+                if (!printer.newPage()) {
+                    painter.end();
+                    return QStringLiteral("The printer \"%1\" could not start a new page.").arg(printerName(printer));
+                }
+                y = 0;
+            }
+            if (i < lineCount) {
+                const QTextLine textLine = layout.lineAt(i);
+                textLine.draw(&painter, QPointF(offset, y - textLine.y()));
+            }
+            y += lineHeight;
+        }
+    }
+    if (!painter.end()) return QStringLiteral("The printer \"%1\" did not finish the print job.").arg(printerName(printer));
+    return {};
+}
+
+}  // namespace titrex
