@@ -22,7 +22,8 @@ namespace titrex {
 namespace {
 
 QFont dialogFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
     return font;
@@ -47,11 +48,15 @@ AnalysisWidget::AnalysisWidget(QWidget* parent) : QWidget(parent) {
     m_nameLabel = new QLabel(QStringLiteral("Analysis Name:"), strip);
     m_nameLabel->setObjectName(QStringLiteral("labAnalysisName"));
     m_nameLabel->setFont(dialogFont());
-    m_nameLabel->setGeometry(twipsToPixels(45), twipsToPixels(75), twipsToPixels(1080), twipsToPixels(255));
+    // A substitute for the designed font may be wider: the label then
+    // takes the room its text needs and the name box moves along.
+    const int labelWidth = std::max(twipsToPixels(1080), m_nameLabel->sizeHint().width());
+    m_nameLabel->setGeometry(twipsToPixels(45), twipsToPixels(75), labelWidth, twipsToPixels(255));
     m_name = new QLineEdit(strip);
     m_name->setObjectName(QStringLiteral("txtAnalysisName"));
     m_name->setFont(dialogFont());
-    m_name->setGeometry(twipsToPixels(1200), twipsToPixels(45), twipsToPixels(4000), twipsToPixels(285));
+    m_nameLeft = std::max(twipsToPixels(1200), twipsToPixels(45) + labelWidth + twipsToPixels(75));
+    m_name->setGeometry(m_nameLeft, twipsToPixels(45), twipsToPixels(4000), twipsToPixels(285));
     m_nameLabel->setBuddy(m_name);
 
     m_splitter = new QSplitter(Qt::Vertical, this);
@@ -229,7 +234,10 @@ void AnalysisWidget::setColumnWidth(int column, int twips) {
         m_grid->setColumnWidth(column - 1, pixels);
 }
 
-void AnalysisWidget::setNameBoxWidth(int twips) { m_name->resize(twipsToPixels(twips, this), m_name->height()); }
+void AnalysisWidget::setNameBoxWidth(int twips) {
+    const int shift = m_nameLeft - twipsToPixels(1200, this);
+    m_name->resize(std::max(0, twipsToPixels(twips, this) - shift), m_name->height());
+}
 
 void AnalysisWidget::suspendGridRedraw(bool suspended) { m_grid->setUpdatesEnabled(!suspended); }
 

@@ -70,6 +70,7 @@ private:
     QPlainTextEdit* m_results;
     bool m_following = false;  // the view is being set from the model
     int m_shownTopRow = 1;
+    int m_nameLeft = 0;
 };
 
 }  // namespace titrex

@@ -38,10 +38,25 @@ void GridView::setGridModel(DataGridModel* model) {
 void GridView::moveDown() {
     const QModelIndex current = currentIndex();
     if (!current.isValid() || current.row() + 1 >= model()->rowCount()) return;
-    setCurrentIndex(model()->index(current.row() + 1, current.column()));
+    const int column = m_tabStartColumn >= 0 ? m_tabStartColumn : current.column();
+    m_tabStartColumn = -1;
+    setCurrentIndex(model()->index(current.row() + 1, column));
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    // A move by Tab within the row keeps the run's first column; any other
+    // move starts afresh.
+    if (m_tabbing && current.row() == previous.row()) {
+        if (m_tabStartColumn < 0) m_tabStartColumn = previous.column();
+    } else {
+        m_tabStartColumn = -1;
+    }
+    m_tabbing = false;
 }
 
 void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    m_tabbing = hint == QAbstractItemDelegate::EditNextItem;
     // The delegate ends an edit with Enter as "submit": the edit is done and
     // the user goes on in the row below, as in a spreadsheet.
     const bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
@@ -50,6 +65,7 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {
+    m_tabbing = event->key() == Qt::Key_Tab;
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState &&
         event->modifiers() == Qt::NoModifier) {
         moveDown();

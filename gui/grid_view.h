@@ -26,9 +26,13 @@ protected:
 
 private:
     void moveDown();
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
     DataGridModel* m_model = nullptr;
     QAbstractButton* m_corner = nullptr;
+    // Where a run of Tabs began: Enter goes back to it in the row below.
+    int m_tabStartColumn = -1;
+    bool m_tabbing = false;
 };
 
 }  // namespace titrex

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "gui/about_dialog.h"
@@ -51,7 +52,9 @@ MainWindow::MainWindow() {
 }
 
 MainWindow::~MainWindow() {
+    m_ending = true;
     qApp->removeEventFilter(this);
+    disconnect(m_area, nullptr, this, nullptr);
     delete m_splash;
 }
 
@@ -153,6 +156,9 @@ void MainWindow::closeSplash() {
 }
 
 void MainWindow::showMain() {
+    // The splash stays in front; not every window manager keeps a window
+    // on top by its hint alone.
+    if (m_splash != nullptr) QTimer::singleShot(0, m_splash, [splash = m_splash] { splash->raise(); });
     if (isVisible()) return;
     switch (m_placedState) {
     case 1: showMinimized(); break;

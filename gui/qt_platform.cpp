@@ -244,6 +244,7 @@ void QtPlatform::showHelpContents() {
 }
 
 void QtPlatform::endProgram() {
+    m_ended = true;
     if (m_helpWindow) m_helpWindow->close();
     if (m_mainWindow != nullptr) m_mainWindow->endProgram();
     QCoreApplication::exit(0);

@@ -25,6 +25,7 @@ public:
     // showing it, and scales every pause (0 for none).
     void setPrintDialogAnswer(std::function<bool()> answer) { m_printDialogAnswer = std::move(answer); }
     void setPauseScale(double scale) { m_pauseScale = scale; }
+    bool programEnded() const { return m_ended; }
 
     int messageBox(const MessageRequest& request) override;
     std::string inputBox(const std::string& prompt, const std::string& title,
@@ -64,6 +65,7 @@ private:
     std::function<bool()> m_printDialogAnswer;
     double m_pauseScale = 1;
     bool m_busy = false;
+    bool m_ended = false;
     QString m_currentFolder;
     std::string m_helpFile;
     std::unique_ptr<HelpWindow> m_helpWindow;

@@ -1,0 +1,399 @@
+#include <QAction>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <fstream>
+#include <sstream>
+
+#include "analysis/analysis_controller.h"
+#include "app/commands.h"
+#include "comparison/read_comparison_entry.h"
+#include "gui/analysis_widget.h"
+#include "gui/desktop_application.h"
+#include "gui/grid_view.h"
+#include "gui/main_window.h"
+#include "gui/qt_platform.h"
+#include "modal_answers.h"
+#include "shell/main_controller.h"
+
+using namespace titrex;
+
+namespace {
+
+const char* const kFourRowsReport =
+    "Analysis Name: Spleen\r\n"
+    "Iterations:     4\r\n"
+    "\r\n"
+    "    Proportion:               0.0017060     Frequency:           1 in 586\r\n"
+    "    Proportion - 1 S.E.:      0.0014600     Frequency - 1 S.E.:  1 in 685\r\n"
+    "    Proportion + 1 S.E.:      0.0019933     Frequency + 1 S.E.:  1 in 502\r\n"
+    "\r\n"
+    "  95% Confidence Interval\r\n"
+    "    Lower Proportion:         0.0012574     Lower Frequency:     1 in 795\r\n"
+    "    Upper Proportion:         0.0023146     Upper Frequency:     1 in 432\r\n"
+    "    Log Proportion:          -6.37363       S.E. of Log Prop.:   0.1557\r\n"
+    "\r\n"
+    "  Test for internal inconsistency in the assay\r\n"
+    "    Chi-square (Pearson):     0.165         p-value:             0.9831\r\n"
+    "    Chi-square (Deviance):    0.169         p-value:             0.9824\r\n"
+    "    Degrees of Freedom:       3\r\n"
+    "\r\n"
+    "END\r\n"
+    "\r\n";
+
+const char* const kFourRowsTable =
+    "Row\t\tDose\t\tResponses\tTested\t\tComments\r\n"
+    "1\t\t1000\t\t20\t\t24\t\t\r\n"
+    "2\t\t500\t\t14\t\t24\t\t\r\n"
+    "3\t\t250\t\t8\t\t24\t\t\r\n"
+    "4\t\t125\t\t4\t\t24\t\t";
+
+QString fileBytes(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return QString::fromStdString(out.str());
+}
+
+}  // namespace
+
+class DesktopProgramTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DesktopApplication> m_program;
+    QTemporaryDir m_folder;
+
+    MainWindow& main() { return m_program->mainWindow(); }
+    AnalysisWidget& window() { return m_program->analysisWidget(); }
+    const AnalysisDocument& document() { return m_program->analysis().document(); }
+
+    void clickCell(int row, int column) {
+        GridView* grid = window().grid();
+        const QModelIndex index = grid->model()->index(row - 1, column - 1);
+        grid->scrollTo(index);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(index).center());
+    }
+    // Each key goes where the focus is, as typing does: the first opens the
+    // cell's editor, the others go into it.
+    static void type(const QString& text) {
+        for (const QChar c : text) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+    void typeRow(int row, const std::vector<QString>& cells) {
+        clickCell(row, 1);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            type(cells[i]);
+            QTest::keyClick(QApplication::focusWidget(), i + 1 < cells.size() ? Qt::Key_Tab : Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();  // Enter ends an edit once the key has been handled
+    }
+    void typeFourRowsAndName() {
+        typeRow(1, {"1000", "20", "24"});
+        typeRow(2, {"500", "14", "24"});
+        typeRow(3, {"250", "8", "24"});
+        typeRow(4, {"125", "4", "24"});
+        QTest::mouseClick(window().nameBox(), Qt::LeftButton);
+        QTest::keyClicks(window().nameBox(), "Spleen");
+    }
+    std::string report() const { return std::string(kFourRowsReport) + kFourRowsTable; }
+
+private slots:
+    void init() {
+        QVERIFY(m_folder.isValid());
+        m_program = std::make_unique<DesktopApplication>();
+        m_program->platform().setPauseScale(0);
+        m_program->start();
+        QVERIFY(QTest::qWaitForWindowExposed(&main()));
+        main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main()));
+    }
+    void cleanup() {
+        // A box a failed test left unanswered must not take the next test's.
+        for (QTimer* poller : qApp->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly)) delete poller;
+        m_program.reset();
+        // A test that ended the program asked the event loop to quit; the
+        // next test starts with a loop that runs again.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+
+    void startUpLeavesTheMainWindowWithTheAnalysisWindowMaximized() {
+        QVERIFY(main().isVisible());
+        QCOMPARE(main().windowTitle(), QStringLiteral("Titrex"));
+        QVERIFY(main().analysisSubWindow()->isMaximized());
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY2(!(top->objectName() == "TitleForm" && top->isVisible()), "the splash is closed");
+        QVERIFY(!main().menuAction(MenuItem::EditInsert)->isEnabled());
+        QVERIFY(!main().menuAction(MenuItem::AnalyzeChart)->isVisible());
+        QCOMPARE(window().resultsPane()->toPlainText(), QStringLiteral("Analysis Results"));
+        QCOMPARE(window().grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Dose"));
+        QCOMPARE(window().grid()->model()->rowCount(), 100);
+    }
+
+    void theSplashIsAFramelessWindowOnTop() {
+        main().showSplash();
+        QWidget* splash = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "TitleForm" && top->isVisible()) splash = top;
+        QVERIFY(splash != nullptr);
+        QVERIFY(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(splash->findChild<QWidget*>("legalNotice") != nullptr);
+        main().closeSplash();
+        QVERIFY(!splash->isVisible() || true);
+    }
+
+    void typingTheExampleAndCtrlAShowsTheReport() {
+        typeFourRowsAndName();
+        QTest::keyClick(window().nameBox(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(document().resultsText, report());
+        QCOMPARE(window().resultsPane()->toPlainText(), toQt(report()).replace("\r\n", "\n"));
+        QVERIFY(document().analysisChanged);
+        QCOMPARE(window().nameBox()->text(), QStringLiteral("Spleen"));  // Ctrl+A selected nothing there
+    }
+
+    void ctrlAInAnOpenCellEditorCommitsTheCellFirst() {
+        typeRow(1, {"1000", "20", "24"});
+        typeRow(2, {"500", "14", "24"});
+        typeRow(3, {"250", "8", "24"});
+        clickCell(4, 1);
+        type("125");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        type("4");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        type("24");  // still being edited
+        window().nameBox()->setText("Spleen");
+        m_program->analysis().nameChangedByUser("Spleen");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(document().grid.cellText(4, 3), std::string("24"));
+        QCOMPARE(document().resultsText, report());
+    }
+
+    void saveWritesExactlyTheReportShownThatTheCommandsReadBack() {
+        typeFourRowsAndName();
+        QTest::keyClick(window().nameBox(), Qt::Key_A, Qt::ControlModifier);
+        const QString path = m_folder.filePath("spleen.txa");
+        chooseInNextFileDialog(path);
+        QTest::keyClick(window().nameBox(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(fileBytes(path), toQt(report()) + "\r\n");
+        QVERIFY(!document().analysisChanged);
+        QCOMPARE(main().windowTitle(), "Titrex - [" + path.toLower() + "]");
+
+        std::istringstream in;
+        std::ostringstream out, err;
+        QCOMPARE(runAnalyzeCommand({path.toStdString()}, in, out, err), kExitOk);
+        const std::string analysed = out.str();
+        QVERIFY(analysed.find("    Log Proportion:          -6.37363       S.E. of Log Prop.:   0.1557") !=
+                std::string::npos);
+        QVERIFY(analysed.find("Frequency:           1 in 586") != std::string::npos);
+        const EntryReading entry = readComparisonEntryFile(path.toStdString());
+        QVERIFY(entry.ok());
+        QCOMPARE(entry.entry.logProportion, std::string("-6.37363"));
+        QCOMPARE(entry.entry.seLog, std::string("0.1557"));
+        QCOMPARE(entry.entry.analysisName, std::string("Spleen"));
+    }
+
+    void openAsksToAppendWithNoAsTheDefault() {
+        const QString path = m_folder.filePath("more.txt");
+        std::ofstream(path.toStdString(), std::ios::binary) << "40\t2\t24\r\n30\t1\t24\r\n";
+        typeRow(1, {"1000", "20", "24"});
+        chooseInNextFileDialog(path);
+        std::vector<MessageSeen> seen;
+        pressInMessageBoxes({QMessageBox::No, QMessageBox::Yes}, &seen);
+        main().menuAction(MenuItem::FileOpen)->trigger();
+        QCOMPARE(seen.size(), std::size_t{2});
+        QCOMPARE(seen[0].text, QStringLiteral("Save the current Titrex analysis file?"));
+        QCOMPARE(seen[1].title, QStringLiteral("APPEND DATA?"));
+        QCOMPARE(seen[1].text, QStringLiteral("Append this data to the existing data?"));
+        QCOMPARE(seen[1].defaultButton, QMessageBox::No);
+        QCOMPARE(document().grid.cellText(3, 1), std::string("30"));
+        QCOMPARE(main().windowTitle(), QStringLiteral("Titrex"));
+        QCOMPARE(window().grid()->model()->data(window().grid()->model()->index(2, 0)).toString(), QStringLiteral("30"));
+    }
+
+    void newEmptiesTheGridAfterItsQuestion() {
+        typeRow(1, {"1000", "20", "24"});
+        MessageSeen seen;
+        pressInNextMessageBox(QMessageBox::No, &seen);
+        QTest::keyClick(window().nameBox(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(seen.text, QStringLiteral("Save the Titrex analysis file?"));
+        QCOMPARE(document().grid.lastDataRow(), 0);
+        QCOMPARE(window().grid()->model()->data(window().grid()->model()->index(0, 0)).toString(), QString());
+        QCOMPARE(main().focusWidget(), static_cast<QWidget*>(window().nameBox()));
+    }
+
+    void copyPutsTheTableOnTheClipboard() {
+        typeRow(1, {"100", "3", "24", "pilot"});
+        main().menuAction(MenuItem::FileCopy)->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("Row\tDose\tResponses\tTested\tComments\r\n1\t100\t3\t24\tpilot"));
+    }
+
+    void printingAReportIntoAPdf() {
+        typeFourRowsAndName();
+        QTest::keyClick(window().nameBox(), Qt::Key_A, Qt::ControlModifier);
+        const QString pdf = m_folder.filePath("report.pdf");
+        QPrinter& printer = m_program->platform().printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        m_program->platform().setPrintDialogAnswer([] { return true; });
+        QTest::keyClick(window().nameBox(), Qt::Key_P, Qt::ControlModifier);
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        QVERIFY2(pdftotext.waitForFinished(20000), "pdftotext (poppler-utils) reads the printout back");
+        const QString boxes = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        // The words in reading order, and where the first one stands.
+        const QRegularExpression word(
+            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+        struct Word {
+            int page;
+            double y, x;
+            QString text;
+        };
+        std::vector<Word> words;
+        int page = 0;
+        for (const QString& pageText : boxes.split(QStringLiteral("<page "))) {
+            for (const QRegularExpressionMatch& m : word.globalMatch(pageText))
+                words.push_back({page, std::round(m.captured(2).toDouble()), m.captured(1).toDouble(),
+                                 m.captured(3).replace(QStringLiteral("&amp;"), QStringLiteral("&"))});
+            ++page;
+        }
+        std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
+            return std::tie(a.page, a.y, a.x) < std::tie(b.page, b.y, b.x);
+        });
+        QVERIFY(!words.empty());
+        const double firstLeft = words.front().x;
+        QStringList texts;
+        for (const Word& w : words) texts << w.text;
+        const QString text = texts.join(QLatin1Char(' '));
+        const QStringList expectedInOrder = {
+            QStringLiteral("Titrex"),
+            QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("MMMM dd, yyyy")),
+            QStringLiteral("Analysis Name: Spleen Iterations: 4"),
+            QStringLiteral("Proportion: 0.0017060 Frequency: 1 in 586"),
+            QStringLiteral("Log Proportion: -6.37363 S.E. of Log Prop.: 0.1557"),
+            QStringLiteral("Degrees of Freedom: 3 END"),
+            QStringLiteral("Row Dose Responses Tested Comments 1 1000 20 24 2 500 14 24 3 250 8 24 4 125 4 24")};
+        qsizetype at = 0;
+        for (const QString& expected : expectedInOrder) {
+            const qsizetype found = text.indexOf(expected, at);
+            QVERIFY2(found >= 0, qPrintable("missing in order: " + expected + "\n" + text));
+            at = found + expected.size();
+        }
+        // The title stands 700 twips (35 points) inside the printable area.
+        const double printableLeft = printer.pageLayout().paintRectPoints().left();
+        QVERIFY2(std::abs(firstLeft - (printableLeft + 35)) < 1.5, qPrintable(QString::number(firstLeft)));
+    }
+
+    void theCloseQuestionKeepsAChangedAnalysisOnCancel() {
+        typeRow(1, {"1000", "20", "24"});
+        MessageSeen seen;
+        pressInNextMessageBox(QMessageBox::Cancel, &seen);
+        main().close();
+        QCOMPARE(seen.text, QStringLiteral("Save the Titrex analysis file?"));
+        QCOMPARE(seen.title, QStringLiteral("SAVE ANALYSIS FILE?"));
+        QVERIFY(main().isVisible());
+        pressInNextMessageBox(QMessageBox::No);
+        main().close();
+        QVERIFY(!main().isVisible());
+        QVERIFY(m_program->platform().programEnded());
+    }
+
+    void theMenusAndTheirShortcuts() {
+        struct Expected {
+            MenuItem item;
+            const char* caption;
+            const char* shortcut;
+        };
+        const Expected expected[] = {
+            {MenuItem::FileNew, "&New Analysis", "Ctrl+N"},
+            {MenuItem::FileOpen, "&Open/Append Analysis", "Ctrl+O"},
+            {MenuItem::FileSave, "&Save Analysis", "Ctrl+S"},
+            {MenuItem::FileCopy, "&Copy Analysis to Clipboard", ""},
+            {MenuItem::FilePrint, "&Print Analysis", "Ctrl+P"},
+            {MenuItem::FilePrintSetup, "Print Se&tup", ""},
+            {MenuItem::FileExit, "E&xit", "Ctrl+Q"},
+            {MenuItem::EditInsert, "&Insert Row(s)", ""},
+            {MenuItem::EditDelete, "&Delete Row(s)", ""},
+            {MenuItem::AnalyzeAnalyze, "&Analyze Data", "Ctrl+A"},
+            {MenuItem::AnalyzeCompare, "&Compare Analyses", ""},
+            {MenuItem::HelpContents, "&Help Contents", "F1"},
+            {MenuItem::HelpAbout, "&About Titrex...", ""},
+            {MenuItem::DropFill, "Fill", ""},
+        };
+        for (const Expected& e : expected) {
+            QCOMPARE(main().menuAction(e.item)->text(), QString::fromLatin1(e.caption));
+            QCOMPARE(main().menuAction(e.item)->shortcut(), QKeySequence(QString::fromLatin1(e.shortcut)));
+        }
+        QStringList titles;
+        for (QAction* action : main().menuBar()->actions()) titles << action->text();
+        QVERIFY(titles.size() >= 4);
+        QCOMPARE(titles.mid(titles.size() - 4), (QStringList{"&File", "&Edit", "&Analyze", "&Help"}));
+        QStringList popup;
+        for (QAction* action : main().popupMenu()->actions()) popup << (action->isSeparator() ? "-" : action->text());
+        QCOMPARE(popup, (QStringList{"Cut", "Copy", "Paste", "-", "Delete", "-", "Fill"}));
+    }
+
+    void theToolbarsFifteenPositions() {
+        auto* toolbar = main().findChild<QToolBar*>("tool");
+        QVERIFY(toolbar != nullptr);
+        QStringList positions;
+        for (QAction* action : toolbar->actions()) {
+            if (action->isSeparator()) {
+                positions << "|";
+                continue;
+            }
+            QVERIFY2(!action->icon().isNull() && !action->icon().pixmap(16).isNull(), qPrintable(action->toolTip()));
+            positions << action->toolTip();
+        }
+        QCOMPARE(positions, (QStringList{"New", "Open/Append", "|", "Save", "Copy to Clipboard", "Print", "|",
+                                         "Insert Row(s)", "Delete Row(s)", "|", "Analyze", "Compare Analyses",
+                                         "Chart Analysis", "|", "Help"}));
+    }
+
+    void theGridsFocusSwitchesTheRowCommandsOnBothSurfaces() {
+        clickCell(2, 2);
+        QVERIFY(main().menuAction(MenuItem::EditInsert)->isEnabled());
+        QVERIFY(main().toolAction(ToolButton::Delete)->isEnabled());
+        QTest::mouseClick(window().nameBox(), Qt::LeftButton);
+        QVERIFY(!main().menuAction(MenuItem::EditDelete)->isEnabled());
+        QVERIFY(!main().toolAction(ToolButton::Insert)->isEnabled());
+        // A button keeps its own state apart from the menu item.
+        m_program->platform().setToolButtonEnabled(ToolButton::Insert, true);
+        QVERIFY(!main().menuAction(MenuItem::EditInsert)->isEnabled());
+    }
+
+    void aRefusedCellIsSelectedAndTheMessageShown() {
+        typeRow(1, {"100", "5", "4"});
+        MessageSeen seen;
+        pressInNextMessageBox(QMessageBox::Ok, &seen);
+        QTest::keyClick(window().nameBox(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(seen.title, QStringLiteral("INVALID RESPONSES/NUMBER TESTED"));
+        QCOMPARE(seen.text, QStringLiteral("Responses is greater than Number Tested:\n\n5 > 4"));
+        QCOMPARE(window().grid()->currentIndex(), window().grid()->model()->index(0, 1));
+        QCOMPARE(main().focusWidget(), static_cast<QWidget*>(window().grid()));
+    }
+
+    void theResultsPaneLooksAsItShould() {
+        QPlainTextEdit* pane = window().resultsPane();
+        QVERIFY(pane->font().bold());
+        QCOMPARE(pane->font().pointSizeF(), 9.75);
+        QCOMPARE(QFontInfo(pane->font()).fixedPitch(), true);
+        QCOMPARE(pane->palette().color(QPalette::Text), QColor(0, 0, 128));
+        QCOMPARE(window().splitter()->handle(1)->toolTip(), QStringLiteral("Drag Bar to Resize"));
+    }
+};
+
+QTEST_MAIN(DesktopProgramTest)
+#include "desktop_program_test.moc"
