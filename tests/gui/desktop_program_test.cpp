@@ -143,15 +143,15 @@ private slots:
 
     void theSplashIsAFramelessWindowOnTop() {
         main().showSplash();
-        QWidget* splash = nullptr;
+        QPointer<QWidget> splash;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName() == "TitleForm" && top->isVisible()) splash = top;
-        QVERIFY(splash != nullptr);
+        QVERIFY(!splash.isNull());
         QVERIFY(splash->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(splash->findChild<QWidget*>("legalNotice") != nullptr);
         main().closeSplash();
-        QVERIFY(!splash->isVisible() || true);
+        QVERIFY(splash.isNull());
     }
 
     void typingTheExampleAndCtrlAShowsTheReport() {
