@@ -1,21 +1,22 @@
 #include "analysis/text_file.h"
-#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
 
 namespace titrex {
 namespace {
 
 namespace fs = std::filesystem;
 
+using testing::fileBytes;
 
-class TempFolder : public TempFolderTest {};
+class TempFolder : public testing::TempFolderTest {};
 
 TEST(DecodeFileText, LineEndsOfEveryKindBecomeCrLf) {
     EXPECT_EQ(decodeFileText("a\nb\rc\r\nd\n\n"), "a\r\nb\r\nc\r\nd\r\n\r\n");
@@ -41,20 +42,20 @@ TEST(EncodeFileText, RoundTripsThroughDecode) {
 }
 
 TEST_F(TempFolder, WriteReplacesTheWholeFileAndReadsBack) {
-    const std::string path = (m_folder / "a.txa").string();
+    const std::string path = m_temp.file("a.txa");
     ASSERT_TRUE(writeTextFile(path, "a much longer first content\r\n").ok());
     ASSERT_TRUE(writeTextFile(path, "short\r\n").ok());
-    EXPECT_EQ(bytesOf(path), "short\r\n");
+    EXPECT_EQ(fileBytes(path), "short\r\n");
     std::string text;
     ASSERT_TRUE(readTextFile(path, text).ok());
     EXPECT_EQ(text, "short\r\n");
     // no temporary file is left behind
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_temp.root()), fs::directory_iterator()), 1);
 }
 
 TEST_F(TempFolder, MissingFileIsErrorFiftyThree) {
     std::string text;
-    const FileResult result = readTextFile((m_folder / "none.txa").string(), text);
+    const FileResult result = readTextFile(m_temp.file("none.txa"), text);
     EXPECT_EQ(result.errorNumber, 53);
     EXPECT_FALSE(result.reason.empty());
 }
@@ -62,27 +63,27 @@ TEST_F(TempFolder, MissingFileIsErrorFiftyThree) {
 TEST_F(TempFolder, FailedWriteReportsAnErrorAndKeepsTheOldFile) {
     if (::geteuid() == 0) {
         // root writes through permissions; a vanished folder still fails
-        const FileResult result = writeTextFile((m_folder / "gone" / "a.txa").string(), "x");
+        const FileResult result = writeTextFile(m_temp.file("gone/a.txa"), "x");
         EXPECT_FALSE(result.ok());
         return;
     }
-    const std::string path = (m_folder / "a.txa").string();
+    const std::string path = m_temp.file("a.txa");
     ASSERT_TRUE(writeTextFile(path, "old").ok());
-    fs::permissions(m_folder, fs::perms::owner_write, fs::perm_options::remove);
+    fs::permissions(m_temp.root(), fs::perms::owner_write, fs::perm_options::remove);
     EXPECT_FALSE(writeTextFile(path, "new").ok());
-    EXPECT_EQ(bytesOf(path), "old");
+    EXPECT_EQ(fileBytes(path), "old");
 }
 
 TEST_F(TempFolder, ReadOnlyFileIsNotReplaced) {
-    const std::string path = (m_folder / "a.txa").string();
+    const std::string path = m_temp.file("a.txa");
     ASSERT_TRUE(writeTextFile(path, "old").ok());
     ::chmod(path.c_str(), 0444);
     EXPECT_EQ(writeTextFile(path, "new").errorNumber, 75);
-    EXPECT_EQ(bytesOf(path), "old");
+    EXPECT_EQ(fileBytes(path), "old");
 }
 
 TEST_F(TempFolder, VanishedFolderFails) {
-    const FileResult result = writeTextFile((m_folder / "gone" / "a.txa").string(), "x");
+    const FileResult result = writeTextFile(m_temp.file("gone/a.txa"), "x");
     EXPECT_FALSE(result.ok());
     EXPECT_NE(result.errorNumber, 0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scripted_window.h"
+#include "support/test_name.h"
 
 namespace titrex {
 namespace {
@@ -211,12 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "INVALID DOSE",
                     1,
                     1}),
-    [](const auto& testParamInfo) {
-        std::string name = testParamInfo.param.what;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
 
 TEST(Analyze, WholenessHasATolerance) {
     ScriptedWindow window({{"100", "3.00000000001", "24"}, {"200", "6", "23.99999999999"}});
