@@ -2,11 +2,9 @@
 
 #include <string>
 
-namespace titrex {
+#include "engine/message_style.h"
 
-// Message-box styles and answers, as the platform's flags and results.
-inline constexpr int kStyleExclamationOk = 48;
-inline constexpr int kStyleInformationOk = 64;
+namespace titrex {
 
 // What an analysis needs of the window it runs in. The desktop window and
 // the command line implement it; the tests script it.
