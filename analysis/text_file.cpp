@@ -46,7 +46,22 @@ std::string normaliseLineEnds(std::string_view text) {
     return out;
 }
 
-FileResult failure(int err) { return {fileErrorNumber(err), std::strerror(err)}; }
+bool isFolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The failure to open `path`. "No such file or directory" does not say which
+// is missing: when the folder is, the path was not found (76), not the file.
+FileResult failure(int err, const std::string& path = {}) {
+    int number = fileErrorNumber(err);
+    if (err == ENOENT && !path.empty()) {
+        const std::size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        if (!isFolder(folder)) number = kErrPathNotFound;
+    }
+    return {number, std::strerror(err)};
+}
 
 }  // namespace
 
@@ -93,7 +108,7 @@ std::string encodeFileText(std::string_view text) {
 
 FileResult readTextFile(const std::string& path, std::string& text) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return failure(errno);
+    if (fd < 0) return failure(errno, path);
     std::string bytes;
     std::array<char, 1 << 16> buffer;
     for (;;) {
@@ -123,7 +138,7 @@ FileResult writeFileAtomically(const std::string& path, std::string_view bytes) 
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     std::string temp = (slash == std::string::npos ? std::string("./") : folder) + ".titrex-XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return failure(errno);
+    if (fd < 0) return failure(errno, path);
 
     auto abandon = [&](int err) {
         ::close(fd);

@@ -28,7 +28,8 @@ struct FileResult {
 // The run-time error number of an operating-system error (errno): 53 file
 // not found, 76 path not found (a part of the path is not a folder), 61
 // disk full or over quota, 57 device I/O error, 75 path or file access
-// error for every other cause.
+// error for every other cause. A file that cannot be opened because its
+// folder does not exist is 76 too.
 int fileErrorNumber(int osError);
 
 // Reads a whole file and decodes it with decodeFileText.

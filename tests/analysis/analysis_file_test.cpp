@@ -187,9 +187,7 @@ TEST_F(AnalysisFileOnDisk, WriteAddsOneLineEndAndReadGivesTheTableBack) {
 
 TEST_F(AnalysisFileOnDisk, FailuresAreReportedWithTheirNumbers) {
     EXPECT_EQ(ReadAnalysisFile(m_temp.file("missing.txa"), false).status.errorNumber, 53);
-    const FileResult written = WriteAnalysisFile(m_temp.file("gone/a.txa"), "x");
-    EXPECT_FALSE(written.ok());
-    EXPECT_NE(written.errorNumber, 0);
+    EXPECT_EQ(WriteAnalysisFile(m_temp.file("gone/a.txa"), "x").errorNumber, 76);
 }
 
 TEST(ReadAnalysisFile, LfOnlyAndCrOnlyFilesReadLikeCrLf) {

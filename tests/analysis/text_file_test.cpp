@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace titrex {
 namespace {
@@ -53,13 +56,6 @@ TEST_F(TempFolder, WriteReplacesTheWholeFileAndReadsBack) {
     EXPECT_EQ(std::distance(fs::directory_iterator(m_temp.root()), fs::directory_iterator()), 1);
 }
 
-TEST_F(TempFolder, MissingFileIsErrorFiftyThree) {
-    std::string text;
-    const FileResult result = readTextFile(m_temp.file("none.txa"), text);
-    EXPECT_EQ(result.errorNumber, 53);
-    EXPECT_FALSE(result.reason.empty());
-}
-
 TEST_F(TempFolder, FailedWriteReportsAnErrorAndKeepsTheOldFile) {
     if (::geteuid() == 0) {
         // root writes through permissions; a vanished folder still fails
@@ -82,11 +78,45 @@ TEST_F(TempFolder, ReadOnlyFileIsNotReplaced) {
     EXPECT_EQ(fileBytes(path), "old");
 }
 
-TEST_F(TempFolder, VanishedFolderFails) {
-    const FileResult result = writeTextFile(m_temp.file("gone/a.txa"), "x");
-    EXPECT_FALSE(result.ok());
-    EXPECT_NE(result.errorNumber, 0);
+TEST(FileErrorNumber, FollowsTheOperatingSystemsError) {
+    const std::pair<int, int> cases[] = {
+        {ENOENT, 53}, {ENOTDIR, 76}, {ENOSPC, 61}, {EDQUOT, 61}, {EIO, 57},
+        {EACCES, 75}, {EPERM, 75},   {EISDIR, 75}, {EROFS, 75},  {ELOOP, 75},
+    };
+    for (const auto& [osError, number] : cases) EXPECT_EQ(fileErrorNumber(osError), number) << std::strerror(osError);
 }
+
+struct FailureCase {
+    const char* what;
+    bool writing;
+    const char* path;  // in the test's folder, which holds the file "file" and the folder "folder"
+    int number;
+};
+
+class FileFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FileFailures, GiveTheNumberOfTheirCause) {
+    const FailureCase& c = GetParam();
+    const testing::TempFolder folder;
+    ASSERT_TRUE(writeTextFile(folder.file("file"), "old").ok());
+    fs::create_directory(folder.root() / "folder");
+    std::string text;
+    const FileResult result = c.writing ? writeTextFile(folder.file(c.path), "new") : readTextFile(folder.file(c.path), text);
+    EXPECT_EQ(result.errorNumber, c.number) << result.reason;
+    EXPECT_FALSE(result.reason.empty());
+    EXPECT_EQ(fileBytes(folder.file("file")), "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FileFailures,
+    ::testing::Values(FailureCase{"reading a missing file", false, "none.txa", 53},
+                      FailureCase{"reading in a missing folder", false, "gone/a.txa", 76},
+                      FailureCase{"reading through a file as a folder", false, "file/a.txa", 76},
+                      FailureCase{"reading a folder", false, "folder", 75},
+                      FailureCase{"writing into a missing folder", true, "gone/a.txa", 76},
+                      FailureCase{"writing through a file as a folder", true, "file/a.txa", 76},
+                      FailureCase{"writing over a folder", true, "folder", 75}),
+    [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
 
 }  // namespace
 }  // namespace titrex
