@@ -18,7 +18,6 @@ const char* const kAnalysisFileFilter =
     "Titrex Analysis Files (*.txa)|*.txa|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
 const char* const kSaveQuestionTitle = "SAVE ANALYSIS FILE?";
 constexpr int kSavePauseMs = 500;
-constexpr int kAppendStyle = kStyleQuestionYesNoCancel + kDefaultButton2;
 // Moving into the last rows grows the grid by a step, up to a limit.
 constexpr int kGrowthMargin = 11;
 constexpr int kGrowthStep = 100;
@@ -188,7 +187,7 @@ void AnalysisController::currentCellAboutToMove(int /*row*/, int /*column*/, int
         grid.setRowCount(grid.rowCount() + kGrowthStep);
         grid.renumberRows();
     } else if (newRow == kMaximumTypedRows && newColumn == 1) {
-        ask("Reaching the maximum number of rows of data (1500).", "Maximum number of rows", kStyleOk);
+        ask("Reaching the maximum number of rows of data (1500).", "Maximum number of rows", kButtonsOk);
     }
 }
 
@@ -278,7 +277,7 @@ void AnalysisController::loadAnalysisFile(const std::string& path) {
     AppendChoice choice = AppendChoice::No;
     if (m_document.grid.lastDataRow() > 0) {
         m_platform.busy(false);
-        const int answer = ask("Append this data to the existing data?", "APPEND DATA?", kAppendStyle);
+        const int answer = ask("Append this data to the existing data?", "APPEND DATA?", kStyleQuestionYesNoCancelNoDefault);
         if (answer == kAnswerCancel) return;
         choice = answer == kAnswerYes ? AppendChoice::Yes : AppendChoice::No;
     }

@@ -2,7 +2,7 @@
 
 #include "analysis/analysis_file.h"
 #include "engine/table_text.h"
-#include "engine/text_helpers.h"
+#include "engine/utf8.h"
 
 namespace titrex {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "analysis/leading_number.h"
-#include "engine/run_time_error.h"
+#include "engine/error_numbers.h"
 #include "engine/text_helpers.h"
 
 namespace titrex {
@@ -13,12 +13,6 @@ namespace {
 constexpr std::string_view kNameLabel = "Analysis Name: ";
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kParagraphBreak = "\r\n\r\n";
-
-std::string_view trimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // Commas of a comma-separated text become TABs, as many per line as there
 // are separators; later commas (inside Comments) become blanks.
@@ -52,7 +46,7 @@ AnalysisFileRead ParseAnalysisText(std::string_view text, bool appending) {
         }
         content.hasName = true;
         const std::size_t nameStart = name + kNameLabel.size();
-        content.name = std::string(trimBlanks(text.substr(nameStart, lineEnd - nameStart)));
+        content.name = std::string(trimSpaces(text.substr(nameStart, lineEnd - nameStart)));
         content.resultsText = std::string(text.substr(name));
     }
 

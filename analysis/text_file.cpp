@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/error_numbers.h"
+#include "engine/utf8.h"
+
 namespace titrex {
 
 namespace {
@@ -18,62 +21,6 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
-// Decodes one UTF-8 sequence at `i`; returns its length, 0 when invalid.
-std::size_t decodeUtf8At(std::string_view s, std::size_t i, char32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    }
-    std::size_t length = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        length = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > s.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return length;
-}
-
-bool isValidUtf8(std::string_view s) {
-    char32_t cp = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t length = decodeUtf8At(s, i, cp);
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
-}
 
 int cp1252Byte(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
@@ -99,20 +46,35 @@ std::string normaliseLineEnds(std::string_view text) {
     return out;
 }
 
-int errorNumberFor(int err) {
-    switch (err) {
-    case ENOENT: return 53;
-    case ENOTDIR: return 76;
-    case ENOSPC:
-    case EDQUOT: return 61;
-    case EIO: return 57;
-    default: return 75;
-    }
+bool isFolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-FileResult failure(int err) { return {errorNumberFor(err), std::strerror(err)}; }
+// The failure to open `path`. "No such file or directory" does not say which
+// is missing: when the folder is, the path was not found (76), not the file.
+FileResult failure(int err, const std::string& path = {}) {
+    int number = fileErrorNumber(err);
+    if (err == ENOENT && !path.empty()) {
+        const std::size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        if (!isFolder(folder)) number = kErrPathNotFound;
+    }
+    return {number, std::strerror(err)};
+}
 
 }  // namespace
+
+int fileErrorNumber(int osError) {
+    switch (osError) {
+    case ENOENT: return kErrFileNotFound;
+    case ENOTDIR: return kErrPathNotFound;
+    case ENOSPC:
+    case EDQUOT: return kErrDiskFull;
+    case EIO: return kErrDeviceIo;
+    default: return kErrPathFileAccess;
+    }
+}
 
 std::string decodeFileText(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
@@ -146,7 +108,7 @@ std::string encodeFileText(std::string_view text) {
 
 FileResult readTextFile(const std::string& path, std::string& text) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return failure(errno);
+    if (fd < 0) return failure(errno, path);
     std::string bytes;
     std::array<char, 1 << 16> buffer;
     for (;;) {
@@ -176,7 +138,7 @@ FileResult writeFileAtomically(const std::string& path, std::string_view bytes) 
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     std::string temp = (slash == std::string::npos ? std::string("./") : folder) + ".titrex-XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return failure(errno);
+    if (fd < 0) return failure(errno, path);
 
     auto abandon = [&](int err) {
         ::close(fd);

@@ -17,14 +17,20 @@ std::string decodeFileText(std::string_view bytes);
 // program; UTF-8 without a byte-order mark otherwise, so nothing typed is lost.
 std::string encodeFileText(std::string_view text);
 
-// Outcome of a file operation: errorNumber 0 on success, otherwise one of
-// the run-time error numbers of file failures (53 file not found, 57 device
-// I/O error, 61 disk full, 75 path or file access error, 76 path not found).
+// Outcome of a file operation: errorNumber 0 on success, otherwise the
+// run-time error number of the failure (fileErrorNumber).
 struct FileResult {
     int errorNumber = 0;
     std::string reason;  // the operating system's words, for the command line
     bool ok() const { return errorNumber == 0; }
 };
+
+// The run-time error number of an operating-system error (errno): 53 file
+// not found, 76 path not found (a part of the path is not a folder), 61
+// disk full or over quota, 57 device I/O error, 75 path or file access
+// error for every other cause. A file that cannot be opened because its
+// folder does not exist is 76 too.
+int fileErrorNumber(int osError);
 
 // Reads a whole file and decodes it with decodeFileText.
 FileResult readTextFile(const std::string& path, std::string& text);

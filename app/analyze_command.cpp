@@ -6,6 +6,7 @@
 #include "analysis/analysis_document.h"
 #include "analysis/analysis_file.h"
 #include "analysis/text_file.h"
+#include "app/command_options.h"
 #include "app/commands.h"
 #include "app/headless_window.h"
 #include "app/json.h"
@@ -41,51 +42,40 @@ struct Options {
     std::vector<std::string> files;
 };
 
+constexpr OptionSpec kOptions[] = {
+    {"--name", true},
+    {"--more-iterations", true},
+    {"--json", false},
+    {"--save", true},
+};
+
 // Parses the arguments; gives nothing after printing a usage error.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::ostream& err, bool& help) {
+    const CommandLine line = parseCommandLine(args, kOptions);
+    help = line.help;
     Options options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        // "--name=VALUE" is "--name VALUE"
-        std::string arg = args[i];
-        std::optional<std::string> inlineValue;
-        if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
-            inlineValue = arg.substr(equals + 1);
-            arg.resize(equals);
-        }
-        auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue) return inlineValue;
-            if (i + 1 < args.size()) return args[++i];
-            err << "titrex analyze: " << arg << " needs a value\n";
-            return std::nullopt;
-        };
-        if (arg == "--help" || arg == "-h") {
-            help = true;
-            return options;
-        } else if (arg == "--json") {
+    if (help) return options;
+    if (!line.error.empty()) {
+        err << "titrex analyze: " << line.error << "\n";
+        return std::nullopt;
+    }
+    for (const auto& [name, value] : line.options) {
+        if (name == "--json") {
             options.json = true;
-        } else if (arg == "--name") {
-            if (!(options.name = value())) return std::nullopt;
-        } else if (arg == "--save") {
-            if (!(options.saveFolder = value())) return std::nullopt;
-        } else if (arg == "--more-iterations") {
-            const auto n = value();
-            if (!n) return std::nullopt;
-            const auto number = parseDecimal(*n);
+        } else if (name == "--name") {
+            options.name = value;
+        } else if (name == "--save") {
+            options.saveFolder = value;
+        } else if (name == "--more-iterations") {
+            const auto number = parseDecimal(value);
             if (!number || *number != static_cast<double>(static_cast<long long>(*number))) {
-                err << "titrex analyze: --more-iterations needs a whole number, not '" << *n << "'\n";
+                err << "titrex analyze: --more-iterations needs a whole number, not '" << value << "'\n";
                 return std::nullopt;
             }
-            options.moreIterations = *n;
-        } else if (arg == "--") {
-            options.files.insert(options.files.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
-            break;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            err << "titrex analyze: unknown option '" << arg << "'\n";
-            return std::nullopt;
-        } else {
-            options.files.push_back(arg);
+            options.moreIterations = value;
         }
     }
+    options.files = line.operands;
     if (options.files.empty()) {
         err << "titrex analyze: no FILE given\n";
         return std::nullopt;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <istream>
@@ -8,6 +9,7 @@
 #include <system_error>
 
 #include "analysis/text_file.h"
+#include "app/command_options.h"
 #include "app/commands.h"
 #include "app/json.h"
 #include "comparison/compare_report.h"
@@ -55,58 +57,38 @@ std::optional<int> parseRowNumber(std::string_view text) {
     return value;
 }
 
-// Takes the value of "--name VALUE" or "--name=VALUE"; false when missing.
-bool optionValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name, std::string& value) {
-    const std::string& arg = args[i];
-    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
-        value = arg.substr(name.size() + 1);
-        return true;
-    }
-    if (i + 1 >= args.size()) return false;
-    value = args[++i];
-    return true;
-}
-
-bool isOption(const std::string& arg, std::string_view name) {
-    return arg == name || (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
-}
+constexpr OptionSpec kOptions[] = {
+    {"--against", true},
+    {"--table", false},
+    {"--json", false},
+    {"--save", true},
+};
 
 // Returns an error text for a usage error, empty otherwise.
 std::string parseOptions(const std::vector<std::string>& args, CompareOptions& options) {
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
-            options.inputs.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--table") {
+    const CommandLine line = parseCommandLine(args, kOptions);
+    options.help = line.help;
+    if (options.help) return {};
+    if (!line.error.empty()) return line.error;
+    for (const auto& [name, value] : line.options) {
+        if (name == "--table") {
             options.table = true;
-        } else if (arg == "--json") {
+        } else if (name == "--json") {
             options.json = true;
-        } else if (isOption(arg, "--against")) {
-            std::string value;
-            if (!optionValue(args, i, "--against", value)) return "--against needs a row number";
+        } else if (name == "--against") {
             const std::optional<int> row = parseRowNumber(value);
             if (!row) return "--against needs a row number from 1, not '" + value + "'";
             options.against = *row;
-        } else if (isOption(arg, "--save")) {
-            std::string value;
-            if (!optionValue(args, i, "--save", value) || value.empty()) return "--save needs a file name";
+        } else if (name == "--save") {
+            if (value.empty()) return "--save needs a file name";
             options.savePath = value;
-        } else {
-            return "unknown option '" + arg + "'";
         }
     }
-    if (options.help) return {};
+    options.inputs = line.operands;
     if (options.table && options.json) return "--table and --json cannot be combined";
     if (options.inputs.empty()) return "no analysis file or folder given";
-    int stdinCount = 0;
-    for (const std::string& input : options.inputs)
-        if (input == "-") ++stdinCount;
-    if (stdinCount > 1) return "standard input ('-') can be read only once";
+    if (std::count(options.inputs.begin(), options.inputs.end(), "-") > 1)
+        return "standard input ('-') can be read only once";
     return {};
 }
 

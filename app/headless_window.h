@@ -42,7 +42,7 @@ public:
     void showResults(const std::string& text) override { m_document.resultsText = text; }
     int messageBox(const std::string& text, const std::string& title, int style) override {
         m_messages.push_back({text, title, style, std::nullopt});
-        return 1;
+        return kAnswerOk;
     }
     std::string inputBox(const std::string& prompt, const std::string&, const std::string&) override;
     std::string analysisName() override { return m_document.analysisName; }

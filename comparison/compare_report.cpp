@@ -4,6 +4,8 @@
 
 #include "comparison/character_text.h"
 #include "comparison/table_number_format.h"
+#include "engine/text_helpers.h"
+#include "engine/utf8.h"
 
 namespace titrex {
 
@@ -66,15 +68,15 @@ void appendLongForm(std::string& report, const ComparisonEntry& entry) {
     appendLeadingFields(report, entry);
     appendPadded(report, fiveDecimalText(entry.seLog), kNumberWidth);
     appendPadded(report, entry.difference, kNumberWidth);
-    appendPadded(report, trimBlanks(entry.ratio), kNumberWidth);
+    appendPadded(report, trimSpacesAndTabs(entry.ratio), kNumberWidth);
     // The width test is on the cell as it stands, the padding on the
     // trimmed text: a long cell with blanks around it gets no padding.
     if (characterCountUpTo(entry.interval, kIntervalWidth) < kIntervalWidth)
-        appendPadded(report, trimBlanks(entry.interval), kIntervalWidth);
+        appendPadded(report, trimSpacesAndTabs(entry.interval), kIntervalWidth);
     else
-        report.append(trimBlanks(entry.interval));
-    appendPadded(report, trimBlanks(entry.oneTailed), kOneTailedWidth);
-    report.append(trimBlanks(entry.twoTailed));
+        report.append(trimSpacesAndTabs(entry.interval));
+    appendPadded(report, trimSpacesAndTabs(entry.oneTailed), kOneTailedWidth);
+    report.append(trimSpacesAndTabs(entry.twoTailed));
     report += "\r\n";
 }
 

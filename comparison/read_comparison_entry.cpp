@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "analysis/text_file.h"
-#include "comparison/character_text.h"
 #include "comparison/display_number.h"
 #include "engine/number_format.h"
 #include "engine/text_helpers.h"
+#include "engine/utf8.h"
 
 namespace titrex {
 
@@ -56,8 +56,8 @@ EntryReading readComparisonEntry(std::string_view path, std::string_view text) {
     const std::size_t seStart = advanceCharacters(line, 0, kSeOffset);
     if (seStart >= line.size())
         return refused(EntryStatus::kMalformed, "the log proportion line ends before its S.E.");
-    const std::string_view logText = trimBlanks(line.substr(0, advanceCharacters(line, 0, kLogWindow)));
-    const std::string_view seText = trimBlanks(line.substr(seStart));
+    const std::string_view logText = trimSpacesAndTabs(line.substr(0, advanceCharacters(line, 0, kLogWindow)));
+    const std::string_view seText = trimSpacesAndTabs(line.substr(seStart));
     const std::optional<double> logProportion = readDisplayNumber(logText);
     if (!logProportion)
         return refused(EntryStatus::kMalformed, "the log proportion \"" + std::string(logText) + "\" is not a number");

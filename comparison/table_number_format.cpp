@@ -6,6 +6,7 @@
 
 #include "comparison/display_number.h"
 #include "engine/number_format.h"
+#include "engine/text_helpers.h"
 
 namespace titrex {
 
@@ -18,14 +19,14 @@ namespace {
 bool isOwnFixedText(std::string_view text, std::size_t decimals) {
     std::size_t i = text.starts_with('-') ? 1 : 0;
     const std::size_t integerStart = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    while (i < text.size() && isDecimalDigit(text[i])) ++i;
     const std::size_t integerDigits = i - integerStart;
     if (integerDigits == 0 || integerDigits > 9 || (integerDigits > 1 && text[integerStart] == '0')) return false;
     if (i >= text.size() || text[i] != '.' || text.size() - i - 1 != decimals) return false;
     bool nonZero = false;
     for (std::size_t k = integerStart; k < text.size(); ++k) {
         if (k == i) continue;
-        if (text[k] < '0' || text[k] > '9') return false;
+        if (!isDecimalDigit(text[k])) return false;
         nonZero = nonZero || text[k] != '0';
     }
     return nonZero || integerStart == 0;  // "-0.00000" is not written

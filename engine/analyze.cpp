@@ -20,7 +20,6 @@ namespace titrex {
 namespace {
 
 const char* const kPlaceholder = "Analysis Results";
-constexpr int kErrOutOfMemory = 7;
 
 // A conversion failure while reading: the cell and its stripped text.
 struct InvalidEntry {

@@ -7,12 +7,11 @@
 #include <limits>
 
 #include "engine/run_time_error.h"
+#include "engine/text_helpers.h"
 
 namespace titrex {
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The longest decimal number at the start of a text: its length (0 if
 // none), where its mantissa lies, and, while the mantissa has at most 15
@@ -40,7 +39,7 @@ NumberSpan scanNumber(std::string_view text) {
             afterPoint = true;
             continue;
         }
-        if (!isDigit(c)) break;
+        if (!isDecimalDigit(c)) break;
         ++digitCount;
         if (afterPoint) --span.scale;
         if (span.digits == 0 && c == '0') continue;
@@ -54,9 +53,9 @@ NumberSpan scanNumber(std::string_view text) {
         std::size_t j = i + 1;
         bool negative = false;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) negative = text[j++] == '-';
-        if (j < text.size() && isDigit(text[j])) {
+        if (j < text.size() && isDecimalDigit(text[j])) {
             long long exponent = 0;
-            while (j < text.size() && isDigit(text[j])) {
+            while (j < text.size() && isDecimalDigit(text[j])) {
                 if (exponent < 100000) exponent = exponent * 10 + (text[j] - '0');
                 ++j;
             }

@@ -3,15 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace titrex {
+#include "engine/error_numbers.h"
 
-// The program's run-time error numbers, as its messages quote them.
-enum ErrorNumber : int {
-    kErrInvalidArgument = 5,
-    kErrOverflow = 6,
-    kErrDivisionByZero = 11,
-    kErrTypeMismatch = 13,
-};
+namespace titrex {
 
 // An arithmetic or conversion failure that ends the current command with
 // its error number. Raised by checking results, never by floating-point traps.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/text_helpers.h"
+#include "engine/utf8.h"
 
 namespace titrex {
 

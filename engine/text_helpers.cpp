@@ -3,36 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/utf8.h"
+
 namespace titrex {
-
-namespace {
-
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::string encodeUtf8(int code) {
-    std::string out;
-    const auto cp = static_cast<unsigned>(code);
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-    return out;
-}
-
-}  // namespace
-
-std::size_t characterCount(std::string_view text) {
-    std::size_t count = 0;
-    for (char c : text)
-        if (!isContinuationByte(c)) ++count;
-    return count;
-}
 
 std::string lowerCaseText(std::string_view text) {
     std::string out(text);
@@ -51,13 +24,29 @@ std::string lowerCaseText(std::string_view text) {
     return out;
 }
 
+namespace {
+
+std::string_view trimmed(std::string_view text, std::string_view blanks) {
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+}  // namespace
+
+std::string_view trimSpaces(std::string_view text) { return trimmed(text, " "); }
+
+std::string_view trimSpacesAndTabs(std::string_view text) { return trimmed(text, " \t"); }
+
 std::string& fnRemoveChar(std::string& text, int code) {
     if (code < 0 || code > 0xFFFF) return text;
     if (code < 0x80) {
         std::erase(text, static_cast<char>(code));
         return text;
     }
-    return fnReplaceAll(text, encodeUtf8(code), "");
+    std::string encoded;
+    appendUtf8(encoded, static_cast<char32_t>(code));
+    return fnReplaceAll(text, encoded, "");
 }
 
 std::string& fnReplaceAll(std::string& text, std::string_view search, std::string_view replacement) {

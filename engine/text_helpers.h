@@ -5,8 +5,8 @@
 
 namespace titrex {
 
-// Texts are UTF-8. Each routine changes the text passed to it and returns
-// the same text, as the callers use the returned value.
+// Texts are UTF-8. Each fn routine changes the text passed to it and
+// returns the same text, as the callers use the returned value.
 
 // Removes every occurrence of the character `code` (a Unicode code point).
 std::string& fnRemoveChar(std::string& text, int code);
@@ -23,7 +23,12 @@ std::string& fnNarrowTabPairs(std::string& text);
 // Lower case of the letters of ASCII and Latin-1; other characters unchanged.
 std::string lowerCaseText(std::string_view text);
 
-// Number of characters (code points) of a UTF-8 text.
-std::size_t characterCount(std::string_view text);
+// The text without the blanks (spaces) at both ends.
+std::string_view trimSpaces(std::string_view text);
+
+// The text without the blanks and TABs at both ends.
+std::string_view trimSpacesAndTabs(std::string_view text);
+
+constexpr bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace titrex

@@ -16,6 +16,7 @@
 #include "comparison/read_comparison_entry.h"
 #include "engine/analyze.h"
 #include "engine/table_text.h"
+#include "engine/text_helpers.h"
 
 namespace {
 
@@ -23,16 +24,14 @@ void requireFinite(double value) {
     if (!std::isfinite(value)) std::abort();
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // A "-" before a number whose digits are all 0, such as -0.00000.
 bool hasNegativeZero(const std::string& text) {
     for (std::size_t at = text.find('-'); at != std::string::npos; at = text.find('-', at + 1)) {
         std::size_t i = at + 1;
         bool digits = false, nonZero = false;
-        for (; i < text.size() && (isDigit(text[i]) || text[i] == '.'); ++i) {
-            digits = digits || isDigit(text[i]);
-            nonZero = nonZero || (isDigit(text[i]) && text[i] != '0');
+        for (; i < text.size() && (titrex::isDecimalDigit(text[i]) || text[i] == '.'); ++i) {
+            digits = digits || titrex::isDecimalDigit(text[i]);
+            nonZero = nonZero || (titrex::isDecimalDigit(text[i]) && text[i] != '0');
         }
         if (digits && !nonZero) return true;
     }

@@ -12,12 +12,13 @@ namespace titrex {
 struct MessageRequest {
     std::string text;
     std::string title;
-    int style = kStyleOk;
+    int style = kButtonsOk;
 
-    int icon() const { return style & kIconMask; }
-    int buttons() const { return style & kButtonsMask; }
+    // The icon flags are the multiples of 16 below 256, the button sets 0 to 15.
+    int icon() const { return style & 0xF0; }
+    int buttons() const { return style & 0x0F; }
     // 1 for the first button, 2 for the second.
-    int defaultButton() const { return (style & kDefaultButton2) != 0 ? 2 : 1; }
+    int defaultButton() const { return (style & kSecondButtonDefault) != 0 ? 2 : 1; }
 };
 
 }  // namespace titrex

@@ -1,5 +1,7 @@
 #include "shell/error_message.h"
 
+#include "engine/error_numbers.h"
+
 namespace titrex {
 
 namespace {
@@ -13,41 +15,43 @@ constexpr const char* kPastEndOfFile =
     "end-of-file marker.\r\n\r\nExit Quorva and copy the backup to\r\nthe C:\\QUORVA subdirectory.";
 
 struct Entry {
-    int number;
+    ErrorNumber number;
     const char* text;
     int style;
 };
 
+// Styles: the warning (exclamation, OK), the critical (stop, OK; the
+// program ends) and the retry (exclamation, Retry and Cancel).
 constexpr Entry kMessages[] = {
-    {5, "Illegal function call.", kStyleWarning},
-    {6, "Overflow.", kStyleWarning},
-    {7, "Out of memory.", kStyleCritical},
-    {14, "Out of string space.", kStyleCritical},
-    {17, "Cannot continue.", kStyleCritical},
-    {28, "Out of stack space.", kStyleCritical},
-    {48, "Error in loading DLL (Dynamic Link Library).", kStyleCritical},
-    {49, "Error in loading DLL (Dynamic Link Library).", kStyleCritical},
-    {51, "Internal error.", kStyleWarning},
-    {52, kMissingDataFile, kStyleCritical},
-    {53, kMissingDataFile, kStyleCritical},
-    {54, "Cannot open file for that type of access.", kStyleWarning},
-    {55, "File already open.", kStyleWarning},
-    {57, "Device I/O error.", kStyleRetry},
-    {58, "File already exists.", kStyleWarning},
-    {61, "Disk full.", kStyleRetry},
-    {62, kPastEndOfFile, kStyleCritical},
-    {64, kMissingDataFile, kStyleCritical},
-    {68, "Device unavailable.", kStyleRetry},
-    {71, "Insert a disk in the drive.", kStyleRetry},
-    {74, "Cannot rename to different disk-drive.", kStyleWarning},
-    {75, "An error occurred accessing the drive or path.", kStyleWarning},
-    {76, "Path does not exist.", kStyleWarning},
+    {kErrInvalidArgument, "Illegal function call.", kStyleExclamationOk},
+    {kErrOverflow, "Overflow.", kStyleExclamationOk},
+    {kErrOutOfMemory, "Out of memory.", kStyleStopOk},
+    {kErrOutOfStringSpace, "Out of string space.", kStyleStopOk},
+    {kErrCannotContinue, "Cannot continue.", kStyleStopOk},
+    {kErrOutOfStackSpace, "Out of stack space.", kStyleStopOk},
+    {kErrLibraryNotLoaded, "Error in loading DLL (Dynamic Link Library).", kStyleStopOk},
+    {kErrBadCallingConvention, "Error in loading DLL (Dynamic Link Library).", kStyleStopOk},
+    {kErrInternal, "Internal error.", kStyleExclamationOk},
+    {kErrBadFileNameOrNumber, kMissingDataFile, kStyleStopOk},
+    {kErrFileNotFound, kMissingDataFile, kStyleStopOk},
+    {kErrBadFileMode, "Cannot open file for that type of access.", kStyleExclamationOk},
+    {kErrFileAlreadyOpen, "File already open.", kStyleExclamationOk},
+    {kErrDeviceIo, "Device I/O error.", kStyleExclamationRetryCancel},
+    {kErrFileAlreadyExists, "File already exists.", kStyleExclamationOk},
+    {kErrDiskFull, "Disk full.", kStyleExclamationRetryCancel},
+    {kErrInputPastEndOfFile, kPastEndOfFile, kStyleStopOk},
+    {kErrBadFileName, kMissingDataFile, kStyleStopOk},
+    {kErrDeviceUnavailable, "Device unavailable.", kStyleExclamationRetryCancel},
+    {kErrDiskNotReady, "Insert a disk in the drive.", kStyleExclamationRetryCancel},
+    {kErrRenameAcrossDrives, "Cannot rename to different disk-drive.", kStyleExclamationOk},
+    {kErrPathFileAccess, "An error occurred accessing the drive or path.", kStyleExclamationOk},
+    {kErrPathNotFound, "Path does not exist.", kStyleExclamationOk},
 };
 
 }  // namespace
 
 ErrorMessage runTimeErrorMessage(int errorNumber) {
-    ErrorMessage message{"Unexpected error.", "Quorva Error #", kStyleWarning};
+    ErrorMessage message{"Unexpected error.", "Quorva Error #", kStyleExclamationOk};
     // The number in plain digits; 0 leaves the number part empty.
     if (errorNumber != 0) message.title += std::to_string(errorNumber);
     for (const Entry& entry : kMessages) {

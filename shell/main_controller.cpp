@@ -95,7 +95,7 @@ bool MainController::startUpFailed(int errorNumber) {
     m_platform.busy(false);
     const ErrorRoutineOutcome outcome = subErrorMessage(m_platform, errorNumber);
     if (outcome.programEnded) return false;
-    if (outcome.style == kStyleRetryCancel && outcome.answer == kAnswerRetry) {
+    if (outcome.style == kStyleExclamationRetryCancel && outcome.answer == kAnswerRetry) {
         m_platform.busy(true);
         return true;
     }

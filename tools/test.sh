@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the unit tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short bounded fuzz run of the loader
-# and the analysis.
+# UndefinedBehaviorSanitizer, the same tests optimised (with the benchmarks
+# built), then a short bounded fuzz run of the loader and the analysis.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-dependencies.sh
@@ -9,12 +9,24 @@ jobs=$(nproc)
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTITREX_SANITIZE=ON
 cmake --build build-test -j "$jobs"
-# A German locale, to show that no number depends on the process locale.
+
+# A German locale (decimal comma), to show that no number depends on the
+# process locale. The test that uses it fails rather than skips when
+# TITREX_GERMAN_LOCALE names a locale it cannot set.
 mkdir -p build-test/locale
-localedef -i de_DE -f UTF-8 build-test/locale/de_DE.UTF-8 2>/dev/null || true
+if ! localedef -i de_DE -f UTF-8 build-test/locale/de_DE.UTF-8 ||
+  [ "$(LOCPATH="$PWD/build-test/locale" LC_ALL=de_DE.UTF-8 locale decimal_point 2>/dev/null)" != "," ]; then
+  echo "tools/test.sh: cannot build the German locale de_DE.UTF-8 (is the 'locales' package installed?)" >&2
+  exit 1
+fi
 export LOCPATH="$PWD/build-test/locale"
+export TITREX_GERMAN_LOCALE=de_DE.UTF-8
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# Optimised, as a packager builds it: warnings stay errors here too.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTITREX_BUILD_BENCH=ON
+cmake --build build-release -j "$jobs"
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTITREX_BUILD_TESTS=OFF -DTITREX_BUILD_FUZZ=ON
@@ -26,3 +38,4 @@ build-fuzz/fuzz/load_and_analyze_fuzz -max_total_time="$seconds" -timeout=10 -ma
 echo "fuzz: no crash, hang or non-finite number in ${seconds}s"
 
 (cd build-test && ctest --output-on-failure -j "$jobs")
+(cd build-release && ctest --output-on-failure -j "$jobs")

@@ -5,8 +5,9 @@
 #include <fstream>
 
 #include "engine/text_helpers.h"
-#include "support/recording_views.h"
-#include "temp_folder.h"
+#include "support/file_bytes.h"
+#include "analysis_doubles/recording_analysis_view.h"
+#include "support/temp_folder.h"
 
 namespace titrex {
 namespace {
@@ -39,7 +40,7 @@ const char* const kFourRowsReport =
     "3\t\t250\t\t8\t\t24\t\t\r\n"
     "4\t\t125\t\t4\t\t24\t\t";
 
-class AnalysisControllerTest : public TempFolderTest {
+class AnalysisControllerTest : public testing::TempFolderTest {
 protected:
     AnalysisControllerTest() : view(platform), controller(platform, view, settings) {}
 
@@ -55,6 +56,8 @@ protected:
         std::ofstream(path(name), std::ios::binary) << bytes;
     }
     const AnalysisDocument& document() const { return controller.document(); }
+    std::string path(const std::string& name) const { return m_temp.file(name); }
+    static std::string bytesOf(const std::string& file) { return testing::fileBytes(file); }
 
     ScriptedPlatform platform;
     RecordingAnalysisView view;
@@ -190,7 +193,7 @@ TEST_F(AnalysisControllerTest, SavingAReportWritesItWithOneMoreLineEnd) {
     EXPECT_EQ(bytesOf(path("spleen.txa")), std::string(kFourRowsReport) + "\r\n");
     EXPECT_EQ(platform.calls, (Calls{"saveFileDialog(Titrex Analysis File|)", "busy(on)",
                                      "caption(Titrex - [" + lowerCaseText(path("spleen.txa")) + "])", "pause(500)", "busy(off)"}));
-    EXPECT_EQ(settings.dataDirectory, m_folder.string());
+    EXPECT_EQ(settings.dataDirectory, m_temp.path());
     EXPECT_EQ(document().filePath, path("spleen.txa"));
     EXPECT_FALSE(document().analysisChanged);
     const FileDialogRequest& dialog = platform.dialogs.back();
@@ -311,7 +314,7 @@ TEST_F(AnalysisControllerTest, OpeningIntoAnEmptyGridAsksNothing) {
     EXPECT_EQ(view.name, "Spleen");
     EXPECT_EQ(document().grid.cellText(4, 1), "125");
     EXPECT_FALSE(document().analysisChanged);
-    EXPECT_EQ(settings.dataDirectory, m_folder.string());
+    EXPECT_EQ(settings.dataDirectory, m_temp.path());
     const FileDialogRequest& dialog = platform.dialogs.back();
     EXPECT_TRUE(dialog.fileMustExist && dialog.pathMustExist && dialog.hideReadOnly);
     EXPECT_EQ(dialog.title, "Titrex Analysis File");

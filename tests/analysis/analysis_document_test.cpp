@@ -1,19 +1,12 @@
 #include "analysis/analysis_document.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/table_text.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace titrex {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string plainRows(int count) {
     std::string text;
@@ -311,7 +304,7 @@ TEST(ProposedSaveName, BaseNameCutBeforeItsFirstDot) {
     EXPECT_EQ(proposedSaveName(""), "");
 }
 
-class SaveAndLoad : public TempFolderTest {};
+class SaveAndLoad : public testing::TempFolderTest {};
 
 TEST_F(SaveAndLoad, DataFileRoundTrip) {
     AnalysisDocument saved;
@@ -321,12 +314,12 @@ TEST_F(SaveAndLoad, DataFileRoundTrip) {
     saved.analysisChanged = true;
     const SaveContent content = saveText(saved);
     ASSERT_EQ(content.kind, SaveKind::Data);
-    ASSERT_TRUE(saveAnalysisFile(saved, path("spleen.txa"), content.text).ok());
-    EXPECT_EQ(saved.filePath, path("spleen.txa"));
+    ASSERT_TRUE(saveAnalysisFile(saved, m_temp.file("spleen.txa"), content.text).ok());
+    EXPECT_EQ(saved.filePath, m_temp.file("spleen.txa"));
     EXPECT_FALSE(saved.analysisChanged);
 
     AnalysisDocument loaded;
-    ASSERT_TRUE(loadAnalysisFile(loaded, path("spleen.txa"), AppendChoice::No).ok());
+    ASSERT_TRUE(loadAnalysisFile(loaded, m_temp.file("spleen.txa"), AppendChoice::No).ok());
     EXPECT_EQ(loaded.analysisName, saved.analysisName);
     saved.grid.setCellText(5, 4, "day 1  plate 2");  // a comma comes back as a blank
     EXPECT_EQ(documentTableText(loaded), documentTableText(saved));
@@ -340,10 +333,10 @@ TEST_F(SaveAndLoad, ReportFileRoundTripAddsOneLineEndPerSave) {
     saved.resultsText = "Analysis Name: Thymus\r\nIterations:     4\r\n\r\n    Log Proportion:     -6.37363\r\n\r\n"
                         "END\r\n\r\n" +
                         writtenTableText(documentTableText(saved));
-    ASSERT_TRUE(saveAnalysisFile(saved, path("t.txa"), saveText(saved).text).ok());
+    ASSERT_TRUE(saveAnalysisFile(saved, m_temp.file("t.txa"), saveText(saved).text).ok());
 
     AnalysisDocument loaded;
-    ASSERT_TRUE(loadAnalysisFile(loaded, path("t.txa"), AppendChoice::No).ok());
+    ASSERT_TRUE(loadAnalysisFile(loaded, m_temp.file("t.txa"), AppendChoice::No).ok());
     EXPECT_EQ(loaded.resultsText, saved.resultsText + "\r\n");
     EXPECT_EQ(loaded.analysisName, "Thymus");
     EXPECT_EQ(documentTableText(loaded), documentTableText(saved));
@@ -352,11 +345,11 @@ TEST_F(SaveAndLoad, ReportFileRoundTripAddsOneLineEndPerSave) {
 
 TEST_F(SaveAndLoad, FailedWriteLeavesTheDocumentUnsaved) {
     AnalysisDocument document = documentWithRows(1);
-    document.filePath = path("old.txa");
+    document.filePath = m_temp.file("old.txa");
     document.analysisChanged = true;
-    const FileResult result = saveAnalysisFile(document, path("gone/new.txa"), saveText(document).text);
+    const FileResult result = saveAnalysisFile(document, m_temp.file("gone/new.txa"), saveText(document).text);
     EXPECT_FALSE(result.ok());
-    EXPECT_EQ(document.filePath, path("old.txa"));
+    EXPECT_EQ(document.filePath, m_temp.file("old.txa"));
     EXPECT_TRUE(document.analysisChanged);
 }
 

@@ -1,19 +1,13 @@
 #include "analysis/analysis_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/table_text.h"
-#include "temp_folder.h"
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
 
 namespace titrex {
 namespace {
-
-namespace fs = std::filesystem;
 
 AnalysisFileContent parsed(std::string_view text, bool appending = false) {
     const AnalysisFileRead read = ParseAnalysisText(text, appending);
@@ -178,13 +172,13 @@ TEST(ComposeDataText, FileLineInLowerCaseAndNoNameLineForAnEmptyName) {
               "Titrex Analysis File: [/lab/b.txa]\r\n\r\nAnalysis Name: B\r\n\r\nT");
 }
 
-class AnalysisFileOnDisk : public TempFolderTest {};
+class AnalysisFileOnDisk : public testing::TempFolderTest {};
 
 TEST_F(AnalysisFileOnDisk, WriteAddsOneLineEndAndReadGivesTheTableBack) {
-    const std::string path = (m_folder / "run.txa").string();
+    const std::string path = m_temp.file("run.txa");
     const std::string text = ComposeDataText("", "Run A", writtenTableText(kRawTable));
     ASSERT_TRUE(WriteAnalysisFile(path, text).ok());
-    EXPECT_EQ(bytesOf(path), text + "\r\n");
+    EXPECT_EQ(testing::fileBytes(path), text + "\r\n");
     const AnalysisFileRead read = ReadAnalysisFile(path, false);
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.content.name, "Run A");
@@ -192,10 +186,8 @@ TEST_F(AnalysisFileOnDisk, WriteAddsOneLineEndAndReadGivesTheTableBack) {
 }
 
 TEST_F(AnalysisFileOnDisk, FailuresAreReportedWithTheirNumbers) {
-    EXPECT_EQ(ReadAnalysisFile((m_folder / "missing.txa").string(), false).status.errorNumber, 53);
-    const FileResult written = WriteAnalysisFile((m_folder / "gone" / "a.txa").string(), "x");
-    EXPECT_FALSE(written.ok());
-    EXPECT_NE(written.errorNumber, 0);
+    EXPECT_EQ(ReadAnalysisFile(m_temp.file("missing.txa"), false).status.errorNumber, 53);
+    EXPECT_EQ(WriteAnalysisFile(m_temp.file("gone/a.txa"), "x").errorNumber, 76);
 }
 
 TEST(ReadAnalysisFile, LfOnlyAndCrOnlyFilesReadLikeCrLf) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analysis/analysis_document.h"
+#include "support/test_name.h"
 
 namespace titrex {
 namespace {
@@ -37,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Files, Examples,
                          ::testing::Values(ExampleCase{"spleen-tab.txt", 4, "1000", "24", "Dose"},
                                            ExampleCase{"thymus.csv", 5, "2000", "12", "Dose"},
                                            ExampleCase{"pilot-noheader.txt", 4, "10000", "6", "Dose"},
-                                           ExampleCase{"bone-marrow-rows.txt", 5, "40000", "24", "Dose"}));
+                                           ExampleCase{"bone-marrow-rows.txt", 5, "40000", "24", "Dose"}),
+                         [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.file); });
 
 TEST(Examples, CommasInCommentsBecomeBlanks) {
     AnalysisDocument document;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/test_name.h"
+
 namespace titrex {
 namespace {
 
@@ -37,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         LeadingCase{"0E5", true}, LeadingCase{"1e-5", false}, LeadingCase{"1E400", false},
         // too small for a double reads as zero, blanks inside or not
         LeadingCase{"1E-400", true}, LeadingCase{"1 E - 400", true}, LeadingCase{"0.001E-322", true},
-        LeadingCase{"1E-320", false}));
+        LeadingCase{"1E-320", false}),
+    [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.text); });
 
 }  // namespace
 }  // namespace titrex

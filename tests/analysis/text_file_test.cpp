@@ -1,21 +1,25 @@
 #include "analysis/text_file.h"
-#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace titrex {
 namespace {
 
 namespace fs = std::filesystem;
 
+using testing::fileBytes;
 
-class TempFolder : public TempFolderTest {};
+class TempFolder : public testing::TempFolderTest {};
 
 TEST(DecodeFileText, LineEndsOfEveryKindBecomeCrLf) {
     EXPECT_EQ(decodeFileText("a\nb\rc\r\nd\n\n"), "a\r\nb\r\nc\r\nd\r\n\r\n");
@@ -41,51 +45,78 @@ TEST(EncodeFileText, RoundTripsThroughDecode) {
 }
 
 TEST_F(TempFolder, WriteReplacesTheWholeFileAndReadsBack) {
-    const std::string path = (m_folder / "a.txa").string();
+    const std::string path = m_temp.file("a.txa");
     ASSERT_TRUE(writeTextFile(path, "a much longer first content\r\n").ok());
     ASSERT_TRUE(writeTextFile(path, "short\r\n").ok());
-    EXPECT_EQ(bytesOf(path), "short\r\n");
+    EXPECT_EQ(fileBytes(path), "short\r\n");
     std::string text;
     ASSERT_TRUE(readTextFile(path, text).ok());
     EXPECT_EQ(text, "short\r\n");
     // no temporary file is left behind
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
-}
-
-TEST_F(TempFolder, MissingFileIsErrorFiftyThree) {
-    std::string text;
-    const FileResult result = readTextFile((m_folder / "none.txa").string(), text);
-    EXPECT_EQ(result.errorNumber, 53);
-    EXPECT_FALSE(result.reason.empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_temp.root()), fs::directory_iterator()), 1);
 }
 
 TEST_F(TempFolder, FailedWriteReportsAnErrorAndKeepsTheOldFile) {
     if (::geteuid() == 0) {
         // root writes through permissions; a vanished folder still fails
-        const FileResult result = writeTextFile((m_folder / "gone" / "a.txa").string(), "x");
+        const FileResult result = writeTextFile(m_temp.file("gone/a.txa"), "x");
         EXPECT_FALSE(result.ok());
         return;
     }
-    const std::string path = (m_folder / "a.txa").string();
+    const std::string path = m_temp.file("a.txa");
     ASSERT_TRUE(writeTextFile(path, "old").ok());
-    fs::permissions(m_folder, fs::perms::owner_write, fs::perm_options::remove);
+    fs::permissions(m_temp.root(), fs::perms::owner_write, fs::perm_options::remove);
     EXPECT_FALSE(writeTextFile(path, "new").ok());
-    EXPECT_EQ(bytesOf(path), "old");
+    EXPECT_EQ(fileBytes(path), "old");
 }
 
 TEST_F(TempFolder, ReadOnlyFileIsNotReplaced) {
-    const std::string path = (m_folder / "a.txa").string();
+    const std::string path = m_temp.file("a.txa");
     ASSERT_TRUE(writeTextFile(path, "old").ok());
     ::chmod(path.c_str(), 0444);
     EXPECT_EQ(writeTextFile(path, "new").errorNumber, 75);
-    EXPECT_EQ(bytesOf(path), "old");
+    EXPECT_EQ(fileBytes(path), "old");
 }
 
-TEST_F(TempFolder, VanishedFolderFails) {
-    const FileResult result = writeTextFile((m_folder / "gone" / "a.txa").string(), "x");
-    EXPECT_FALSE(result.ok());
-    EXPECT_NE(result.errorNumber, 0);
+TEST(FileErrorNumber, FollowsTheOperatingSystemsError) {
+    const std::pair<int, int> cases[] = {
+        {ENOENT, 53}, {ENOTDIR, 76}, {ENOSPC, 61}, {EDQUOT, 61}, {EIO, 57},
+        {EACCES, 75}, {EPERM, 75},   {EISDIR, 75}, {EROFS, 75},  {ELOOP, 75},
+    };
+    for (const auto& [osError, number] : cases) EXPECT_EQ(fileErrorNumber(osError), number) << std::strerror(osError);
 }
+
+struct FailureCase {
+    const char* what;
+    bool writing;
+    const char* path;  // in the test's folder, which holds the file "file" and the folder "folder"
+    int number;
+};
+
+class FileFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FileFailures, GiveTheNumberOfTheirCause) {
+    const FailureCase& c = GetParam();
+    const testing::TempFolder folder;
+    ASSERT_TRUE(writeTextFile(folder.file("file"), "old").ok());
+    fs::create_directory(folder.root() / "folder");
+    std::string text;
+    const FileResult result = c.writing ? writeTextFile(folder.file(c.path), "new") : readTextFile(folder.file(c.path), text);
+    EXPECT_EQ(result.errorNumber, c.number) << result.reason;
+    EXPECT_FALSE(result.reason.empty());
+    EXPECT_EQ(fileBytes(folder.file("file")), "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FileFailures,
+    ::testing::Values(FailureCase{"reading a missing file", false, "none.txa", 53},
+                      FailureCase{"reading in a missing folder", false, "gone/a.txa", 76},
+                      FailureCase{"reading through a file as a folder", false, "file/a.txa", 76},
+                      FailureCase{"reading a folder", false, "folder", 75},
+                      FailureCase{"writing into a missing folder", true, "gone/a.txa", 76},
+                      FailureCase{"writing through a file as a folder", true, "file/a.txa", 76},
+                      FailureCase{"writing over a folder", true, "folder", 75}),
+    [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
 
 }  // namespace
 }  // namespace titrex

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "app/commands.h"
 #include "engine/text_helpers.h"
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
 
 namespace titrex {
 namespace {
@@ -122,26 +122,21 @@ TEST(AnalyzeCommand, UsageErrors) {
 }
 
 TEST(AnalyzeCommand, SavedReportsAnalyseAgainToTheSameNumbers) {
-    const fs::path folder = fs::temp_directory_path() / ("titrex-analyze-save-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    const std::string source = (folder / "spleen.day7.txt").string();
+    const testing::TempFolder folder;
+    const std::string source = folder.file("spleen.day7.txt");
     fs::copy_file(kData + "four-rows.txt", source);
 
-    const CommandRun first = analyze({"--name", "Spleen day 7", "--save", folder.string(), source});
+    const CommandRun first = analyze({"--name", "Spleen day 7", "--save", folder.path(), source});
     ASSERT_EQ(first.status, kExitOk) << first.err;
-    const fs::path saved = folder / "spleen.txa";
+    const std::string saved = folder.file("spleen.txa");
     ASSERT_TRUE(fs::exists(saved));
-    std::ifstream in(saved, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(bytes, first.out);  // the report and one CR LF
+    EXPECT_EQ(testing::fileBytes(saved), first.out);  // the report and one CR LF
 
     // The saved report reads back with its name and data.
-    const CommandRun second = analyze({saved.string()});
+    const CommandRun second = analyze({saved});
     EXPECT_EQ(second.status, kExitOk) << second.err;
     EXPECT_TRUE(second.out.starts_with("Analysis Name: Spleen day 7\r\nIterations:     4\r\n"));
-    EXPECT_NE(second.out.find("Titrex Analysis File: [" + lowerCaseText(saved.string()) + "]"), std::string::npos);
-    fs::remove_all(folder);
+    EXPECT_NE(second.out.find("Titrex Analysis File: [" + lowerCaseText(saved) + "]"), std::string::npos);
 }
 
 TEST(AnalyzeCommand, SaveIntoAMissingFolderFails) {
@@ -159,25 +154,22 @@ namespace {
 // Saved analyses are what the comparison reads: analyse three data files
 // into a folder, then compare the folder.
 TEST(AnalyzeThenCompare, TheFolderOfSavedReportsIsCompared) {
-    const fs::path folder = fs::temp_directory_path() / ("titrex-analyze-compare-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const testing::TempFolder folder;
     const std::string examples = std::string(TITREX_TEST_DATA) + "/../../examples/";
     for (const auto& [name, file] : {std::pair{"Spleen day 7", "spleen-tab.txt"}, std::pair{"Thymus", "thymus.csv"},
                                      std::pair{"Pilot", "pilot-noheader.txt"}}) {
-        const CommandRun run = analyze({"--name", name, "--save", folder.string(), examples + file});
+        const CommandRun run = analyze({"--name", name, "--save", folder.path(), examples + file});
         ASSERT_EQ(run.status, kExitOk) << run.err;
     }
 
     std::istringstream in;
     std::ostringstream out, err;
-    ASSERT_EQ(runCompareCommand({"--table", folder.string()}, in, out, err), kExitOk) << err.str();
+    ASSERT_EQ(runCompareCommand({"--table", folder.path()}, in, out, err), kExitOk) << err.str();
     const std::string table = out.str();
     // One row per saved analysis, with the log proportion and S.E. of its report.
     for (const char* row : {"Spleen day 7\t-6.37363\t0.1557\t", "Thymus\t-6.73016\t0.2027\t", "Pilot\t-7.66724\t0.3521\t"})
         EXPECT_NE(table.find(row), std::string::npos) << row << "\n" << table;
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 3);
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "comparison/compare_rows.h"
 #include "comparison_fixtures.h"
+#include "support/file_bytes.h"
 
 namespace titrex {
 namespace {
@@ -25,7 +26,7 @@ std::vector<std::string> reportLines(const std::string& report) {
 
 // Lines 1 to 5: the headings and "Comparison Row:".
 std::string heading() {
-    const std::string example = testing::readBytes(testing::kDataDir + "/example-report.txt");
+    const std::string example = testing::fileBytes(testing::kDataDir + "/example-report.txt");
     std::size_t end = 0;
     for (int i = 0; i < 5; ++i) end = example.find("\r\n", end) + 2;
     return example.substr(0, end);
@@ -37,7 +38,7 @@ const std::string kDashRule(120, '-');
 TEST(SubCompareReport, WritesTheExampleReportByteForByte) {
     ComparisonTable table = exampleTable();
     subCompareRows(table, 1);
-    EXPECT_EQ(subCompareReport(table, 1), testing::readBytes(testing::kDataDir + "/example-report.txt"));
+    EXPECT_EQ(subCompareReport(table, 1), testing::fileBytes(testing::kDataDir + "/example-report.txt"));
 }
 
 TEST(SubCompareReport, HeadingLinesHaveTheirWidths) {

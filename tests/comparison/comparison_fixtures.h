@@ -1,9 +1,5 @@
 #pragma once
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 
 #include "comparison/comparison_entry.h"
@@ -11,11 +7,6 @@
 namespace titrex::testing {
 
 inline const std::string kDataDir = std::string(TITREX_TEST_DATA) + "/comparison";
-
-inline std::string readBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 inline ComparisonEntry makeEntry(std::string path, std::string name, std::string logProportion, std::string seLog) {
     ComparisonEntry entry;
@@ -42,26 +33,5 @@ inline std::string reportHead(const std::string& name, const std::string& logTex
     line += logText + "       S.E. of Log Prop.:   " + seText;
     return "Analysis Name: " + name + "\r\nIterations:     4\r\n\r\n" + line + "\r\n\r\nRow\t\tDose\r\n";
 }
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device random;
-        m_path = std::filesystem::temp_directory_path() / ("titrex-comparison-" + std::to_string(random()));
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string path() const { return m_path.string(); }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 }  // namespace titrex::testing

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "comparison_fixtures.h"
 #include "engine/text_helpers.h"
+#include "support/temp_folder.h"
 
 namespace titrex {
 namespace {

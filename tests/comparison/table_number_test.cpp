@@ -10,6 +10,7 @@
 #include "comparison/table_number_format.h"
 #include "engine/number_format.h"
 #include "engine/run_time_error.h"
+#include "support/gcc12_restrict.h"
 
 namespace titrex {
 namespace {
@@ -19,6 +20,8 @@ std::string formattedAgain(std::string_view cell) {
     const std::optional<double> value = readDisplayNumber(cell);
     return value ? formatNumber(*value, kPattern5) : std::string(cell);
 }
+
+TITREX_GCC12_FALSE_RESTRICT_BEGIN
 
 TEST(FiveDecimalText, IsTheCellReadAndWrittenAgain) {
     std::mt19937_64 random(42);
@@ -58,6 +61,8 @@ TEST(ReadDisplayNumber, PlainDecimalsReadExactlyAsFromChars) {
         ASSERT_EQ(*read, expected) << text;
     }
 }
+
+TITREX_GCC12_FALSE_RESTRICT_END
 
 }  // namespace
 }  // namespace titrex

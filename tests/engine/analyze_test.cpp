@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scripted_window.h"
+#include "support/test_name.h"
 
 namespace titrex {
 namespace {
@@ -117,21 +118,88 @@ TEST(Analyze, ZeroAndFullRowsAmongOthers) {
               "5\t\t300\t\t0\t\t24\t\tblank control");
 }
 
-TEST(Analyze, InconsistentDataWarns) {
-    ScriptedWindow window({{"1000", "22", "24"}, {"500", "4", "24"}, {"250", "12", "24"}, {"125", "1", "24"}});
-    ASSERT_TRUE(subAnalyze(window));
-    const std::string& text = window.results;
-    EXPECT_NE(text.find("    Chi-square (Pearson):    21.673         p-value:             < 0.001\r\n"
-                        "    Chi-square (Deviance):   23.909         p-value:             < 0.001\r\n"
-                        "    Degrees of Freedom:       3\r\n"
-                        "\r\n"
-                        "WARNING:  DATA IS INCONSISTENT WITH THE MODEL. (p-value < 0.05)\r\n"
-                        "Recommendation: Consult a statician.\r\n"
-                        "\r\n"
-                        "END\r\n\r\n"),
-              std::string::npos)
-        << text;
+// The report from the log-proportion line to the data table.
+std::string resultTail(const std::string& report) {
+    const std::size_t from = report.find("    Log Proportion:");
+    const std::size_t to = report.find("Row\t\tDose");
+    if (from == std::string::npos || to == std::string::npos) return "no report: " + report;
+    return report.substr(from, to - from);
 }
+
+// The fixed lines of the report's warnings and fit block.
+const std::string kPrecisionWarning = "WARNING:  DATA IS INCONSISTENT WITH THE MODEL.\r\n\r\n";
+const std::string kFitTestsHeading = "  Test for internal inconsistency in the assay\r\n";
+const std::string kFitWarning =
+    "WARNING:  DATA IS INCONSISTENT WITH THE MODEL. (p-value < 0.05)\r\n"
+    "Recommendation: Consult a statician.\r\n\r\n";
+const std::string kEnd = "END\r\n\r\n";
+
+struct WarningData {
+    const char* what;
+    Rows rows;
+    std::string tail;
+};
+
+class WarningsOfData : public ::testing::TestWithParam<WarningData> {};
+
+// Reference values: the maximum of the likelihood found by bisection on
+// its score, and the statistics and exact chi-square tails evaluated there
+// (Python, independent of this program).
+TEST_P(WarningsOfData, StandInTheReportInTheirOrder) {
+    ScriptedWindow window(GetParam().rows);
+    ASSERT_TRUE(subAnalyze(window));
+    EXPECT_EQ(resultTail(window.results), GetParam().tail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Data, WarningsOfData,
+    ::testing::Values(
+        WarningData{"precision warning of one row",
+                    {{"0.8", "12", "24"}},
+                    "    Log Proportion:          -0.14337       S.E. of Log Prop.:   0.2945\r\n\r\n" +
+                        kPrecisionWarning},
+        WarningData{"precision warning before the fit tests",
+                    {{"0.8", "12", "24"}, {"1.6", "19", "24"}},
+                    "    Log Proportion:          -0.07391       S.E. of Log Prop.:   0.1906\r\n\r\n" +
+                        kPrecisionWarning + kFitTestsHeading +
+                        "    Chi-square (Pearson):     0.101         p-value:             0.7506\r\n"
+                        "    Chi-square (Deviance):    0.102         p-value:             0.7497\r\n"
+                        "    Degrees of Freedom:       1\r\n\r\n" +
+                        kEnd},
+        WarningData{"fit warning alone",
+                    {{"1000", "22", "24"}, {"500", "4", "24"}, {"250", "12", "24"}, {"125", "1", "24"}},
+                    "    Log Proportion:          -6.60568       S.E. of Log Prop.:   0.1639\r\n\r\n" +
+                        kFitTestsHeading +
+                        "    Chi-square (Pearson):    21.673         p-value:             < 0.001\r\n"
+                        "    Chi-square (Deviance):   23.909         p-value:             < 0.001\r\n"
+                        "    Degrees of Freedom:       3\r\n\r\n" +
+                        kFitWarning + kEnd},
+        WarningData{"both warnings",
+                    {{"0.8", "20", "24"}, {"0.4", "2", "24"}, {"1.6", "14", "24"}, {"0.2", "6", "24"}},
+                    "    Log Proportion:          -0.14026       S.E. of Log Prop.:   0.1628\r\n\r\n" +
+                        kPrecisionWarning + kFitTestsHeading +
+                        "    Chi-square (Pearson):    20.792         p-value:             < 0.001\r\n"
+                        "    Chi-square (Deviance):   22.521         p-value:             < 0.001\r\n"
+                        "    Degrees of Freedom:       3\r\n\r\n" +
+                        kFitWarning + kEnd},
+        // The two p-values on either side of 0.05: the Pearson one decides.
+        WarningData{"Pearson below and deviance above the threshold warn",
+                    {{"50", "11", "24"}, {"100", "16", "24"}, {"200", "21", "24"}, {"400", "21", "24"}},
+                    "    Log Proportion:          -4.73159       S.E. of Log Prop.:   0.1473\r\n\r\n" +
+                        kFitTestsHeading +
+                        "    Chi-square (Pearson):     9.768         p-value:             0.0206\r\n"
+                        "    Chi-square (Deviance):    6.434         p-value:             0.0923\r\n"
+                        "    Degrees of Freedom:       3\r\n\r\n" +
+                        kFitWarning + kEnd},
+        WarningData{"deviance below and Pearson above the threshold do not warn",
+                    {{"1000", "10", "24"}, {"2000", "13", "24"}, {"4000", "24", "24"}},
+                    "    Log Proportion:          -7.46712       S.E. of Log Prop.:   0.1600\r\n\r\n" +
+                        kFitTestsHeading +
+                        "    Chi-square (Pearson):     4.901         p-value:             0.0863\r\n"
+                        "    Chi-square (Deviance):    7.206         p-value:             0.0272\r\n"
+                        "    Degrees of Freedom:       2\r\n\r\n" +
+                        kEnd}),
+    [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
 
 TEST(Analyze, SpacesInsideNumbersAreDroppedButKeptInTheTable) {
     ScriptedWindow window({{"1 000", " 2 0 ", "24"}, {"500", "14", "2 4", "a rather long comment"}});
@@ -211,12 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "INVALID DOSE",
                     1,
                     1}),
-    [](const auto& testParamInfo) {
-        std::string name = testParamInfo.param.what;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
 
 TEST(Analyze, WholenessHasATolerance) {
     ScriptedWindow window({{"100", "3.00000000001", "24"}, {"200", "6", "23.99999999999"}});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <charconv>
 #include <limits>
@@ -11,6 +12,7 @@
 
 #include "engine/number_reading.h"
 #include "engine/run_time_error.h"
+#include "support/gcc12_restrict.h"
 
 namespace titrex {
 namespace {
@@ -94,9 +96,17 @@ TEST(FormatLongDate, EnglishMonthAndTwoDigitDay) {
     EXPECT_EQ(formatLongDate(2026, 3, 5), "March 05, 2026");
 }
 
+// tools/test.sh builds the locale and names it in TITREX_GERMAN_LOCALE; the
+// test then fails rather than skips when it cannot set it.
 TEST(FormatNumber, IgnoresTheProcessLocale) {
-    const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
-    if (german == nullptr) GTEST_SKIP() << "no German locale on this machine";
+    const char* required = std::getenv("TITREX_GERMAN_LOCALE");
+    const char* name = required != nullptr ? required : "de_DE.UTF-8";
+    if (std::setlocale(LC_ALL, name) == nullptr) {
+        const char* folder = std::getenv("LOCPATH");
+        if (required != nullptr) FAIL() << "cannot set the locale " << name << " from " << (folder ? folder : "the system");
+        GTEST_SKIP() << "no German locale on this machine; tools/test.sh builds one";
+    }
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",") << name << " is not a locale with a decimal comma";
     EXPECT_EQ(formatFixed(1234.5, 1), "1234.5");
     EXPECT_EQ(formatGrouped(1234567), "1,234,567");
     EXPECT_EQ(formatGeneral(2.5), "2.5");
@@ -112,6 +122,8 @@ TEST(FormatNumber, IgnoresTheProcessLocale) {
 
 namespace titrex {
 namespace {
+
+TITREX_GCC12_FALSE_RESTRICT_BEGIN
 
 // The exact decimal expansion of the double, rounded half away from zero
 // by hand: slow, but independent of the formatter's shortcuts.
@@ -136,6 +148,8 @@ std::string referenceFixed(double value, int decimals) {
     if (negative && text.find_first_not_of("0.") != std::string::npos) text.insert(0, "-");
     return text;
 }
+
+TITREX_GCC12_FALSE_RESTRICT_END
 
 // Next to rounding ties the double's product could mislead a shortcut.
 TEST(FormatFixed, AgreesWithTheExactExpansionEverywhere) {

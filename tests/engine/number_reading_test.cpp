@@ -7,6 +7,7 @@
 #include <random>
 
 #include "engine/run_time_error.h"
+#include "support/gcc12_restrict.h"
 
 namespace titrex {
 namespace {
@@ -41,6 +42,8 @@ TEST(ParseDecimal, BeyondTheDoubleRangeIsAnOverflow) {
     EXPECT_EQ(errorOf([] { parseDecimal("-12345678901234567890e300"); }), kErrOverflow);
 }
 
+TITREX_GCC12_FALSE_RESTRICT_BEGIN
+
 TEST(ParseDecimal, ShortNumbersRoundExactlyAsAFullConversion) {
     // The quick path for short numbers must give the correctly rounded double.
     std::mt19937_64 random(7);
@@ -57,6 +60,8 @@ TEST(ParseDecimal, ShortNumbersRoundExactlyAsAFullConversion) {
         ASSERT_EQ(*parsed, expected) << text;
     }
 }
+
+TITREX_GCC12_FALSE_RESTRICT_END
 
 TEST(LeadingNumber, TakesTheLongestLeadingNumber) {
     const std::pair<const char*, double> cases[] = {

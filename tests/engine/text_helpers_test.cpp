@@ -122,3 +122,19 @@ TEST(WrittenGridTableText, EqualsDoublingAndNarrowingTheJoinedTable) {
 
 }  // namespace
 }  // namespace titrex
+
+namespace titrex {
+namespace {
+
+TEST(Trim, SpacesAloneOrSpacesAndTabs) {
+    EXPECT_EQ(trimSpaces("  Thymus day 7 "), "Thymus day 7");
+    EXPECT_EQ(trimSpaces("\t x \t"), "\t x \t");
+    EXPECT_EQ(trimSpaces("   "), "");
+    EXPECT_EQ(trimSpacesAndTabs("\t 0.5000 \t"), "0.5000");
+    EXPECT_EQ(trimSpacesAndTabs("a \t b"), "a \t b");
+    EXPECT_EQ(trimSpacesAndTabs(" \t"), "");
+    EXPECT_EQ(trimSpacesAndTabs(""), "");
+}
+
+}  // namespace
+}  // namespace titrex

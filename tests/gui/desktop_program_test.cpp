@@ -17,8 +17,6 @@
 #include <sstream>
 
 #include "analysis/analysis_controller.h"
-#include "app/commands.h"
-#include "comparison/read_comparison_entry.h"
 #include "gui/analysis_widget.h"
 #include "gui/desktop_application.h"
 #include "gui/grid_view.h"
@@ -190,18 +188,19 @@ private slots:
         QVERIFY(!document().analysisChanged);
         QCOMPARE(main().windowTitle(), "Titrex - [" + path.toLower() + "]");
 
-        std::istringstream in;
-        std::ostringstream out, err;
-        QCOMPARE(runAnalyzeCommand({path.toStdString()}, in, out, err), kExitOk);
-        const std::string analysed = out.str();
+        QProcess titrex;
+        titrex.start(QStringLiteral(TITREX_BINARY), {QStringLiteral("analyze"), path});
+        QVERIFY(titrex.waitForFinished(20000));
+        QCOMPARE(titrex.exitCode(), 0);
+        const std::string analysed = titrex.readAllStandardOutput().toStdString();
         QVERIFY(analysed.find("    Log Proportion:          -6.37363       S.E. of Log Prop.:   0.1557") !=
                 std::string::npos);
         QVERIFY(analysed.find("Frequency:           1 in 586") != std::string::npos);
-        const EntryReading entry = readComparisonEntryFile(path.toStdString());
-        QVERIFY(entry.ok());
-        QCOMPARE(entry.entry.logProportion, std::string("-6.37363"));
-        QCOMPARE(entry.entry.seLog, std::string("0.1557"));
-        QCOMPARE(entry.entry.analysisName, std::string("Spleen"));
+        titrex.start(QStringLiteral(TITREX_BINARY), {QStringLiteral("compare"), QStringLiteral("--table"), path});
+        QVERIFY(titrex.waitForFinished(20000));
+        QCOMPARE(titrex.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(titrex.readAllStandardOutput()),
+                 path.toLower() + QStringLiteral("\tSpleen\t-6.37363\t0.1557\t\t\t\t\t\r\n"));
     }
 
     void openAsksToAppendWithNoAsTheDefault() {

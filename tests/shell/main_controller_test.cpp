@@ -1,13 +1,12 @@
 #include "shell/main_controller.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 
-#include "support/recording_documents.h"
-#include "support/recording_views.h"
+#include "analysis_doubles/recording_commands.h"
+#include "recording_main_view.h"
+#include "support/temp_folder.h"
 
 namespace titrex {
 namespace {
@@ -66,13 +65,10 @@ TEST_F(MainControllerTest, TheWindowIsCentredAlsoOnAScreenSmallerThanIt) {
 }
 
 TEST_F(MainControllerTest, ASettingsFileInTheCurrentFolderOverridesTheDefaults) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("titrex-startup-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "titrex.ini", std::ios::binary) << "2,10,20,7000,9000\r\n\"N\",\"D\",\"R\",\"T\",\"C\"\r\n";
-    platform.folder = folder.string();
+    const testing::TempFolder folder;
+    std::ofstream(folder.file("titrex.ini"), std::ios::binary) << "2,10,20,7000,9000\r\n\"N\",\"D\",\"R\",\"T\",\"C\"\r\n";
+    platform.folder = folder.path();
     controller.startUp();
-    std::filesystem::remove_all(folder);
     EXPECT_EQ(platform.callsStartingWith("placeMain"), Calls{"placeMain(2,20,10,7000,9000)"});
     EXPECT_EQ(controller.settings().columnCaptions[1], "D");
     EXPECT_EQ(controller.settings().gridHeight, 2205);

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
+#include "support/temp_folder.h"
 
 namespace titrex {
 namespace {
@@ -116,15 +115,12 @@ TEST(SettingsFile, BooleansInEveryAcceptedForm) {
 }
 
 TEST(SettingsFile, TheFileIsReadFromTheFolderWhenItExists) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("titrex-settings-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const testing::TempFolder folder;
     AppSettings settings;
-    readSettingsFile(folder.string(), settings);  // no file: nothing changes
+    readSettingsFile(folder.path(), settings);  // no file: nothing changes
     EXPECT_EQ(settings.gridHeight, 2205);
-    std::ofstream(folder / "titrex.ini", std::ios::binary) << kFullFile;
-    readSettingsFile(folder.string(), settings);
-    std::filesystem::remove_all(folder);
+    std::ofstream(folder.file("titrex.ini"), std::ios::binary) << kFullFile;
+    readSettingsFile(folder.path(), settings);
     expectFullFileRead(settings);
 }
 

@@ -3,13 +3,12 @@
 #include <string>
 
 #include "analysis/analysis_view.h"
-#include "shell/main_view.h"
-#include "support/scripted_platform.h"
+#include "platform_double/scripted_platform.h"
 
 namespace titrex {
 
-// Views that record into the platform double's list of calls, so that a
-// test reads one conversation in order.
+// An analysis window's view that records into the platform double's list of
+// calls, so that a test reads one conversation in order.
 class RecordingAnalysisView : public AnalysisView {
 public:
     explicit RecordingAnalysisView(ScriptedPlatform& platform) : m_platform(platform) {}
@@ -60,49 +59,6 @@ public:
         m_platform.record(suspended ? "view.suspendRedraw" : "view.resumeRedraw");
     }
     void editCurrentCell() override { m_platform.record("view.editCurrentCell"); }
-
-private:
-    ScriptedPlatform& m_platform;
-};
-
-class RecordingMainView : public MainView {
-public:
-    explicit RecordingMainView(ScriptedPlatform& platform) : m_platform(platform) {}
-
-    double outerWidth = 9600, outerHeight = 7200;
-    bool comparisonVisible = false;
-    ChildWindow active = ChildWindow::Analysis;
-    int closeRequests = 0;
-
-    void showSplash() override { m_platform.record("showSplash"); }
-    void closeSplash() override { m_platform.record("closeSplash"); }
-    void showMain() override { m_platform.record("showMain"); }
-    void placeMain(int state, int left, int top, int height, int width) override {
-        m_platform.record("placeMain(" + std::to_string(state) + "," + std::to_string(left) + "," +
-                          std::to_string(top) + "," + std::to_string(height) + "," + std::to_string(width) + ")");
-    }
-    double mainOuterWidth() override { return outerWidth; }
-    double mainOuterHeight() override { return outerHeight; }
-    void closeMain() override {
-        ++closeRequests;
-        m_platform.record("closeMain");
-    }
-    void showAnalysisWindow() override { m_platform.record("showAnalysisWindow"); }
-    void reopenAnalysisWindow() override {}
-    void activateAnalysisWindow() override { m_platform.record("activateAnalysisWindow"); }
-    void showComparisonWindow() override {
-        comparisonVisible = true;
-        active = ChildWindow::Comparison;
-        m_platform.record("showComparisonWindow");
-    }
-    void hideComparisonWindow() override {
-        comparisonVisible = false;
-        active = ChildWindow::Analysis;
-        m_platform.record("hideComparisonWindow");
-    }
-    bool comparisonWindowVisible() override { return comparisonVisible; }
-    ChildWindow activeChild() override { return active; }
-    void showAbout() override { m_platform.record("showAbout"); }
 
 private:
     ScriptedPlatform& m_platform;

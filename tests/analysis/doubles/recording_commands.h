@@ -3,7 +3,7 @@
 #include <string>
 
 #include "analysis/document_commands.h"
-#include "support/scripted_platform.h"
+#include "platform_double/scripted_platform.h"
 
 namespace titrex {
 

@@ -4,13 +4,15 @@
 #include <sstream>
 
 #include "app/commands.h"
-#include "comparison_fixtures.h"
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
 
 namespace titrex {
 namespace {
 
-using testing::kDataDir;
-using testing::readBytes;
+using testing::fileBytes;
+
+const std::string kDataDir = std::string(TITREX_TEST_DATA) + "/comparison";
 
 struct CommandRun {
     int status;
@@ -29,7 +31,7 @@ const std::string kSpleenA = kDataDir + "/assays/spleen-a.txa";
 const std::string kSpleenB = kDataDir + "/assays/spleen-b.txa";
 const std::string kControl = kDataDir + "/assays/ctl.txa";
 
-std::string exampleFile() { return readBytes(kDataDir + "/example-report.txt") + "\r\n"; }
+std::string exampleFile() { return fileBytes(kDataDir + "/example-report.txt") + "\r\n"; }
 
 std::size_t countOf(const std::string& text, const std::string& part) {
     std::size_t count = 0;
@@ -86,7 +88,7 @@ TEST(CompareCommand, SaveWritesTheComparisonFile) {
     const CommandRun run = compare({"--save", saved, kSpleenA, kSpleenB, kControl});
     EXPECT_EQ(run.status, kExitOk) << run.err;
     EXPECT_EQ(run.out, exampleFile());
-    EXPECT_EQ(readBytes(saved), exampleFile());
+    EXPECT_EQ(fileBytes(saved), exampleFile());
 }
 
 TEST(CompareCommand, AFailedSaveIsReported) {
@@ -131,7 +133,7 @@ TEST(CompareCommand, MissingFilesFailButTheOthersAreCompared) {
 }
 
 TEST(CompareCommand, DashReadsStandardInput) {
-    const CommandRun run = compare({"--table", kSpleenA, "-"}, readBytes(kSpleenB));
+    const CommandRun run = compare({"--table", kSpleenA, "-"}, fileBytes(kSpleenB));
     EXPECT_EQ(run.status, kExitOk);
     EXPECT_NE(run.out.find("\r\n-\tSpleen day 14 after boost\t-5.50000\t0.1500\t0.50000\t"), std::string::npos);
 }
@@ -140,7 +142,7 @@ TEST(CompareCommand, AnEmptyFolderGivesTheEmptyReport) {
     const testing::TempFolder folder;
     const CommandRun run = compare({folder.path()});
     EXPECT_EQ(run.status, kExitOk);
-    const std::string example = readBytes(kDataDir + "/example-report.txt");
+    const std::string example = fileBytes(kDataDir + "/example-report.txt");
     const std::string heading = example.substr(0, example.find("Comparison Row:\r\n") + 17);
     EXPECT_EQ(run.out, heading + std::string(45, ' ') + "\r\n" + std::string(120, '=') + "\r\n\r\n");
 }
