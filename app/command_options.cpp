@@ -28,13 +28,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::span<con
             name = arg.substr(0, equals);
             inlineValue = arg.substr(equals + 1);
         }
-        const auto spec = std::find_if(known.begin(), known.end(), [&](const OptionSpec& o) { return o.name == name; });
-        if (spec == known.end()) {
+        const auto option = std::find_if(known.begin(), known.end(), [&](const OptionSpec& o) { return o.name == name; });
+        if (option == known.end()) {
             line.error = "unknown option '" + arg + "'";
             return line;
         }
         std::string value;
-        if (spec->takesValue) {
+        if (option->takesValue) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size()) {
