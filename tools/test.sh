@@ -22,6 +22,7 @@ fi
 export LOCPATH="$PWD/build-test/locale"
 export TITREX_GERMAN_LOCALE=de_DE.UTF-8
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Optimised, as a packager builds it: warnings stay errors here too.
