@@ -58,6 +58,9 @@ AnalysisWidget::AnalysisWidget(QWidget* parent) : QWidget(parent) {
     m_nameLeft = std::max(twipsToPixels(1200), twipsToPixels(45) + labelWidth + twipsToPixels(75));
     m_name->setGeometry(m_nameLeft, twipsToPixels(45), twipsToPixels(4000), twipsToPixels(285));
     m_nameLabel->setBuddy(m_name);
+    // The window's keyboard focus starts in the name box, the first field;
+    // Tab goes on to the grid.
+    setFocusProxy(m_name);
 
     m_splitter = new QSplitter(Qt::Vertical, this);
     m_splitter->setObjectName(QStringLiteral("splitter"));

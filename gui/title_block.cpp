@@ -26,7 +26,7 @@ namespace {
 
 const char* const kRightsLine = "Copyright \u00A9 2001\u20132026 Titrex Software. All rights reserved.";
 const char* const kMakerLine = "Titrex Software";
-const char* const kCreditLine = "Statistical routines developed by the Titrex Software laboratory team.";
+const char* const kCreditLine = "Statistical routines by the Titrex Software team.";
 
 struct FontSpec {
     const char* family;
@@ -47,7 +47,16 @@ QLabel* place(QWidget* parent, const QString& text, const FontSpec& spec, int le
     label->setFont(font);
     label->setAlignment(alignment);
     label->setWordWrap(wrap);
-    label->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+    QRect box(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+    // A substitute for a designed font may be wider: a one-line text gets
+    // the room it needs rather than losing its end.
+    const int needed = label->sizeHint().width();
+    if (!wrap && needed > box.width()) {
+        const int extra = needed - box.width();
+        if (alignment & Qt::AlignHCenter) box.moveLeft(box.left() - extra / 2);
+        box.setWidth(needed);
+    }
+    label->setGeometry(box);
     return label;
 }
 

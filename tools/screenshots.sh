@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Starts the desktop program on a virtual display as a new user would, types
+# the four-row example and a name, runs the analysis, and writes PNG
+# screenshots into the folder given: the splash, the main window with the
+# report, the About window and the help window.
+#
+#   bash tools/screenshots.sh FOLDER
+set -euo pipefail
+[ $# -eq 1 ] || { echo "usage: tools/screenshots.sh FOLDER" >&2; exit 2; }
+root=$(cd "$(dirname "$0")/.." && pwd)
+mkdir -p "$1"
+out=$(cd "$1" && pwd)
+cd "$root"
+bash tools/install-dependencies.sh --with-display
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTITREX_BUILD_TESTS=OFF > /dev/null
+cmake --build build --target titrex > /dev/null
+
+display=""
+for n in $(seq 91 99); do
+  if [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "tools/screenshots.sh: no free display :91 to :99" >&2; exit 1; }
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+# A window manager draws the title bars and keeps the splash on top.
+openbox > /dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+shot() { import -window root "$out/$1"; echo "$out/$1"; }
+key() { xdotool key --clearmodifiers "$@"; sleep 0.2; }
+typed() { xdotool type --delay 20 "$1"; }
+
+# A new user: no settings file in the folder the program starts in.
+(cd "$work" && exec "$root/build/titrex") > "$work/titrex.log" 2>&1 &
+pids+=($!)
+sleep 2.5
+shot 01-splash.png
+# The start-up ends when the splash closes, leaving the main window alone.
+for _ in $(seq 100); do
+  [ "$(xdotool search --onlyvisible --classname '^titrex$' 2> /dev/null | wc -l)" -eq 1 ] && break
+  sleep 0.2
+done
+sleep 0.5
+
+window=$(xdotool search --onlyvisible --classname '^titrex$' | head -n 1)
+xdotool windowactivate --sync "$window"
+# The keyboard focus starts in the name box; Tab goes on to the grid's
+# first cell. Then the rows as a user types them, and Analyze Data.
+typed "Spleen day 7"
+key Tab
+for row in "1000 20 24" "500 14 24" "250 8 24" "125 4 24"; do
+  set -- $row
+  typed "$1"; key Tab; typed "$2"; key Tab; typed "$3"; key Return
+done
+key ctrl+a
+sleep 1
+shot 02-main-window-with-report.png
+
+key alt+h
+key a
+sleep 0.5
+shot 03-about.png
+key Return
+
+key F1
+sleep 1
+shot 04-help.png
+help=$(xdotool search --onlyvisible --name '^Titrex Help$' | tail -n 1)
+[ -n "$help" ] && xdotool windowclose "$help"
+sleep 0.3
