@@ -93,8 +93,7 @@ MaximumSearch::MaximumSearch(std::span<const WeightedRow> rows, std::span<const 
     : m_rows(rows) {
     double lower = 0, upper = 0;
     maximiserBounds(rows, lower, upper);
-    m_hiIsBound = !(upper < 0);
-    m_hi = m_hiIsBound ? 0 : upper;
+    m_hi = std::min(upper, 0.0);
     m_lo = std::min(lower, m_hi);
     // Moved into the interval, a candidate only comes closer to the maximum.
     std::vector<double> starts;
@@ -140,21 +139,24 @@ double MaximumSearch::nextTrial() const {
         return halved > m_lo && halved < m_hi ? halved : midpoint;
     }
     const double target = newtonTarget(m_current);
-    const bool inside = target > m_lo && (target < m_hi || (target == m_hi && m_hiIsBound));
-    // Steps that do not at least halve could crawl; halving the interval cannot.
-    const bool shrinking = !m_previousStep || std::fabs(target - a) <= *m_previousStep / 2;
-    return inside && shrinking ? target : midpoint;
+    if (!std::isfinite(target)) return midpoint;
+    // Past an end that is only a bound, the end itself is the next point to try.
+    if (target <= m_lo) return m_loEvaluated ? midpoint : m_lo;
+    if (target >= m_hi) return m_hiEvaluated ? midpoint : m_hi;
+    // Steps that do not shrink by a quarter every second pass could crawl;
+    // halving the interval cannot.
+    const bool shrinking = !m_stepBeforeLast || std::fabs(target - a) <= 0.75 * *m_stepBeforeLast;
+    return shrinking ? target : midpoint;
 }
 
 // The score is positive below the maximum and negative above it.
 void MaximumSearch::narrow(const Likelihood& at) {
-    if (at.score > 0) {
-        m_lo = std::max(m_lo, at.a);
-    } else if (at.score < 0) {
-        if (at.a < m_hi || (at.a == m_hi && m_hiIsBound)) {
-            m_hi = at.a;
-            m_hiIsBound = false;
-        }
+    if (at.score > 0 && at.a >= m_lo) {
+        m_lo = at.a;
+        m_loEvaluated = true;
+    } else if (at.score < 0 && at.a <= m_hi) {
+        m_hi = at.a;
+        m_hiEvaluated = true;
     } else if (at.score == 0) {
         m_lo = m_hi = at.a;
     }
@@ -163,7 +165,10 @@ void MaximumSearch::narrow(const Likelihood& at) {
 void MaximumSearch::accept(const Likelihood& at, double step) {
     narrow(at);
     m_current = at;
-    if (m_started && step > 0) m_previousStep = step;
+    if (step > 0) {
+        m_stepBeforeLast = m_lastStep;
+        m_lastStep = step;
+    }
     const double target = newtonTarget(at);
     if (std::fabs(target - at.a) < kStepTolerance || m_hi - m_lo < kStepTolerance) m_done = true;
 }

@@ -58,13 +58,15 @@ private:
 
     std::span<const WeightedRow> m_rows;
     double m_lo = 0, m_hi = 0;  // the maximum lies in [m_lo, m_hi]
-    bool m_hiIsBound = false;   // m_hi is the bound a = 0, not a point past the maximum
+    // Whether the score is known at the ends, or they are only bounds: the
+    // bounds on the maximiser and a = 0.
+    bool m_loEvaluated = false, m_hiEvaluated = false;
     double m_start = 0;
     bool m_started = false;
     bool m_done = false;
     Likelihood m_current;
     std::optional<double> m_rejected;      // a trial that lowered the likelihood
-    std::optional<double> m_previousStep;  // the length of the last move
+    std::optional<double> m_lastStep, m_stepBeforeLast;  // lengths of the last two moves
 };
 
 }  // namespace titrex
