@@ -17,6 +17,8 @@ constexpr double kValueTolerance = 1e-12;
 
 }  // namespace
 
+namespace {
+
 // With u = exp(a + x) = f d, the fitted probability is m = 1 - exp(-u) and
 // ln(1 - m) = -u, so a row adds R ln m - (T - R) u to the log-likelihood and
 //   to the score      R h - (T - R) u,            h = u e^-u / m = u / (e^u - 1),
@@ -24,7 +26,8 @@ constexpr double kValueTolerance = 1e-12;
 //   to the Fisher     T u h.
 // m comes from expm1 where it is small, so rows of a tiny u keep their digits,
 // and a huge u gives h = 0 without an overflow.
-Likelihood evaluateLikelihood(std::span<const WeightedRow> rows, double a, bool withValue) {
+template <bool withValue>
+Likelihood evaluateRows(std::span<const WeightedRow> rows, double a) {
     Likelihood at;
     at.a = a;
     const double proportion = std::exp(a);
@@ -41,9 +44,10 @@ Likelihood evaluateLikelihood(std::span<const WeightedRow> rows, double a, bool 
                 e = std::exp(-u);
                 m = 1 - e;
             }
-            h = u * e / m;
-            hg = h * ((u - m) / m);
-            if (withValue) lnM = u < 0.5 ? std::log(m) : std::log1p(-e);
+            const double perM = 1 / m;
+            h = u * e * perM;
+            hg = h * (u * perM - 1);
+            if constexpr (withValue) lnM = u < 0.5 ? std::log(m) : std::log1p(-e);
         }
         const double k = row.multiplicity;
         const double r = row.responses;
@@ -51,13 +55,19 @@ Likelihood evaluateLikelihood(std::span<const WeightedRow> rows, double a, bool 
         at.score += k * (r * h - failures * u);
         at.observed += k * (failures * u + r * hg);
         at.fisher += k * (row.tested * u * h);
-        if (withValue) {
+        if constexpr (withValue) {
             const double responding = r > 0 ? r * lnM : 0;
             at.value += k * (responding - failures * u);
             at.scale += k * (failures * u - responding);
         }
     }
     return at;
+}
+
+}  // namespace
+
+Likelihood evaluateLikelihood(std::span<const WeightedRow> rows, double a, bool withValue) {
+    return withValue ? evaluateRows<true>(rows, a) : evaluateRows<false>(rows, a);
 }
 
 double newtonTarget(const Likelihood& at) {
