@@ -102,6 +102,7 @@ std::string resultJson(const std::string& file, const std::string& name, const A
     o << "  {\n    \"file\": " << jsonString(file) << ",\n    \"name\": " << jsonString(name);
     o << ",\n    \"passes\": " << r.passes;
     flag("converged", r.converged);
+    flag("safeguarded", r.safeguarded);
     o << ",\n    \"rows\": " << r.rows;
     number("logProportion", r.logProportion);
     number("seLog", r.seLog);

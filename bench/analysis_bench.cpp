@@ -155,6 +155,29 @@ void BM_FitSingleHitDistinctDoses(benchmark::State& state) {
 }
 BENCHMARK(BM_FitSingleHitDistinctDoses)->Arg(1500)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// Rows whose passes stop away from the maximum (a saturated large dose
+// beside a small one, every dose a little different), so that the
+// safeguarded passes run after them.
+void BM_FitSingleHitSafeguarded(benchmark::State& state) {
+    DilutionSet set;
+    for (int i = 0; i < state.range(0); ++i) {
+        DilutionRow row;
+        const bool small = i % 2 == 0;
+        row.dose = (small ? 172 : 73518) * (1 + 1e-9 * i);
+        row.responses = small ? 34 : 8;
+        row.tested = small ? 96 : 8;
+        set.rows.push_back(row);
+    }
+    for (auto _ : state) {
+        auto result = fitSingleHit(set, [](int) { return 0; });
+        benchmark::DoNotOptimize(result);
+    }
+    const auto result = fitSingleHit(set, [](int) { return 0; });
+    state.counters["passes"] = static_cast<double>(result->passes);
+    state.counters["safeguarded"] = result->safeguarded ? 1 : 0;
+}
+BENCHMARK(BM_FitSingleHitSafeguarded)->Arg(1500)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 void BM_ReplaceAllTabs(benchmark::State& state) {
     const std::string table = rawTable(assayRows(static_cast<int>(state.range(0))));
     for (auto _ : state) {

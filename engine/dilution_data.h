@@ -25,6 +25,7 @@ struct DilutionSet {
 struct AnalysisResult {
     int passes = 0;
     bool converged = false;
+    bool safeguarded = false;  // the estimate comes from the safeguarded passes
     double logProportion = 0;
     double proportion = 0;
     double seLog = 0;

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "engine/fit_tests.h"
+#include "engine/likelihood_maximum.h"
 #include "engine/run_time_error.h"
 
 namespace titrex {
@@ -46,6 +48,10 @@ struct RowGroup {
     std::uint32_t counts, dose;
     double multiplicity;
 };
+
+// Safeguarded passes that nobody granted: a backstop far beyond what the
+// search needs (its interval at least halves every other pass).
+constexpr int kSearchPassLimit = 1000;
 
 struct PassTotals {
     double sw = 0;   // Fisher information for a
@@ -203,6 +209,38 @@ PassTotals runPass(const std::vector<RowGroup>& groups, const std::vector<CountT
     return totals;
 }
 
+// Where the passes met the convergence test: whether a Newton step on the
+// exact score from their estimate stays within 0.001 (a tenth of a percent of
+// the proportion). Rows outside the weighted range can freeze the deviance
+// far from the maximum; where all of them are outside, a = 0 and seLog = 1
+// are stand-ins, not an estimate.
+bool isAtMaximum(std::span<const WeightedRow> rows, double a, const PassTotals& last) {
+    if (last.sw == 0) return false;
+    const Likelihood at = evaluateLikelihood(rows, std::min(a, 0.0), false);
+    if (!(at.observed > 0) || !(at.fisher > 0)) return false;
+    return std::fabs(newtonTarget(at) - a) <= 0.001;
+}
+
+AnalysisResult resultOf(int passes, bool converged, bool safeguarded, std::size_t rowCount, double a, double seLog,
+                        double pearson, double deviance) {
+    AnalysisResult result;
+    result.passes = passes;
+    result.converged = converged;
+    result.safeguarded = safeguarded;
+    result.rows = static_cast<int>(rowCount);
+    result.logProportion = a;
+    result.proportion = checkedExp(a);
+    result.seLog = seLog;
+    result.proportionMinus1SE = checkedExp(a - seLog);
+    result.proportionPlus1SE = checkedExp(a + seLog);
+    result.lowerProportion95 = checkedExp(a - 1.96 * seLog);
+    result.upperProportion95 = checkedExp(a + 1.96 * seLog);
+    result.pearsonChiSquare = pearson;
+    result.devianceChiSquare = deviance;
+    computeFitTests(result);
+    return result;
+}
+
 }  // namespace
 
 std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePassesQuestion& askForMorePasses) {
@@ -235,10 +273,12 @@ std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePas
 
     const std::size_t rowCount = set.rows.size();
     double a = startValue(groups, counts, doses, rowCount);
+    std::vector<double> seen{a};  // every estimate, for the search to start from the best
     int passes = 0;
     int remaining = kDefaultPasses;
     double deviance = 0;
     bool converged = false;
+    int granted = 0;
     PassTotals last;
     for (;;) {
         ++passes;
@@ -249,6 +289,7 @@ std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePas
         a = last.sw != 0 ? last.swz / last.sw : 0;
         if (a > 0) a = previousA / 2;  // a proportion above 1: step back halfway
         checkedFinite(a);
+        seen.push_back(a);
         if (std::fabs(checkedDivide(deviance - previousDeviance, deviance + 1)) < 1e-7) {
             converged = true;
             break;
@@ -257,25 +298,45 @@ std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePas
         const int more = askForMorePasses(passes);
         if (more == 0) return std::nullopt;
         if (more < 0) break;
-        remaining = more;
+        granted = remaining = more;
+        break;
     }
 
-    AnalysisResult result;
-    result.passes = passes;
-    result.converged = converged;
-    result.rows = static_cast<int>(rowCount);
-    result.logProportion = a;
-    result.proportion = checkedExp(a);
-    result.seLog = last.sw != 0 ? std::sqrt(checkedDivide(1, last.sw)) : 1;
-    const double se = result.seLog;
-    result.proportionMinus1SE = checkedExp(a - se);
-    result.proportionPlus1SE = checkedExp(a + se);
-    result.lowerProportion95 = checkedExp(a - 1.96 * se);
-    result.upperProportion95 = checkedExp(a + 1.96 * se);
-    result.pearsonChiSquare = last.pearson;
-    result.devianceChiSquare = deviance;
-    computeFitTests(result);
-    return result;
+    std::vector<WeightedRow> weighted;
+    weighted.reserve(groups.size());
+    for (const RowGroup& group : groups) {
+        const DoseTerms& d = doses[group.dose];
+        const CountTerms& c = counts[group.counts];
+        weighted.push_back({d.dose, d.x, c.responses, c.tested, group.multiplicity});
+    }
+    if (granted == 0 && (!converged || isAtMaximum(weighted, a, last))) {
+        const double seLog = last.sw != 0 ? std::sqrt(checkedDivide(1, last.sw)) : 1;
+        return resultOf(passes, converged, false, rowCount, a, seLog, last.pearson, deviance);
+    }
+
+    // The passes stopped away from the maximum, or the user granted more:
+    // safeguarded passes take over, asking again only where passes were granted.
+    MaximumSearch search(weighted, seen);
+    converged = true;
+    for (int safeguarded = 0; !search.done(); ++safeguarded) {
+        if (granted == 0 && safeguarded == kSearchPassLimit) break;
+        if (granted > 0 && remaining == 0) {
+            const int more = askForMorePasses(passes);
+            if (more == 0) return std::nullopt;
+            if (more < 0) {
+                converged = false;
+                break;
+            }
+            remaining = more;
+        }
+        search.pass();
+        ++passes;
+        if (granted > 0) --remaining;
+    }
+    const Likelihood& at = search.current();
+    const PassTotals totals = runPass(groups, counts, doses, at.a);
+    const double seLog = at.fisher > 0 ? std::sqrt(checkedDivide(1, at.fisher)) : 1;
+    return resultOf(passes, converged, true, rowCount, at.a, seLog, totals.pearson, 2 * totals.deviance);
 }
 
 }  // namespace titrex

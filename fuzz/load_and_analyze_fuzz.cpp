@@ -1,11 +1,14 @@
 // Any bytes as an analysis file: load them into an empty document, both
 // replacing and appending, and analyse the grid; read them as a row of the
 // comparison table and compare them with the report they gave. Nothing may
-// crash, hang, or put a non-finite number into a report.
+// crash, hang, or put a non-finite number into a report, and no converged
+// report may stand away from the maximum of the likelihood.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/analysis_document.h"
 #include "analysis/analysis_file.h"
@@ -15,6 +18,7 @@
 #include "comparison/compare_rows.h"
 #include "comparison/read_comparison_entry.h"
 #include "engine/analyze.h"
+#include "engine/number_reading.h"
 #include "engine/table_text.h"
 #include "engine/text_helpers.h"
 
@@ -51,6 +55,53 @@ void requireCleanReport(const titrex::AnalysisDocument& document) {
     if (hasNegativeZero(body)) std::abort();
 }
 
+struct Row {
+    long double dose, responses, tested;
+};
+
+// The grid's rows as numbers, when every cell reads as one.
+std::optional<std::vector<Row>> gridRows(const titrex::AnalysisDocument& document) {
+    std::vector<Row> rows;
+    for (int r = 1; r <= document.grid.lastDataRow(); ++r) {
+        double values[3];
+        for (int c = 0; c < 3; ++c) {
+            std::string cell = document.grid.cellText(r, c + 1);
+            const auto value = titrex::parseDecimal(titrex::fnRemoveChar(cell, ' '));
+            if (!value) return std::nullopt;
+            values[c] = *value;
+        }
+        rows.push_back({values[0], values[1], values[2]});
+    }
+    return rows;
+}
+
+// The maximiser over a <= 0 of the log-likelihood, by bisection on its
+// score sum R u / (e^u - 1) - (T - R) u, u = e^a d, apart from the fit.
+long double maximumOf(const std::vector<Row>& rows) {
+    const auto score = [&](long double a) {
+        long double sum = 0;
+        for (const Row& row : rows) {
+            const long double u = std::exp(a) * row.dose, growth = std::expm1(u);
+            sum += row.responses * (u == 0 ? 1 : std::isinf(growth) ? 0 : u / growth) - (row.tested - row.responses) * u;
+        }
+        return sum;
+    };
+    if (score(0) >= 0) return 0;
+    long double lo = -2000, hi = 0;
+    for (int i = 0; i < 80; ++i) (score((lo + hi) / 2) > 0 ? lo : hi) = (lo + hi) / 2;
+    return (lo + hi) / 2;
+}
+
+// A converged estimate is the maximum: within 0.001 from the passes alone,
+// within 1e-5 from safeguarded passes.
+void requireMaximum(const titrex::AnalysisDocument& document, const titrex::AnalysisResult& result) {
+    if (!result.converged) return;  // the user chose to stop
+    const auto rows = gridRows(document);
+    if (!rows) std::abort();
+    const long double distance = std::fabs(result.logProportion - maximumOf(*rows));
+    if (distance > (result.safeguarded ? 1e-5 : 1e-3)) std::abort();
+}
+
 void analyse(titrex::AnalysisDocument& document) {
     titrex::HeadlessWindow window(document, "-1");
     const auto result = titrex::subAnalyze(window);
@@ -60,6 +111,15 @@ void analyse(titrex::AnalysisDocument& document) {
                      result->pearsonChiSquare, result->devianceChiSquare})
         requireFinite(v);
     requireCleanReport(document);
+    requireMaximum(document, *result);
+
+    // Granted passes reach the maximum.
+    titrex::AnalysisDocument granted = document;
+    titrex::HeadlessWindow grantingWindow(granted, "20");
+    const auto grantedResult = titrex::subAnalyze(grantingWindow);
+    if (!grantedResult) return;
+    if (!grantedResult->converged) std::abort();
+    requireMaximum(granted, *grantedResult);
 }
 
 }  // namespace

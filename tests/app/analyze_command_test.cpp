@@ -174,3 +174,20 @@ TEST(AnalyzeThenCompare, TheFolderOfSavedReportsIsCompared) {
 
 }  // namespace
 }  // namespace titrex
+
+namespace titrex {
+namespace {
+
+// The JSON says whether safeguarded passes found the estimate: not for rows
+// the passes fit, yes for rows that needed the passes granted.
+TEST(AnalyzeCommand, JsonSaysWhetherTheEstimateIsSafeguarded) {
+    const CommandRun passesAlone = analyze({"--json", kData + "four-rows.txt"});
+    EXPECT_NE(passesAlone.out.find("\"converged\": true,\n    \"safeguarded\": false,"), std::string::npos)
+        << passesAlone.out;
+    const CommandRun granted = analyze({"--json", "--more-iterations", "20", kData + "slow.csv"});
+    EXPECT_NE(granted.out.find("\"converged\": true,\n    \"safeguarded\": true,"), std::string::npos) << granted.out;
+    EXPECT_EQ(jsonValue(granted.out, "logProportion"), 0);  // the maximum over all a lies above 0
+}
+
+}  // namespace
+}  // namespace titrex

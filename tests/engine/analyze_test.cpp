@@ -363,6 +363,10 @@ TEST(Analyze, ArithmeticFailuresGiveTheGeneralMessage) {
 // halved back towards 0 and the deviance settles only slowly.
 const Rows kSlowRows = {{"1", "23", "24"}, {"1", "22", "24"}};
 
+// Rows on which the passes cycle for ever; the safeguarded passes granted
+// after the question take five passes to reach the maximum.
+const Rows kCyclingRows = {{"0.00484619", "0", "40"}, {"13091.6", "40", "48"}};
+
 TEST(Analyze, NoConvergenceAsksForMorePasses) {
     ScriptedWindow window(kSlowRows);
     EXPECT_FALSE(subAnalyze(window));  // the script answers Cancel
@@ -379,7 +383,7 @@ TEST(Analyze, AnswersAreReadLeniently) {
         {"0", nullptr}, {"  zero", nullptr}, {"1.5", "After 22 "}, {"  2.5 more", "After 22 "}, {"3abc", "After 23 "},
     };
     for (const auto& [answer, secondPrompt] : cases) {
-        ScriptedWindow window(kSlowRows);
+        ScriptedWindow window(kCyclingRows);
         window.inputAnswers = {answer, "0"};
         EXPECT_FALSE(subAnalyze(window)) << answer;
         ASSERT_EQ(window.prompts.size(), secondPrompt ? 2u : 1u) << answer;
@@ -390,7 +394,7 @@ TEST(Analyze, AnswersAreReadLeniently) {
 }
 
 TEST(Analyze, NegativeAnswerReportsWithoutConvergence) {
-    ScriptedWindow window(kSlowRows);
+    ScriptedWindow window(kCyclingRows);
     window.inputAnswers = {"2", "-1"};
     const auto result = subAnalyze(window);
     ASSERT_TRUE(result);
@@ -399,9 +403,9 @@ TEST(Analyze, NegativeAnswerReportsWithoutConvergence) {
     EXPECT_TRUE(window.results.starts_with("Analysis Name: A\r\n\r\n NO CONVERGENCE after 22 iterations.\r\n\r\n"
                                            "    Proportion:   "))
         << window.results;
-    // every step above 0 was replaced by half the previous estimate
-    EXPECT_GT(result->logProportion, 0);
-    EXPECT_LT(result->logProportion, 1e-6);
+    // the report stands where the granted safeguarded passes ended
+    EXPECT_TRUE(result->safeguarded);
+    EXPECT_LE(result->logProportion, 0);
 }
 
 TEST(Analyze, EnoughMorePassesConverge) {
