@@ -8,6 +8,7 @@
 #include "engine/analyze.h"
 #include "engine/message_style.h"
 #include "engine/text_helpers.h"
+#include "engine/utf8.h"
 
 namespace titrex {
 
@@ -196,6 +197,75 @@ void AnalysisController::selectionChangedByUser(const std::optional<GridBlock>& 
 }
 
 void AnalysisController::topRowChangedByUser(int row) { m_document.grid.setTopRow(row); }
+
+// ---- typing, keys and the pop-up menu
+
+namespace {
+
+std::string utf8Of(char32_t c) {
+    std::string text;
+    appendUtf8(text, c);
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> AnalysisController::gridCharacterTyped(char32_t c, std::string_view cellText) {
+    if (m_document.grid.currentColumn() >= 4) {
+        if (c == U'"') return std::nullopt;
+        return utf8Of(c);
+    }
+    if (c < 33) return utf8Of(c);  // blanks and control characters pass
+    if (c == U'.') {
+        if (cellText.find('.') != std::string_view::npos) return std::nullopt;
+        return std::string(".");
+    }
+    // The six ways of writing an exponent all give one.
+    if (c == U'*' || c == U'E' || c == U'X' || c == U'^' || c == U'e' || c == U'x') return std::string("E");
+    if (c < 42 || c == U'/' || c >= 58) return std::nullopt;
+    return utf8Of(c);
+}
+
+void AnalysisController::gridDeleteKey() {
+    DataGrid& grid = m_document.grid;
+    if (const std::optional<GridBlock>& block = grid.selection()) {
+        const int firstColumn = block->allColumns ? 1 : block->firstColumn;
+        const int lastColumn = block->allColumns ? 4 : block->lastColumn;
+        const int firstRow = block->allRows ? 1 : block->firstRow;
+        const int lastRow = block->allRows ? grid.rowCount() : block->lastRow;
+        grid.clearBlock(firstRow, lastRow, firstColumn, lastColumn);
+    } else {
+        grid.setCellText(grid.currentRow(), grid.currentColumn(), {});
+    }
+    resetResults();  // also when there was nothing to clear
+}
+
+void AnalysisController::gridRightButton() {
+    const std::optional<GridBlock>& block = m_document.grid.selection();
+    m_platform.setMenuItemEnabled(MenuItem::DropFill, block && block->firstColumn == block->lastColumn);
+    m_platform.setMenuItemEnabled(MenuItem::DropPaste, m_platform.clipboardHasText());
+    m_platform.showPopupMenu();
+}
+
+bool AnalysisController::nameCharacterTyped(char32_t c) {
+    if (c == U'\r' || c == U'\n') {
+        m_view.focusGrid();
+        return false;
+    }
+    return c != U'"' && c != U',';
+}
+
+void AnalysisController::nameFocusLost() {
+    const std::string& name = m_document.analysisName;
+    if (name.find('"') != std::string::npos) {
+        ask("The Analysis Name cannot contain double quotation marks (\").", "Titrex", kButtonsOk);
+        m_view.focusName();
+    }
+    if (name.find(',') != std::string::npos) {
+        ask("The Analysis Name cannot contain commas.", "Titrex", kButtonsOk);
+        m_view.focusName();
+    }
+}
 
 // ---- files
 

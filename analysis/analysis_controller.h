@@ -40,6 +40,24 @@ public:
     void selectionChangedByUser(const std::optional<GridBlock>& block);
     void topRowChangedByUser(int row);
 
+    // A character typed into the current cell of the grid, whose text so
+    // far (without a selected part the character replaces) is `cellText`:
+    // what to enter instead, or nothing when it is refused.
+    std::optional<std::string> gridCharacterTyped(char32_t character, std::string_view cellText);
+    // The Delete key on the grid while no cell is being edited.
+    void gridDeleteKey();
+    // The grid's own clipboard keys, while no cell is being edited.
+    void gridCopy() { subDropCopy(); }
+    void gridCut() { subDropCut(); }
+    void gridPaste() { subDropPaste(); }
+    // The right mouse button over the grid: the pop-up edit menu.
+    void gridRightButton();
+
+    // A character typed into the name box: false when it is refused. Enter
+    // takes the user on to the grid.
+    bool nameCharacterTyped(char32_t character);
+    void nameFocusLost();
+
     // The loading half of Open: the append question, then the file.
     void loadAnalysisFile(const std::string& path);
 
