@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -103,11 +104,24 @@ void AnalysisWidget::attach(AnalysisController* controller) {
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (m_following || m_controller == nullptr) return;
         m_shownTopRow = value + 1;
+        m_following = true;
         m_controller->topRowChangedByUser(value + 1);
+        m_following = false;
     });
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (m_controller != nullptr) m_controller->nameChangedByUser(fromQt(text));
     });
+    m_name->installEventFilter(this);
+    GridHandlers handlers;
+    handlers.characterTyped = [controller](char32_t c, const std::string& cellText) {
+        return controller->gridCharacterTyped(c, cellText);
+    };
+    handlers.deleteKey = [controller] { controller->gridDeleteKey(); };
+    handlers.copy = [controller] { controller->gridCopy(); };
+    handlers.cut = [controller] { controller->gridCut(); };
+    handlers.paste = [controller] { controller->gridPaste(); };
+    handlers.rightButton = [controller] { controller->gridRightButton(); };
+    m_grid->setHandlers(std::move(handlers));
     followGridPosition();
 }
 
@@ -186,6 +200,22 @@ void AnalysisWidget::focusChanged(QWidget* old, QWidget* now) {
     const bool was = inGrid(old), is = inGrid(now);
     if (!was && is) m_controller->gridFocusGained();
     if (was && !is) m_controller->gridFocusLost();
+    if (old == m_name && now != m_name) m_controller->nameFocusLost();
+}
+
+bool AnalysisWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_name && event->type() == QEvent::KeyPress && m_controller != nullptr) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            m_controller->nameCharacterTyped(U'\r');
+            return true;
+        }
+        const QString text = key->text();
+        if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            for (const char32_t c : text.toUcs4())
+                if (!m_controller->nameCharacterTyped(c)) return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---- AnalysisView

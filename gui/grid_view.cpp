@@ -1,16 +1,39 @@
 #include "gui/grid_view.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 
 #include "gui/data_grid_model.h"
 
 namespace titrex {
 
+namespace {
+
+// Gives every cell editor to the grid's filter, so that a refused
+// character never appears in a cell, not even for a moment.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(GridView* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) m_grid->watchEditor(line);
+        return editor;
+    }
+
+private:
+    GridView* m_grid;
+};
+
+}  // namespace
+
 GridView::GridView(QWidget* parent) : QTableView(parent) {
+    setItemDelegate(new GridDelegate(this));
     setObjectName(QStringLiteral("grdData"));
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -64,8 +87,48 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     if (enter) moveDown();
 }
 
+void GridView::watchEditor(QLineEdit* editor) { editor->installEventFilter(this); }
+
+bool GridView::filterTyped(QKeyEvent* event, const QString& cellText, QString& entered) {
+    entered.clear();
+    if (!m_handlers.characterTyped) {
+        entered = event->text();
+        return !entered.isEmpty();
+    }
+    std::string soFar = cellText.toStdString();
+    for (const char32_t c : event->text().toUcs4()) {
+        const std::optional<std::string> take = m_handlers.characterTyped(c, soFar);
+        if (!take) continue;
+        soFar += *take;
+        entered += QString::fromStdString(*take);
+    }
+    return !entered.isEmpty();
+}
+
 void GridView::keyPressEvent(QKeyEvent* event) {
     m_tabbing = event->key() == Qt::Key_Tab;
+    if (state() != EditingState) {
+        if (event->matches(QKeySequence::Copy) && m_handlers.copy) return m_handlers.copy();
+        if (event->matches(QKeySequence::Cut) && m_handlers.cut) return m_handlers.cut();
+        if (event->matches(QKeySequence::Paste) && m_handlers.paste) return m_handlers.paste();
+        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && m_handlers.deleteKey)
+            return m_handlers.deleteKey();
+        // A printable key starts an edit of the cell with what it enters,
+        // and a refused one starts none.
+        const QString text = event->text();
+        if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            QString entered;
+            if (!filterTyped(event, QString(), entered)) {
+                event->accept();
+                return;
+            }
+            if (entered != text) {
+                QKeyEvent replaced(QEvent::KeyPress, Qt::Key_unknown, event->modifiers(), entered);
+                QTableView::keyPressEvent(&replaced);
+                return;
+            }
+        }
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState &&
         event->modifiers() == Qt::NoModifier) {
         moveDown();
@@ -75,7 +138,35 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+void GridView::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_handlers.rightButton) m_handlers.rightButton();
+    event->accept();
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+    // The right button keeps a selected block, for the pop-up menu to act on.
+    if (event->button() == Qt::RightButton && selectionModel()->isSelected(indexAt(event->position().toPoint()))) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched != m_corner) {
+        auto* editor = qobject_cast<QLineEdit*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (editor != nullptr && !text.isEmpty() && text.at(0).isPrint() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // What the character replaces does not count as the cell's text.
+            QString soFar = editor->text();
+            if (editor->hasSelectedText()) soFar.remove(editor->selectionStart(), editor->selectedText().size());
+            QString entered;
+            if (filterTyped(key, soFar, entered) && entered != text) editor->insert(entered);
+            if (entered != text) return true;
+        }
+    }
     // The corner shows the grid's caption of the row-label column.
     if (watched == m_corner && event->type() == QEvent::Paint && m_model != nullptr) {
         QPainter painter(m_corner);
