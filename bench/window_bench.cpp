@@ -1,0 +1,169 @@
+// The desktop program's commands on the real widgets (Qt's offscreen
+// platform), from the command to the window drawn again: Analyze Data on a
+// full grid, opening a large file, scrolling it, and the grid's row and
+// block commands.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "analysis/analysis_controller.h"
+#include "gui/analysis_widget.h"
+#include "gui/desktop_application.h"
+#include "gui/grid_view.h"
+#include "gui/main_window.h"
+#include "gui/qt_platform.h"
+#include "shell/main_controller.h"
+
+namespace {
+
+using titrex::AnalysisController;
+using titrex::DesktopApplication;
+using titrex::GridBlock;
+
+constexpr int kFullGrid = 1500;
+constexpr int kLargeFile = 100000;
+
+// Rows of the model itself: 24 wells at doses around the frequency.
+std::string modelRows(int rows) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> dose(50, 5000);
+    std::string text;
+    for (int row = 0; row < rows; ++row) {
+        const double d = std::round(dose(random));
+        std::binomial_distribution<int> responses(24, 1 - std::exp(-d / 600));
+        text += std::to_string(static_cast<int>(d)) + "\t" + std::to_string(responses(random)) + "\t24\r\n";
+    }
+    return text;
+}
+
+// One program for every benchmark, shown, with the start-up's pauses off.
+DesktopApplication* g_program = nullptr;
+DesktopApplication& program() { return *g_program; }
+
+// Everything pending drawn, as the user would see it.
+void drawn() {
+    QCoreApplication::processEvents();
+    program().analysisWidget().repaint();
+}
+
+void fillGrid(int rows) {
+    AnalysisController& window = program().analysis();
+    window.grid().clearData();
+    window.grid().setRowCount(std::max(rows, 100));
+    window.grid().pasteText(modelRows(rows), 1, 1);
+    window.nameChangedByUser("Benchmark");
+    drawn();
+}
+
+void BM_AnalyzeDataOnAFullGrid(benchmark::State& state) {
+    fillGrid(kFullGrid);
+    for (auto _ : state) {
+        program().analysis().subAnalyze();
+        drawn();
+    }
+    if (program().analysis().document().resultsText.find("Iterations:") == std::string::npos)
+        state.SkipWithError("no report");
+}
+BENCHMARK(BM_AnalyzeDataOnAFullGrid)->Unit(benchmark::kMillisecond);
+
+void BM_OpenALargeFileIntoTheWindow(benchmark::State& state) {
+    const std::string path = "/tmp/titrex-window-bench-" + std::to_string(::getpid()) + ".txt";
+    std::ofstream(path, std::ios::binary) << modelRows(kLargeFile);
+    AnalysisController& window = program().analysis();
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.grid().clearData();  // an empty grid: no append question
+        window.grid().setRowCount(100);
+        drawn();
+        state.ResumeTiming();
+        window.loadAnalysisFile(path);
+        drawn();
+    }
+    std::remove(path.c_str());
+    if (window.grid().lastDataRow() != kLargeFile) state.SkipWithError("not loaded");
+}
+BENCHMARK(BM_OpenALargeFileIntoTheWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One page down in a grid of 100,000 rows, drawn: what scrolling costs a frame.
+void BM_ScrollALargeGridAPage(benchmark::State& state) {
+    fillGrid(kLargeFile);
+    QScrollBar* bar = program().analysisWidget().grid()->verticalScrollBar();
+    bar->setValue(0);
+    for (auto _ : state) {
+        bar->setValue(bar->value() + bar->pageStep() > bar->maximum() ? 0 : bar->value() + bar->pageStep());
+        program().analysisWidget().grid()->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_ScrollALargeGridAPage)->Unit(benchmark::kMicrosecond);
+
+// The row and block commands on a full grid of 1,500 rows, drawn.
+enum class BlockCommand { Insert100Rows, Delete100Rows, Fill1500Rows, Paste1500Rows };
+
+void BM_RowAndBlockCommands(benchmark::State& state, BlockCommand command) {
+    fillGrid(kFullGrid);
+    program().analysis().grid().setRowCount(kFullGrid);
+    AnalysisController& window = program().analysis();
+    const std::string block = modelRows(kFullGrid);
+    titrex::AppSettings& settings = program().shell().settings();
+    settings.confirmInsert = settings.confirmDelete = false;
+    for (auto _ : state) {
+        switch (command) {
+        case BlockCommand::Insert100Rows:
+            window.grid().setSelection(GridBlock{1, 100, 1, 4, true, false});
+            window.grid().setCurrentCell(1, 1);
+            window.subEditInsert();
+            break;
+        case BlockCommand::Delete100Rows:
+            window.grid().setSelection(GridBlock{1, 100, 1, 4, true, false});
+            window.subEditDelete();
+            break;
+        case BlockCommand::Fill1500Rows:
+            window.grid().setSelection(GridBlock{1, kFullGrid, 4, 4, false, false});
+            window.subDropFill();
+            break;
+        case BlockCommand::Paste1500Rows:
+            state.PauseTiming();
+            QGuiApplication::clipboard()->setText(QString::fromStdString(block));
+            window.grid().setSelection(std::nullopt);
+            window.grid().setCurrentCell(1, 1);
+            state.ResumeTiming();
+            window.subDropPaste();
+            break;
+        }
+        drawn();
+    }
+}
+BENCHMARK_CAPTURE(BM_RowAndBlockCommands, insert100Rows, BlockCommand::Insert100Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RowAndBlockCommands, delete100Rows, BlockCommand::Delete100Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RowAndBlockCommands, fill1500Rows, BlockCommand::Fill1500Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RowAndBlockCommands, paste1500Rows, BlockCommand::Paste1500Rows)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    {
+        DesktopApplication desktop;
+        desktop.platform().setPauseScale(0);
+        desktop.start();
+        desktop.mainWindow().resize(1024, 768);
+        QCoreApplication::processEvents();
+        g_program = &desktop;
+        benchmark::RunSpecifiedBenchmarks();
+        g_program = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
