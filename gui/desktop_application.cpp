@@ -5,6 +5,7 @@
 
 #include "analysis/analysis_controller.h"
 #include "gui/analysis_widget.h"
+#include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/program_icon.h"
 #include "gui/qt_platform.h"
@@ -22,6 +23,7 @@ DesktopApplication::DesktopApplication()
     m_analysis = std::make_unique<AnalysisController>(*m_platform, *m_analysisWidget, m_shell->settings());
     m_analysisWidget->attach(m_analysis.get());
     m_mainWindow->setAnalysisWidget(m_analysisWidget, [this] { m_analysis->created(); });
+    m_mainWindow->setPopupAnchor([grid = m_analysisWidget->grid()] { return grid->popupPosition(); });
     m_shell->setAnalysisWindow(m_analysis.get());
 }
 

@@ -139,6 +139,9 @@ void GridView::keyPressEvent(QKeyEvent* event) {
 }
 
 void GridView::contextMenuEvent(QContextMenuEvent* event) {
+    m_popupPosition = event->reason() == QContextMenuEvent::Keyboard
+                          ? viewport()->mapToGlobal(visualRect(currentIndex()).center())
+                          : event->globalPos();
     if (m_handlers.rightButton) m_handlers.rightButton();
     event->accept();
 }

@@ -34,6 +34,9 @@ public:
     void setHandlers(GridHandlers handlers) { m_handlers = std::move(handlers); }
     // The editor's filter, for every editor the grid opens.
     void watchEditor(QLineEdit* editor);
+    // Where the pop-up menu opens: at the mouse, or at the current cell
+    // when the keyboard asked for it.
+    QPoint popupPosition() const { return m_popupPosition; }
 
 protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -51,6 +54,7 @@ private:
 
     DataGridModel* m_model = nullptr;
     GridHandlers m_handlers;
+    QPoint m_popupPosition;
     QAbstractButton* m_corner = nullptr;
     // Where a run of Tabs began: Enter goes back to it in the row below.
     int m_tabStartColumn = -1;

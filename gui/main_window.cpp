@@ -132,7 +132,7 @@ void MainWindow::setToolButtonPressed(ToolButton button, bool pressed) {
     action->setChecked(pressed);
 }
 
-void MainWindow::showPopupMenu() { m_popupMenu->exec(QCursor::pos()); }
+void MainWindow::showPopupMenu() { m_popupMenu->exec(m_popupAnchor ? m_popupAnchor() : QCursor::pos()); }
 
 void MainWindow::endProgram() {
     m_ending = true;

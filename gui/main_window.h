@@ -31,6 +31,8 @@ public:
     // The document windows' widgets, placed into the window area on first show.
     void setAnalysisWidget(QWidget* widget, std::function<void()> created);
     void setComparisonWidget(std::function<QWidget*()> make, std::function<void(bool)> activeChanged);
+    // Where the pop-up edit menu opens; at the mouse without one.
+    void setPopupAnchor(std::function<QPoint()> anchor) { m_popupAnchor = std::move(anchor); }
 
     QAction* menuAction(MenuItem item) const { return m_menuActions.at(item); }
     QAction* toolAction(ToolButton button) const { return m_toolActions.at(button); }
@@ -76,6 +78,7 @@ private:
     std::map<ToolButton, QAction*> m_toolActions;
     std::map<ToolButton, bool> m_pressed;
     QMenu* m_popupMenu = nullptr;
+    std::function<QPoint()> m_popupAnchor;
     QWidget* m_analysisWidget = nullptr;
     std::function<void()> m_analysisCreated;
     QMdiSubWindow* m_analysisWindow = nullptr;

@@ -67,15 +67,23 @@ key ctrl+a
 sleep 1
 shot 02-main-window-with-report.png
 
+# A block of the Responses column, then the pop-up menu over it.
+key Up Up Up Up Right
+key shift+Down shift+Down shift+Down
+key Menu
+sleep 0.5
+shot 03-popup-menu-over-a-block.png
+key Escape
+
 key alt+h
 key a
 sleep 0.5
-shot 03-about.png
+shot 04-about.png
 key Return
 
 key F1
 sleep 1
-shot 04-help.png
+shot 05-help.png
 help=$(xdotool search --onlyvisible --name '^Titrex Help$' | tail -n 1)
 [ -n "$help" ] && xdotool windowclose "$help"
 sleep 0.3
