@@ -1,5 +1,6 @@
 #include "gui/main_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -75,6 +76,7 @@ void MainWindow::buildMenus() {
             action->setVisible(entry.visible);
             const MenuItem item = *entry.item;
             connect(action, &QAction::triggered, this, [this, item] {
+                endEditInProgress();
                 if (m_controller != nullptr) m_controller->menuClicked(item);
             });
             m_menuActions[item] = action;
@@ -103,6 +105,7 @@ void MainWindow::buildToolbar() {
         connect(action, &QAction::triggered, this, [this, action, button] {
             // The pressed state is the program's to set, not the click's.
             if (action->isCheckable()) action->setChecked(m_pressed[button]);
+            endEditInProgress();
             if (m_controller != nullptr) m_controller->toolButtonClicked(toolButtonKey(button));
         });
         m_toolActions[button] = action;
@@ -246,11 +249,25 @@ void MainWindow::subWindowActivated(QMdiSubWindow* window) {
     if (m_comparisonActiveChanged) m_comparisonActiveChanged(comparisonActive);
 }
 
+void MainWindow::endEditInProgress() {
+    // A cell being edited hands its text over when its editor loses the
+    // focus to the table, so that a command never misses the last edit.
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* parent = focus != nullptr ? focus->parentWidget() : nullptr; parent != nullptr;
+         parent = parent->parentWidget()) {
+        if (auto* view = qobject_cast<QAbstractItemView*>(parent)) {
+            view->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_ending) {
         event->accept();
         return;
     }
+    endEditInProgress();
     if (m_controller != nullptr && !m_controller->queryClose()) {
         event->ignore();
         return;

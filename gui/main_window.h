@@ -71,6 +71,7 @@ private:
     void buildMenus();
     void buildToolbar();
     void subWindowActivated(QMdiSubWindow* window);
+    void endEditInProgress();
 
     MainController* m_controller = nullptr;
     QMdiArea* m_area = nullptr;

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -382,6 +383,61 @@ private slots:
         QCOMPARE(seen.text, QStringLiteral("Responses is greater than Number Tested:\n\n5 > 4"));
         QCOMPARE(window().grid()->currentIndex(), window().grid()->model()->index(0, 1));
         QCOMPARE(main().focusWidget(), static_cast<QWidget*>(window().grid()));
+    }
+
+    void theAnalysisWindowsCloseBoxKeepsTheAnalysis() {
+        typeRow(1, {"1000", "20", "24"});
+        main().analysisSubWindow()->close();
+        QVERIFY(!main().analysisSubWindow()->isVisible());
+        QCOMPARE(document().grid.cellText(1, 1), std::string("1000"));
+        main().menuAction(MenuItem::FileCopy)->trigger();  // a command for it shows it again
+        QVERIFY(main().analysisSubWindow()->isVisible());
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("Row\tDose\tResponses\tTested\tComments\r\n1\t1000\t20\t24\t"));
+        MessageSeen seen;
+        pressInNextMessageBox(QMessageBox::Cancel, &seen);
+        main().close();  // the unsaved analysis is still asked about
+        QCOMPARE(seen.text, QStringLiteral("Save the Titrex analysis file?"));
+        QVERIFY(main().isVisible());
+    }
+
+    void theMenuShortcutsWorkAlsoInAnOpenCellEditor() {
+        clickCell(1, 1);
+        type("12");  // the cell's editor is open and has the focus
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr);
+        MessageSeen seen;
+        pressInNextMessageBox(QMessageBox::Cancel, &seen);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(seen.text, QStringLiteral("Save the Titrex analysis file?"));
+        QVERIFY(main().isVisible());
+        QCOMPARE(document().grid.cellText(1, 1), std::string("12"));
+    }
+
+    void helpContentsOpensTheGuide() {
+        QTest::keyClick(window().nameBox(), Qt::Key_F1);
+        QWidget* help = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "helpWindow" && top->isVisible()) help = top;
+        QVERIFY(help != nullptr);
+        auto* browser = help->findChild<QTextBrowser*>();
+        QVERIFY(browser != nullptr);
+        QCOMPARE(browser->source(), QUrl(QStringLiteral("qrc:/help/index.html")));
+        QVERIFY(browser->toPlainText().contains(QStringLiteral("Titrex")));
+        QVERIFY(browser->toPlainText().contains(QStringLiteral("Reading the report")));
+        help->close();
+    }
+
+    void theAboutWindowClosesWithEnterOrEscape() {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            bool seen = false;
+            whenModalOpens<QDialog>([&seen, key](QDialog* about) {
+                seen = about->objectName() == "AboutHelp" && about->windowTitle() == "Titrex" &&
+                       about->findChild<QPushButton*>("cmdOK") != nullptr;
+                QTest::keyClick(about, key);
+            });
+            main().menuAction(MenuItem::HelpAbout)->trigger();
+            QVERIFY(seen);
+        }
     }
 
     void theResultsPaneLooksAsItShould() {
