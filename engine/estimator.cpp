@@ -274,6 +274,7 @@ std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePas
     const std::size_t rowCount = set.rows.size();
     double a = startValue(groups, counts, doses, rowCount);
     std::vector<double> seen{a};  // every estimate, for the search to start from the best
+    seen.reserve(kDefaultPasses + 1);
     int passes = 0;
     int remaining = kDefaultPasses;
     double deviance = 0;
