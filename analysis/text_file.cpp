@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <istream>
 
 #include "engine/error_numbers.h"
 #include "engine/utf8.h"
@@ -29,16 +31,25 @@ int cp1252Byte(char32_t cp) {
     return -1;
 }
 
+// One line end becomes CR LF. Besides LF, CR and CR LF, a CR CR LF is one
+// line end (text mode written over CR LF lines), and so is LF CR; a CR or LF
+// that is not part of these is a line end of its own, so blank lines stay
+// blank lines. (A CR LF or LF CR file never holds a lone LF before a CR.)
 std::string normaliseLineEnds(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 32);
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
         const char c = text[i];
         if (c == '\r') {
             out += "\r\n";
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (i + 1 < size && text[i + 1] == '\n')
+                ++i;
+            else if (i + 2 < size && text[i + 1] == '\r' && text[i + 2] == '\n')
+                i += 2;
         } else if (c == '\n') {
             out += "\r\n";
+            if (i + 1 < size && text[i + 1] == '\r') ++i;
         } else {
             out.push_back(c);
         }
@@ -49,18 +60,6 @@ std::string normaliseLineEnds(std::string_view text) {
 bool isFolder(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// The failure to open `path`. "No such file or directory" does not say which
-// is missing: when the folder is, the path was not found (76), not the file.
-FileResult failure(int err, const std::string& path = {}) {
-    int number = fileErrorNumber(err);
-    if (err == ENOENT && !path.empty()) {
-        const std::size_t slash = path.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-        if (!isFolder(folder)) number = kErrPathNotFound;
-    }
-    return {number, std::strerror(err)};
 }
 
 }  // namespace
@@ -74,6 +73,18 @@ int fileErrorNumber(int osError) {
     case EIO: return kErrDeviceIo;
     default: return kErrPathFileAccess;
     }
+}
+
+// "No such file or directory" does not say which is missing: when the
+// folder is, the path was not found (76), not the file.
+FileResult fileFailure(int err, const std::string& path) {
+    int number = fileErrorNumber(err);
+    if (err == ENOENT && !path.empty()) {
+        const std::size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        if (!isFolder(folder)) number = kErrPathNotFound;
+    }
+    return {number, std::strerror(err)};
 }
 
 std::string decodeFileText(std::string_view bytes) {
@@ -106,73 +117,63 @@ std::string encodeFileText(std::string_view text) {
     return bytes;
 }
 
-FileResult readTextFile(const std::string& path, std::string& text) {
+FileResult fileTooLarge(std::size_t maxBytes) {
+    return {kErrOutOfStringSpace, "file too large (the limit is " + std::to_string(maxBytes) + " bytes)"};
+}
+
+FileResult readTextFile(const std::string& path, std::string& text, std::size_t maxBytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return failure(errno, path);
+    if (fd < 0) return fileFailure(errno, path);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fileFailure(err);
+    }
+    // A regular file is read up to its size now, even while it grows; other
+    // files (devices, pipes) have no size to go by, only the limit.
+    const bool sized = S_ISREG(status.st_mode) && status.st_size > 0;  // /proc files say 0
+    const auto size = static_cast<std::size_t>(status.st_size);
+    if (sized && size > maxBytes) {
+        ::close(fd);
+        return fileTooLarge(maxBytes);
+    }
+    const std::size_t limit = sized ? size : maxBytes;
     std::string bytes;
+    if (sized) bytes.reserve(size);
     std::array<char, 1 << 16> buffer;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        // one byte past the limit tells a file that reaches it from one that passes it
+        const std::size_t room = limit - bytes.size() + (sized ? 0 : 1);
+        if (room == 0) break;
+        const ssize_t got = ::read(fd, buffer.data(), std::min(buffer.size(), room));
         if (got < 0) {
             if (errno == EINTR) continue;
             const int err = errno;
             ::close(fd);
-            return failure(err);
+            return fileFailure(err);
         }
         if (got == 0) break;
         bytes.append(buffer.data(), static_cast<std::size_t>(got));
+        if (bytes.size() > maxBytes) {
+            ::close(fd);
+            return fileTooLarge(maxBytes);
+        }
     }
     ::close(fd);
     text = decodeFileText(bytes);
     return {};
 }
 
-FileResult writeFileAtomically(const std::string& path, std::string_view bytes) {
-    struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
-    // A read-only file stays unchanged, even for a user who could rename over it.
-    if (exists && ((existing.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
-        return failure(EACCES);
-
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    std::string temp = (slash == std::string::npos ? std::string("./") : folder) + ".titrex-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return failure(errno, path);
-
-    auto abandon = [&](int err) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return failure(err);
-    };
-    mode_t mode = 0;
-    if (exists) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+FileResult readStreamBytes(std::istream& in, std::string& bytes, std::size_t maxBytes) {
+    bytes.clear();
+    std::array<char, 1 << 16> buffer;
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > maxBytes) return fileTooLarge(maxBytes);
     }
-    if (::fchmod(fd, mode) != 0) return abandon(errno);
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return abandon(errno);
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    if (::fsync(fd) != 0) return abandon(errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        return failure(err);
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        return failure(err);
-    }
+    if (in.bad()) return {kErrDeviceIo, "cannot read standard input"};
     return {};
 }
 

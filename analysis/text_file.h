@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -9,7 +11,9 @@ namespace titrex {
 
 // Bytes of a file to program text: UTF-8 when the bytes are valid UTF-8 (a
 // byte-order mark is dropped), Windows-1252 otherwise. LF, CR and CR LF
-// line ends all become CR LF.
+// line ends all become CR LF, and so do CR CR LF (what a program writing
+// text mode over CR LF lines gives) and LF CR, which would otherwise read
+// as blank lines between the rows.
 std::string decodeFileText(std::string_view bytes);
 
 // Program text to file bytes: Windows-1252 when every character has a
@@ -32,13 +36,44 @@ struct FileResult {
 // folder does not exist is 76 too.
 int fileErrorNumber(int osError);
 
-// Reads a whole file and decodes it with decodeFileText.
-FileResult readTextFile(const std::string& path, std::string& text);
+// The failure an operating-system error gives; `path`, when given, tells a
+// missing folder (76) from a missing file (53).
+FileResult fileFailure(int osError, const std::string& path = {});
+
+// No file larger than this is read: a guard for memory, far beyond any
+// assay (a million rows take some 20 MB).
+inline constexpr std::size_t kMaximumFileBytes = std::size_t{1} << 30;
+
+// A read stopped by the limit: error 14 (out of string space), "file too large".
+FileResult fileTooLarge(std::size_t maxBytes);
+
+// Reads a whole file and decodes it with decodeFileText. A regular file is
+// read up to the size it has when opened; anything else (a device, a pipe)
+// until it ends. More than maxBytes is refused with fileTooLarge.
+FileResult readTextFile(const std::string& path, std::string& text, std::size_t maxBytes = kMaximumFileBytes);
+
+// All bytes of a stream (standard input), refusing more than maxBytes.
+FileResult readStreamBytes(std::istream& in, std::string& bytes, std::size_t maxBytes = kMaximumFileBytes);
+
+// How the temporary file of a save is made: unnamed where the file system
+// can (a killed save then leaves nothing behind), or always named.
+enum class TemporaryFile { UnnamedWhereSupported, Named };
 
 // Writes `bytes` as the whole content of `path` without ever leaving a
-// truncated file: a temporary file in the same folder is written, flushed
-// to disk and renamed over the target. On failure the old file is intact.
-FileResult writeFileAtomically(const std::string& path, std::string_view bytes);
+// truncated file. A symbolic link is followed and stays; what it names must
+// be a regular file or not exist: a folder, a device, a FIFO or a socket is
+// refused and left alone, as is a read-only file.
+// - A file with one name is replaced: a temporary file in its folder is
+//   written, flushed to disk and renamed over it, and the folder is flushed
+//   so the new name survives a power cut. The new file keeps the old one's
+//   permission bits, and its owner and group where the process may set them.
+//   On failure the old file is intact.
+// - A file with other hard links is written in place, so that every name
+//   keeps sharing it, but only once the bytes are safely in a temporary file
+//   beside it; should the write in place fail, that file keeps the new
+//   content and the failure's reason names it.
+FileResult writeFileAtomically(const std::string& path, std::string_view bytes,
+                               TemporaryFile temporary = TemporaryFile::UnnamedWhereSupported);
 
 // encodeFileText, then writeFileAtomically.
 FileResult writeTextFile(const std::string& path, std::string_view text);

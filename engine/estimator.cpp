@@ -49,8 +49,8 @@ struct RowGroup {
     double multiplicity;
 };
 
-// Safeguarded passes that nobody granted: a backstop far beyond what the
-// search needs (its interval at least halves every other pass).
+// Safeguarded passes that nobody granted: a backstop far beyond the few
+// tens at most that the search needs (its steps shrink or its interval halves).
 constexpr int kSearchPassLimit = 1000;
 
 struct PassTotals {
@@ -274,6 +274,7 @@ std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePas
     const std::size_t rowCount = set.rows.size();
     double a = startValue(groups, counts, doses, rowCount);
     std::vector<double> seen{a};  // every estimate, for the search to start from the best
+    seen.reserve(kDefaultPasses + 1);
     int passes = 0;
     int remaining = kDefaultPasses;
     double deviance = 0;
@@ -302,6 +303,11 @@ std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePas
         break;
     }
 
+    const auto passesResult = [&] {
+        const double seLog = last.sw != 0 ? std::sqrt(checkedDivide(1, last.sw)) : 1;
+        return resultOf(passes, converged, false, rowCount, a, seLog, last.pearson, deviance);
+    };
+    if (granted == 0 && !converged) return passesResult();  // the user ended the passes
     std::vector<WeightedRow> weighted;
     weighted.reserve(groups.size());
     for (const RowGroup& group : groups) {
@@ -309,10 +315,7 @@ std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePas
         const CountTerms& c = counts[group.counts];
         weighted.push_back({d.dose, d.x, c.responses, c.tested, group.multiplicity});
     }
-    if (granted == 0 && (!converged || isAtMaximum(weighted, a, last))) {
-        const double seLog = last.sw != 0 ? std::sqrt(checkedDivide(1, last.sw)) : 1;
-        return resultOf(passes, converged, false, rowCount, a, seLog, last.pearson, deviance);
-    }
+    if (granted == 0 && isAtMaximum(weighted, a, last)) return passesResult();
 
     // The passes stopped away from the maximum, or the user granted more:
     // safeguarded passes take over, asking again only where passes were granted.

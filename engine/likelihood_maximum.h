@@ -36,11 +36,12 @@ double newtonTarget(const Likelihood& at);
 
 // Finds the maximum of the log-likelihood over a <= 0 from the best of the
 // given intercepts. Every pass evaluates the likelihood once: a Newton step,
-// halved while it lowers the likelihood, kept inside an interval known to
-// hold the maximum and replaced by the interval's midpoint where it leaves
-// it or shrinks too slowly. It stops when a Newton step is below 1e-10 or the
-// interval is narrower than 1e-10. The log-likelihood is concave in a, so
-// this cannot fail.
+// halved while it lowers the likelihood and kept inside an interval known to
+// hold the maximum (bounds from the data and a = 0, narrowed by the sign of
+// the score at every point tried); where it leaves the interval or shrinks too
+// slowly, the interval's midpoint instead. It stops when a Newton step is
+// below 1e-10 or the interval is narrower than 1e-10. The log-likelihood is
+// concave in a, so this cannot fail.
 class MaximumSearch {
 public:
     MaximumSearch(std::span<const WeightedRow> rows, std::span<const double> candidates);

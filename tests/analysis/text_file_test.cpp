@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
@@ -23,7 +24,26 @@ class TempFolder : public testing::TempFolderTest {};
 
 TEST(DecodeFileText, LineEndsOfEveryKindBecomeCrLf) {
     EXPECT_EQ(decodeFileText("a\nb\rc\r\nd\n\n"), "a\r\nb\r\nc\r\nd\r\n\r\n");
-    EXPECT_EQ(decodeFileText("\r\r\n"), "\r\n\r\n");
+}
+
+// CR CR LF (text mode written over CR LF lines) and LF CR are one line end
+// each, so the rows of such files are not split into paragraphs; blank
+// lines made of the other line ends stay blank lines.
+TEST(DecodeFileText, CrCrLfAndLfCrAreOneLineEnd) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1\r\r\n2\r\r\n3\r\r\n", "1\r\n2\r\n3\r\n"},
+        {"1\n\r2\n\r3", "1\r\n2\r\n3"},
+        {"1\r\r\n\r\r\n2", "1\r\n\r\n2"},  // a blank line in CR CR LF
+        {"1\n\r\n\r2", "1\r\n\r\n2"},        // and in LF CR
+        {"1\r\n\r\n2", "1\r\n\r\n2"},        // CR LF CR LF stays a blank line
+        {"1\n\n2", "1\r\n\r\n2"},
+        {"1\r\r2", "1\r\n\r\n2"},
+        {"1\n\r\n2", "1\r\n\r\n2"},   // LF, then CR LF
+        {"1\n\r\r\n2", "1\r\n\r\n2"},  // LF, then CR CR LF
+        {"\r\r\n", "\r\n"},
+        {"\n\r", "\r\n"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(decodeFileText(bytes), text) << testing::testNameFromText(bytes);
 }
 
 TEST(DecodeFileText, Utf8WhenValidWindows1252Otherwise) {
@@ -76,6 +96,34 @@ TEST_F(TempFolder, ReadOnlyFileIsNotReplaced) {
     ::chmod(path.c_str(), 0444);
     EXPECT_EQ(writeTextFile(path, "new").errorNumber, 75);
     EXPECT_EQ(fileBytes(path), "old");
+}
+
+TEST_F(TempFolder, ReadingStopsAtTheLimit) {
+    const std::string path = m_temp.file("big.txt");
+    ASSERT_TRUE(writeFileAtomically(path, std::string(1000, 'x')).ok());
+    std::string text;
+    EXPECT_TRUE(readTextFile(path, text, 1000).ok());
+    EXPECT_EQ(text.size(), 1000u);
+    const FileResult tooLarge = readTextFile(path, text, 999);
+    EXPECT_EQ(tooLarge.errorNumber, 14);
+    EXPECT_TRUE(tooLarge.reason.starts_with("file too large")) << tooLarge.reason;
+}
+
+// A device that never ends is read only up to the limit.
+TEST(ReadTextFile, AnEndlessDeviceIsTooLarge) {
+    std::string text = "unchanged";
+    const FileResult result = readTextFile("/dev/zero", text, 1 << 20);
+    EXPECT_EQ(result.errorNumber, 14);
+    EXPECT_EQ(text, "unchanged");
+}
+
+TEST(ReadStreamBytes, StopsAtTheLimit) {
+    std::string bytes;
+    std::istringstream small("abc");
+    EXPECT_TRUE(readStreamBytes(small, bytes, 3).ok());
+    EXPECT_EQ(bytes, "abc");
+    std::istringstream large(std::string(200000, 'x'));
+    EXPECT_EQ(readStreamBytes(large, bytes, 100000).errorNumber, 14);
 }
 
 TEST(FileErrorNumber, FollowsTheOperatingSystemsError) {

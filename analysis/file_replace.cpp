@@ -1,0 +1,280 @@
+// Saving a file so that no failure, kill or power cut leaves it torn, and
+// so that a save never replaces what is not a regular file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <string>
+
+#include "analysis/text_file.h"
+#include "engine/error_numbers.h"
+
+namespace titrex {
+
+namespace {
+
+constexpr int kMaximumLinkHops = 40;  // as the kernel allows
+constexpr int kNameAttempts = 100;
+
+// The folder part of a path ("." for none) and the name after it.
+struct PathParts {
+    std::string folder, name;
+};
+
+PathParts splitPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd = -1) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = fd;
+    }
+    // Closes now, giving close's own error (0 when none).
+    int close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+    }
+
+private:
+    int m_fd;
+};
+
+// Where a save goes once symbolic links are followed.
+struct SaveTarget {
+    std::string path;
+    bool exists = false;
+    struct stat status {};
+};
+
+std::string linkContent(const std::string& link, int& err) {
+    std::string content(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(link.c_str(), content.data(), content.size());
+        if (length < 0) {
+            err = errno;
+            return {};
+        }
+        if (static_cast<std::size_t>(length) < content.size()) {
+            content.resize(static_cast<std::size_t>(length));
+            return content;
+        }
+        content.resize(content.size() * 2);
+    }
+}
+
+// Follows the links of `path` to the file it names, which need not exist.
+FileResult resolveTarget(const std::string& path, SaveTarget& target) {
+    std::string current = path;
+    for (int hop = 0;; ++hop) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0) {
+            if (errno != ENOENT) return fileFailure(errno, current);
+            target = {current, false, {}};
+            return {};
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            target = {current, true, status};
+            return {};
+        }
+        if (hop == kMaximumLinkHops) return fileFailure(ELOOP);
+        int err = 0;
+        std::string next = linkContent(current, err);
+        if (err != 0) return fileFailure(err);
+        if (!next.starts_with('/')) next = splitPath(current).folder + "/" + next;
+        current = std::move(next);
+    }
+}
+
+const char* kindOfFile(mode_t mode) {
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// Why a save may not go to this target; ok when it may.
+FileResult refusal(const SaveTarget& target) {
+    if (!target.exists) return {};
+    const mode_t mode = target.status.st_mode;
+    if (S_ISDIR(mode)) return {kErrPathFileAccess, "The target is a folder"};
+    if (!S_ISREG(mode)) return {kErrPathFileAccess, std::string("The target is ") + kindOfFile(mode) + ", not a regular file"};
+    // A read-only file stays unchanged, even for a user who could rename over it.
+    if ((mode & 0222) == 0 || ::access(target.path.c_str(), W_OK) != 0) return fileFailure(EACCES);
+    return {};
+}
+
+std::string randomTemporaryName() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string name = ".titrex-";
+    for (int i = 0; i < 6; ++i) name += kLetters[pick(generator)];
+    return name;
+}
+
+// Creates a named temporary file in the folder; its name in `name`.
+int createNamedTemporary(int folder, std::string& name, int& err) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        name = randomTemporaryName();
+        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
+    }
+    err = errno;
+    return -1;
+}
+
+// Gives an unnamed temporary file a name in its folder.
+bool nameUnnamedTemporary(int fd, int folder, std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        name = randomTemporaryName();
+        if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+        if (errno == EEXIST) continue;
+        // Without /proc, the privileged form may still be allowed.
+        if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+FileResult writeAll(int fd, std::string_view bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return fileFailure(errno);
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return {};
+}
+
+// Flushes a folder's entries to disk. File systems that cannot flush a
+// folder say EINVAL; their entries are as safe as they get.
+FileResult syncFolder(int folder) {
+    if (::fsync(folder) != 0 && errno != EINVAL) return fileFailure(errno);
+    return {};
+}
+
+// The new file takes the old one's owner, group and permission bits; an
+// owner or group the process may not give is left as the process's own.
+void copyOwnerAndMode(int fd, const SaveTarget& target, mode_t mode) {
+    if (target.exists && ::fchown(fd, target.status.st_uid, target.status.st_gid) != 0) {
+        [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), target.status.st_gid);
+    }
+    // after fchown, which may clear the set-user-ID and set-group-ID bits
+    [[maybe_unused]] const int ignored = ::fchmod(fd, mode);
+}
+
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes the bytes to a temporary file in the folder, flushed to disk, and
+// renames it over the target.
+FileResult replaceFile(const SaveTarget& target, std::string_view bytes, TemporaryFile temporary) {
+    const PathParts parts = splitPath(target.path);
+    const Descriptor folder(::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return fileFailure(errno, target.path);
+    const mode_t mode = target.exists ? target.status.st_mode & 07777 : newFileMode();
+
+    Descriptor file;
+    std::string name;
+    bool unnamed = false;
+    if (temporary == TemporaryFile::UnnamedWhereSupported) {
+        file.reset(::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        unnamed = file.get() >= 0;
+    }
+    if (!unnamed) {
+        int err = 0;
+        file.reset(createNamedTemporary(folder.get(), name, err));
+        if (file.get() < 0) return fileFailure(err, target.path);
+    }
+    auto abandon = [&](FileResult failure) {
+        if (!name.empty()) ::unlinkat(folder.get(), name.c_str(), 0);
+        return failure;
+    };
+
+    copyOwnerAndMode(file.get(), target, mode);
+    if (FileResult written = writeAll(file.get(), bytes); !written.ok()) return abandon(written);
+    if (::fsync(file.get()) != 0) return abandon(fileFailure(errno));
+    if (unnamed && !nameUnnamedTemporary(file.get(), folder.get(), name)) {
+        // Written but cannot be given a name: start again with a named file.
+        file.reset();
+        return replaceFile(target, bytes, TemporaryFile::Named);
+    }
+    if (const int err = file.close(); err != 0) return abandon(fileFailure(err));
+    if (::renameat(folder.get(), name.c_str(), folder.get(), parts.name.c_str()) != 0)
+        return abandon(fileFailure(errno));
+    return syncFolder(folder.get());
+}
+
+// A file with other hard links: the bytes go into a temporary file first,
+// then over the file itself, so every link keeps sharing it.
+FileResult writeInPlace(const SaveTarget& target, std::string_view bytes) {
+    const PathParts parts = splitPath(target.path);
+    const Descriptor folder(::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return fileFailure(errno, target.path);
+    std::string name;
+    int err = 0;
+    Descriptor copy(createNamedTemporary(folder.get(), name, err));
+    if (copy.get() < 0) return fileFailure(err, target.path);
+    auto removeCopy = [&](FileResult result) {
+        ::unlinkat(folder.get(), name.c_str(), 0);
+        return result;
+    };
+    if (FileResult written = writeAll(copy.get(), bytes); !written.ok()) return removeCopy(written);
+    if (::fsync(copy.get()) != 0) return removeCopy(fileFailure(errno));
+    if (const int closeError = copy.close(); closeError != 0) return removeCopy(fileFailure(closeError));
+    if (FileResult synced = syncFolder(folder.get()); !synced.ok()) return removeCopy(synced);
+
+    Descriptor file(::open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (file.get() < 0) return removeCopy(fileFailure(errno));
+    // From here on the file may be part written: the copy stays until it is whole.
+    auto keepCopy = [&](FileResult failure) {
+        failure.reason += "; the new content is kept in " + parts.folder + "/" + name;
+        return failure;
+    };
+    if (FileResult written = writeAll(file.get(), bytes); !written.ok()) return keepCopy(written);
+    if (::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0) return keepCopy(fileFailure(errno));
+    if (::fsync(file.get()) != 0) return keepCopy(fileFailure(errno));
+    if (const int closeError = file.close(); closeError != 0) return keepCopy(fileFailure(closeError));
+    ::unlinkat(folder.get(), name.c_str(), 0);
+    return syncFolder(folder.get());
+}
+
+}  // namespace
+
+FileResult writeFileAtomically(const std::string& path, std::string_view bytes, TemporaryFile temporary) {
+    if (path.empty()) return fileFailure(ENOENT);
+    if (path.ends_with('/')) {
+        // "name/" can only be a folder
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0) return fileFailure(errno, path);
+        return S_ISDIR(status.st_mode) ? FileResult{kErrPathFileAccess, "The target is a folder"} : fileFailure(ENOTDIR);
+    }
+    SaveTarget target;
+    if (FileResult resolved = resolveTarget(path, target); !resolved.ok()) return resolved;
+    if (FileResult refused = refusal(target); !refused.ok()) return refused;
+    if (target.exists && target.status.st_nlink > 1) return writeInPlace(target, bytes);
+    return replaceFile(target, bytes, temporary);
+}
+
+}  // namespace titrex
