@@ -4,10 +4,6 @@
 // block commands.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QClipboard>
-#include <QPlainTextEdit>
-#include <QScrollBar>
 #include <unistd.h>
 
 #include <cmath>
@@ -17,11 +13,8 @@
 #include <string>
 
 #include "analysis/analysis_controller.h"
-#include "gui/analysis_widget.h"
 #include "gui/desktop_application.h"
-#include "gui/grid_view.h"
-#include "gui/main_window.h"
-#include "gui/qt_platform.h"
+#include "gui/offscreen_session.h"
 #include "shell/main_controller.h"
 
 namespace {
@@ -47,14 +40,11 @@ std::string modelRows(int rows) {
 }
 
 // One program for every benchmark, shown, with the start-up's pauses off.
-DesktopApplication* g_program = nullptr;
-DesktopApplication& program() { return *g_program; }
+titrex::OffscreenSession* g_session = nullptr;
+DesktopApplication& program() { return g_session->program(); }
 
 // Everything pending drawn, as the user would see it.
-void drawn() {
-    QCoreApplication::processEvents();
-    program().analysisWidget().repaint();
-}
+void drawn() { g_session->drawPending(); }
 
 void fillGrid(int rows) {
     AnalysisController& window = program().analysis();
@@ -97,12 +87,7 @@ BENCHMARK(BM_OpenALargeFileIntoTheWindow)->Unit(benchmark::kMillisecond)->Iterat
 // One page down in a grid of 100,000 rows, drawn: what scrolling costs a frame.
 void BM_ScrollALargeGridAPage(benchmark::State& state) {
     fillGrid(kLargeFile);
-    QScrollBar* bar = program().analysisWidget().grid()->verticalScrollBar();
-    bar->setValue(0);
-    for (auto _ : state) {
-        bar->setValue(bar->value() + bar->pageStep() > bar->maximum() ? 0 : bar->value() + bar->pageStep());
-        program().analysisWidget().grid()->viewport()->repaint();
-    }
+    for (auto _ : state) g_session->scrollGridOnePage();
 }
 BENCHMARK(BM_ScrollALargeGridAPage)->Unit(benchmark::kMicrosecond);
 
@@ -133,7 +118,7 @@ void BM_RowAndBlockCommands(benchmark::State& state, BlockCommand command) {
             break;
         case BlockCommand::Paste1500Rows:
             state.PauseTiming();
-            QGuiApplication::clipboard()->setText(QString::fromStdString(block));
+            g_session->setClipboardText(block);
             window.grid().setSelection(std::nullopt);
             window.grid().setCurrentCell(1, 1);
             state.ResumeTiming();
@@ -151,19 +136,11 @@ BENCHMARK_CAPTURE(BM_RowAndBlockCommands, paste1500Rows, BlockCommand::Paste1500
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    titrex::OffscreenSession session(argc, argv, 1024, 768);
     benchmark::Initialize(&argc, argv);
-    {
-        DesktopApplication desktop;
-        desktop.platform().setPauseScale(0);
-        desktop.start();
-        desktop.mainWindow().resize(1024, 768);
-        QCoreApplication::processEvents();
-        g_program = &desktop;
-        benchmark::RunSpecifiedBenchmarks();
-        g_program = nullptr;
-    }
+    g_session = &session;
+    benchmark::RunSpecifiedBenchmarks();
+    g_session = nullptr;
     benchmark::Shutdown();
     return 0;
 }

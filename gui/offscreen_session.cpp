@@ -1,0 +1,59 @@
+#include "gui/offscreen_session.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+
+#include "gui/analysis_widget.h"
+#include "gui/desktop_application.h"
+#include "gui/grid_view.h"
+#include "gui/main_window.h"
+#include "gui/qt_platform.h"
+
+namespace titrex {
+
+struct OffscreenSession::Application {
+    QApplication application;
+    Application(int& argc, char** argv) : application(argc, argv) {}
+};
+
+namespace {
+
+int& offscreenArgs(int& argc) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return argc;
+}
+
+}  // namespace
+
+OffscreenSession::OffscreenSession(int& argc, char** argv, int width, int height)
+    : m_application(new Application(offscreenArgs(argc), argv)), m_program(new DesktopApplication()) {
+    m_program->platform().setPauseScale(0);
+    m_program->start();
+    m_program->mainWindow().resize(width, height);
+    QCoreApplication::processEvents();
+}
+
+OffscreenSession::~OffscreenSession() {
+    delete m_program;
+    delete m_application;
+}
+
+void OffscreenSession::drawPending() {
+    QCoreApplication::processEvents();
+    m_program->analysisWidget().repaint();
+}
+
+void OffscreenSession::scrollGridOnePage() {
+    GridView* grid = m_program->analysisWidget().grid();
+    QScrollBar* bar = grid->verticalScrollBar();
+    const int next = bar->value() + bar->pageStep();
+    bar->setValue(next > bar->maximum() ? 0 : next);
+    grid->viewport()->repaint();
+}
+
+void OffscreenSession::setClipboardText(const std::string& text) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+}  // namespace titrex

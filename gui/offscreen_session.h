@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace titrex {
+
+class DesktopApplication;
+
+// The desktop program on Qt's offscreen platform, for benchmarks and
+// scripted runs that need the real windows but no display: the program is
+// started (its start-up pauses skipped) and shown at a given size.
+class OffscreenSession {
+public:
+    OffscreenSession(int& argc, char** argv, int width, int height);
+    ~OffscreenSession();
+    OffscreenSession(const OffscreenSession&) = delete;
+    OffscreenSession& operator=(const OffscreenSession&) = delete;
+
+    DesktopApplication& program() { return *m_program; }
+
+    // Runs every pending event and draws the analysis window again, as the
+    // user would next see it.
+    void drawPending();
+    // Scrolls the analysis grid down by one page, back to the top past the
+    // end, and draws the rows now shown.
+    void scrollGridOnePage();
+    void setClipboardText(const std::string& text);
+
+private:
+    struct Application;
+    Application* m_application;
+    DesktopApplication* m_program;
+};
+
+}  // namespace titrex
