@@ -46,6 +46,8 @@ public:
     std::optional<std::string> gridCharacterTyped(char32_t character, std::string_view cellText);
     // The Delete key on the grid while no cell is being edited.
     void gridDeleteKey();
+    // F2: the current cell enters edit mode.
+    void gridEditKey() { m_view.editCurrentCell(); }
     // The grid's own clipboard keys, while no cell is being edited.
     void gridCopy() { subDropCopy(); }
     void gridCut() { subDropCut(); }

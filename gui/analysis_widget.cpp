@@ -117,6 +117,7 @@ void AnalysisWidget::attach(AnalysisController* controller) {
         return controller->gridCharacterTyped(c, cellText);
     };
     handlers.deleteKey = [controller] { controller->gridDeleteKey(); };
+    handlers.editKey = [controller] { controller->gridEditKey(); };
     handlers.copy = [controller] { controller->gridCopy(); };
     handlers.cut = [controller] { controller->gridCut(); };
     handlers.paste = [controller] { controller->gridPaste(); };

@@ -37,8 +37,8 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
     setObjectName(QStringLiteral("grdData"));
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                    QAbstractItemView::EditKeyPressed);
+    // F2 goes to the window's logic like the other keys.
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
     setTabKeyNavigation(true);
     setWordWrap(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -113,6 +113,8 @@ void GridView::keyPressEvent(QKeyEvent* event) {
         if (event->matches(QKeySequence::Paste) && m_handlers.paste) return m_handlers.paste();
         if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && m_handlers.deleteKey)
             return m_handlers.deleteKey();
+        if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier && m_handlers.editKey)
+            return m_handlers.editKey();
         // A printable key starts an edit of the cell with what it enters,
         // and a refused one starts none.
         const QString text = event->text();

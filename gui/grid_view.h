@@ -17,7 +17,7 @@ struct GridHandlers {
     // A character typed into the current cell, whose text so far is given:
     // what to enter instead, nothing to refuse it.
     std::function<std::optional<std::string>(char32_t character, const std::string& cellText)> characterTyped;
-    std::function<void()> deleteKey, copy, cut, paste, rightButton;
+    std::function<void()> deleteKey, editKey, copy, cut, paste, rightButton;
 };
 
 // The analysis grid: a table whose headers are the grid's captions and row

@@ -124,6 +124,20 @@ private slots:
         QCOMPARE(cell(1, 1), std::string("12"));
     }
 
+    void f2EditsTheCurrentCellKeepingItsText() {
+        typeInto(3, 1, "250");
+        clickCell(3, 1);
+        QTest::keyClick(grid(), Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->text(), QStringLiteral("250"));
+        QTest::keyClick(editor, Qt::Key_End);
+        type("0");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(cell(3, 1), std::string("2500"));
+    }
+
     void deleteClearsTheSelectedBlock() {
         for (int row = 1; row <= 4; ++row) typeInto(row, 1, QString::number(row));
         typeInto(2, 2, "7");
