@@ -6,6 +6,7 @@
 
 #include "engine/text_helpers.h"
 #include "support/file_bytes.h"
+#include "support/four_row_example.h"
 #include "analysis_doubles/recording_analysis_view.h"
 #include "support/temp_folder.h"
 
@@ -14,31 +15,7 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-const char* const kFourRowsReport =
-    "Analysis Name: Spleen\r\n"
-    "Iterations:     4\r\n"
-    "\r\n"
-    "    Proportion:               0.0017060     Frequency:           1 in 586\r\n"
-    "    Proportion - 1 S.E.:      0.0014600     Frequency - 1 S.E.:  1 in 685\r\n"
-    "    Proportion + 1 S.E.:      0.0019933     Frequency + 1 S.E.:  1 in 502\r\n"
-    "\r\n"
-    "  95% Confidence Interval\r\n"
-    "    Lower Proportion:         0.0012574     Lower Frequency:     1 in 795\r\n"
-    "    Upper Proportion:         0.0023146     Upper Frequency:     1 in 432\r\n"
-    "    Log Proportion:          -6.37363       S.E. of Log Prop.:   0.1557\r\n"
-    "\r\n"
-    "  Test for internal inconsistency in the assay\r\n"
-    "    Chi-square (Pearson):     0.165         p-value:             0.9831\r\n"
-    "    Chi-square (Deviance):    0.169         p-value:             0.9824\r\n"
-    "    Degrees of Freedom:       3\r\n"
-    "\r\n"
-    "END\r\n"
-    "\r\n"
-    "Row\t\tDose\t\tResponses\tTested\t\tComments\r\n"
-    "1\t\t1000\t\t20\t\t24\t\t\r\n"
-    "2\t\t500\t\t14\t\t24\t\t\r\n"
-    "3\t\t250\t\t8\t\t24\t\t\r\n"
-    "4\t\t125\t\t4\t\t24\t\t";
+const std::string kFourRowsReport = testing::fourRowsReport("Spleen");
 
 class AnalysisControllerTest : public testing::TempFolderTest {
 protected:
@@ -190,7 +167,7 @@ TEST_F(AnalysisControllerTest, SavingAReportWritesItWithOneMoreLineEnd) {
     platform.calls.clear();
     platform.saveAnswers = {path("spleen.txa")};
     controller.subFileSave();
-    EXPECT_EQ(bytesOf(path("spleen.txa")), std::string(kFourRowsReport) + "\r\n");
+    EXPECT_EQ(bytesOf(path("spleen.txa")), kFourRowsReport + "\r\n");
     EXPECT_EQ(platform.calls, (Calls{"saveFileDialog(Titrex Analysis File|)", "busy(on)",
                                      "caption(Titrex - [" + lowerCaseText(path("spleen.txa")) + "])", "pause(500)", "busy(off)"}));
     EXPECT_EQ(settings.dataDirectory, m_temp.path());
@@ -304,12 +281,12 @@ TEST_F(AnalysisControllerTest, NewStopsWhenTheAnalysisWasNotSaved) {
 // ---- open and append
 
 TEST_F(AnalysisControllerTest, OpeningIntoAnEmptyGridAsksNothing) {
-    writeFile("spleen.txa", std::string(kFourRowsReport) + "\r\n");
+    writeFile("spleen.txa", kFourRowsReport + "\r\n");
     platform.openAnswers = {path("spleen.txa")};
     controller.subFileOpen();
     EXPECT_TRUE(platform.callsStartingWith("messageBox").empty());
     EXPECT_EQ(platform.caption, "Titrex - [" + lowerCaseText(path("spleen.txa")) + "]");
-    EXPECT_EQ(document().resultsText, std::string(kFourRowsReport) + "\r\n");
+    EXPECT_EQ(document().resultsText, kFourRowsReport + "\r\n");
     EXPECT_EQ(view.results, document().resultsText);
     EXPECT_EQ(view.name, "Spleen");
     EXPECT_EQ(document().grid.cellText(4, 1), "125");

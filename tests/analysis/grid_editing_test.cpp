@@ -9,6 +9,19 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+// A window of its own, for tables of cases, with the numbers 1 to 5 in the
+// Dose cells of rows 1 to 5 and the current cell in row 3.
+struct FreshWindow {
+    explicit FreshWindow(AppSettings& settings, int currentColumn)
+        : view(platform), window(platform, view, settings) {
+        for (int row = 1; row <= 5; ++row) window.grid().setCellText(row, 1, std::to_string(row));
+        window.grid().setCurrentCell(3, currentColumn);
+    }
+    ScriptedPlatform platform;
+    RecordingAnalysisView view;
+    AnalysisController window;
+};
+
 class GridEditingTest : public ::testing::Test {
 protected:
     GridEditingTest() : view(platform), controller(platform, view, settings) {}
@@ -141,15 +154,12 @@ TEST_F(GridEditingTest, InsertAsksHowManyRowsGoBeforeTheCurrentRow) {
         {GridBlock{1, 100, 1, 1, false, true}, "messageBox(Insert 10 rows before the current row?|INSERT ROWS?|36)", 10},
     };
     for (const Case& c : cases) {
-        ScriptedPlatform p;
-        RecordingAnalysisView v(p);
-        AnalysisController window(p, v, settings);
+        FreshWindow fresh(settings, 2);
+        AnalysisController& window = fresh.window;
         DataGrid& g = window.grid();
-        for (int row = 1; row <= 5; ++row) g.setCellText(row, 1, std::to_string(row));
-        g.setCurrentCell(3, 2);
         g.setSelection(c.block);
         window.subEditInsert();
-        EXPECT_EQ(p.calls.front(), c.question);
+        EXPECT_EQ(fresh.platform.calls.front(), c.question);
         EXPECT_EQ(g.cellText(2, 1), "2");
         EXPECT_EQ(g.cellText(3, 1), "");
         EXPECT_EQ(g.cellText(3 + c.inserted, 1), "3");
@@ -172,15 +182,12 @@ TEST_F(GridEditingTest, DeleteAsksAboutTheRowsOfTheBlockOrTheCurrentRow) {
         {GridBlock{1, 100, 1, 1, false, true}, "messageBox(Delete 100 rows?|DELETE ROWS?|36)", ""},
     };
     for (const Case& c : cases) {
-        ScriptedPlatform p;
-        RecordingAnalysisView v(p);
-        AnalysisController window(p, v, settings);
+        FreshWindow fresh(settings, 1);
+        AnalysisController& window = fresh.window;
         DataGrid& g = window.grid();
-        for (int row = 1; row <= 5; ++row) g.setCellText(row, 1, std::to_string(row));
-        g.setCurrentCell(3, 1);
         g.setSelection(c.block);
         window.subEditDelete();
-        EXPECT_EQ(p.calls.front(), c.question);
+        EXPECT_EQ(fresh.platform.calls.front(), c.question);
         EXPECT_EQ(g.cellText(3, 1), c.rowThreeAfter) << c.question;
         EXPECT_EQ(g.cellText(3, 0), "3");
         EXPECT_EQ(g.rowCount(), 100);

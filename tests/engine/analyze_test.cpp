@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scripted_window.h"
+#include "support/four_row_example.h"
 #include "support/test_name.h"
 
 namespace titrex {
@@ -48,33 +49,7 @@ TEST(Analyze, FourRowsWithFitTests) {
     EXPECT_NEAR(result->seLog, 0.1556716326, 1e-8);
     EXPECT_NEAR(result->pearsonChiSquare, 0.1647835926, 1e-6);
     EXPECT_NEAR(result->devianceChiSquare, 0.1693367733, 1e-6);
-    EXPECT_EQ(window.results,
-              "Analysis Name: A\r\n"
-              "Iterations:     4\r\n"
-              "\r\n"
-              "    Proportion:               0.0017060     Frequency:           1 in 586\r\n"
-              "    Proportion - 1 S.E.:      0.0014600     Frequency - 1 S.E.:  1 in 685\r\n"
-              "    Proportion + 1 S.E.:      0.0019933     Frequency + 1 S.E.:  1 in 502\r\n"
-              "\r\n"
-              "  95% Confidence Interval\r\n"
-              "    Lower Proportion:         0.0012574     Lower Frequency:     1 in 795\r\n"
-              "    Upper Proportion:         0.0023146     Upper Frequency:     1 in 432\r\n"
-              "    Log Proportion:          -6.37363       S.E. of Log Prop.:   0.1557\r\n"
-              "\r\n"
-              "  Test for internal inconsistency in the assay\r\n"
-              "    Chi-square (Pearson):     0.165         p-value:             0.9831\r\n"
-              "    Chi-square (Deviance):    0.169         p-value:             0.9824\r\n"
-              "    Degrees of Freedom:       3\r\n"
-              "\r\n"
-              "END\r\n"
-              "\r\n"
-              "Titrex Analysis File: [/data/spleen a.txa]\r\n"
-              "\r\n"
-              "Row\t\tDose\t\tResponses\tTested\t\tComments\r\n"
-              "1\t\t1000\t\t20\t\t24\t\t\r\n"
-              "2\t\t500\t\t14\t\t24\t\t\r\n"
-              "3\t\t250\t\t8\t\t24\t\t\r\n"
-              "4\t\t125\t\t4\t\t24\t\t");
+    EXPECT_EQ(window.results, testing::fourRowsReport("A", "/data/spleen a.txa"));
 }
 
 std::string withoutSecondLine(const std::string& text) {
