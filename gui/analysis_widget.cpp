@@ -98,6 +98,8 @@ void AnalysisWidget::attach(AnalysisController* controller) {
     });
     m_model->setPositionHandler([this] { followGridPosition(); });
     m_grid->setGridModel(m_model);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &AnalysisWidget::fitLabelColumn);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &AnalysisWidget::fitLabelColumn);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &AnalysisWidget::currentChanged);
     connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &AnalysisWidget::selectionChanged);
@@ -262,10 +264,27 @@ void AnalysisWidget::setGridHeight(int twips) {
 
 void AnalysisWidget::setColumnWidth(int column, int twips) {
     const int pixels = twipsToPixels(twips, this);
-    if (column == 0)
-        m_grid->verticalHeader()->setFixedWidth(pixels);
-    else
+    if (column == 0) {
+        m_labelWidth = pixels;
+    } else {
         m_grid->setColumnWidth(column - 1, pixels);
+        if (column == 4) m_commentsWidth = pixels;
+    }
+    fitLabelColumn();
+}
+
+void AnalysisWidget::fitLabelColumn() {
+    // The row labels' column widens for long grids, so that a label such
+    // as 100000 is never cut.
+    QHeaderView* labels = m_grid->verticalHeader();
+    const QString widest = QString::number(std::max(m_model != nullptr ? m_model->rowCount() : 0, 1));
+    const int needed = labels->fontMetrics().horizontalAdvance(widest) + 12;
+    const int width = std::max(m_labelWidth, needed);
+    labels->setFixedWidth(width);
+    // The widths were shared out for the designed label column: what the
+    // labels take more comes off the Comments column.
+    if (m_commentsWidth > 0)
+        m_grid->setColumnWidth(3, std::max(twipsToPixels(300, this), m_commentsWidth - (width - m_labelWidth)));
 }
 
 void AnalysisWidget::setNameBoxWidth(int twips) {

@@ -56,6 +56,7 @@ protected:
 
 private:
     void followGridPosition();
+    void fitLabelColumn();
     void currentChanged(const QModelIndex& current, const QModelIndex& previous);
     void selectionChanged();
     void focusChanged(QWidget* old, QWidget* now);
@@ -72,6 +73,8 @@ private:
     bool m_following = false;  // the view is being set from the model
     int m_shownTopRow = 1;
     int m_nameLeft = 0;
+    int m_labelWidth = 0;  // as set; wider when the labels need it
+    int m_commentsWidth = 0;
 };
 
 }  // namespace titrex
