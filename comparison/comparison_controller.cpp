@@ -1,0 +1,245 @@
+#include "comparison/comparison_controller.h"
+
+#include <cmath>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "analysis/text_file.h"
+#include "comparison/compare_report.h"
+#include "comparison/comparison_output.h"
+#include "comparison/read_comparison_entry.h"
+#include "engine/message_style.h"
+
+namespace titrex {
+
+namespace {
+
+constexpr int kOutputPauseMs = 500;
+// Narrower than this, the columns keep their widths.
+constexpr double kNarrowestResizedTwips = 3000;
+
+}  // namespace
+
+ComparisonController::ComparisonController(Platform& platform, ComparisonView& view, AppSettings& settings)
+    : m_platform(platform), m_view(view), m_settings(settings) {}
+
+// ---- window events
+
+void ComparisonController::loaded() {
+    m_view.showMaximized();
+    m_view.setColumnWidth(0, kRowNumberColumnTwips);
+}
+
+void ComparisonController::resized(double widthTwips) {
+    if (!(widthTwips > kNarrowestResizedTwips)) return;
+    const int w = static_cast<int>(std::nearbyint(widthTwips));
+    // Column 1 to 9: the share of the width each takes, as a divisor.
+    static constexpr int kDivisors[] = {7, 8, 15, 15, 10, 10, 8, 10, 10};
+    m_view.suspendRedraw(true);
+    for (int column = 1; column <= kComparisonColumnCount; ++column)
+        m_view.setColumnWidth(column, w / kDivisors[column - 1]);
+    m_view.suspendRedraw(false);
+}
+
+void ComparisonController::showBlankTable() {
+    m_view.suspendRedraw(true);
+    m_grid.setBlankRows(kBlankRowCount);
+}
+
+void ComparisonController::setCommandStates(bool active) {
+    m_platform.setToolButtonEnabled(ToolButton::New, !active);
+    m_platform.setToolButtonEnabled(ToolButton::Delete, active);
+    m_platform.setToolButtonEnabled(ToolButton::Analyze, !active);
+    m_platform.setToolButtonPressed(ToolButton::Compare, active);
+    m_platform.setToolButtonEnabled(ToolButton::Chart, !active);
+    m_platform.setMenuItemEnabled(MenuItem::FileNew, !active);
+    m_platform.setMenuItemEnabled(MenuItem::EditDelete, active);
+    m_platform.setMenuItemEnabled(MenuItem::AnalyzeAnalyze, !active);
+    // Compare Analyses comes back with the others: it is how the user
+    // brings the window back to the front.
+    m_platform.setMenuItemEnabled(MenuItem::AnalyzeCompare, !active);
+    m_platform.setMenuItemEnabled(MenuItem::AnalyzeChart, !active);
+}
+
+void ComparisonController::activated() {
+    m_savedCaption = m_platform.parentCaption();
+    m_platform.setParentCaption(kComparisonTitle);
+    showBlankTable();
+    setCommandStates(true);
+
+    // Files that give no row, for whatever reason, are passed over: the
+    // table lists the analyses there are.
+    std::vector<ComparisonEntry> rows;
+    for (const std::string& path : listAnalysisFiles(m_settings.dataDirectory).paths) {
+        EntryReading reading = readComparisonEntryFile(path);
+        if (reading.ok()) rows.push_back(std::move(reading.entry));
+    }
+    m_grid.setRows(std::move(rows));
+    if (m_grid.rowCount() > 0) {
+        m_grid.setCurrentRow(1);
+        m_grid.paintRow(1, kComparisonRowColour);
+    }
+    compareRows(1);
+    m_view.refresh();
+    m_platform.busy(false);
+}
+
+void ComparisonController::deactivated() {
+    m_platform.setParentCaption(m_savedCaption);
+    setCommandStates(false);
+    // Redrawing stays suspended until the next activation rebuilds the table.
+    showBlankTable();
+}
+
+void ComparisonController::currentRowMoved(int newRow) {
+    const int oldRow = m_grid.currentRow();
+    if (newRow == oldRow || newRow < 1 || newRow > m_grid.rowCount()) return;
+    m_grid.setCurrentRow(newRow);
+    m_grid.paintRow(oldRow, kOtherRowColour);
+    m_grid.paintRow(newRow, kComparisonRowColour);
+    compareRows(newRow);
+}
+
+void ComparisonController::deleteKeyReleased() {
+    const std::optional<GridBlock> block = m_view.selectedBlock();
+    if (!block || !block->allColumns) return;
+    if (block->allRows)
+        deleteRowsAndCompare(1, m_grid.rowCount());
+    else
+        deleteRowsAndCompare(block->firstRow, block->lastRow);
+}
+
+// ---- rows
+
+void ComparisonController::compareRows(int comparisonRow) {
+    // One update for the whole pass.
+    m_view.suspendRedraw(true);
+    m_grid.compareRows(comparisonRow);
+    m_view.suspendRedraw(false);
+}
+
+void ComparisonController::deleteRowsAndCompare(int firstRow, int lastRow) {
+    m_view.suspendRedraw(true);
+    m_grid.deleteRows(firstRow, lastRow);
+    m_grid.cutToLastRowWithText();
+    if (m_grid.rowCount() > 0) {
+        m_grid.setCurrentRow(1);
+        m_grid.paintComparisonRow(1);
+        compareRows(1);
+    }
+    m_view.suspendRedraw(false);
+    m_view.refresh();
+}
+
+void ComparisonController::subEditDelete() {
+    const std::optional<GridBlock> block = m_view.selectedBlock();
+    int first = m_grid.currentRow();
+    int last = first;
+    std::string question = "Delete the current row?";
+    std::string title = "DELETE ROW?";
+    if (block) {
+        first = block->allRows ? 1 : block->firstRow;
+        last = block->allRows ? m_grid.rowCount() : block->lastRow;
+        question = "Delete " + std::to_string(last - first + 1) + " rows?";
+        title = "DELETE ROWS?";
+    }
+    if (m_settings.confirmDelete && m_platform.messageBox({question, title, kStyleQuestionYesNo}) != kAnswerYes)
+        return;
+    // An empty table has no current row: nothing to delete.
+    if (first < 1) return;
+    deleteRowsAndCompare(first, last);
+}
+
+void ComparisonController::subFileOpen() {
+    FileDialogRequest request;
+    request.title = "Titrex Analysis File";
+    request.filter = "Titrex Analysis Files (*.txa)|*.txa|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+    request.defaultExtension = "txa";
+    request.startFolder = m_settings.dataDirectory;
+    request.fileMustExist = true;
+    request.pathMustExist = true;
+    request.hideReadOnly = true;
+    const std::optional<std::string> path = m_platform.openFileDialog(request);
+    if (!path) return;
+    m_dialogFileName = *path;
+    m_settings.dataDirectory = m_platform.currentFolder();
+    EntryReading reading = readComparisonEntryFile(*path);
+    if (reading.ok()) {
+        const bool only = m_grid.rowCount() == 0;
+        m_grid.appendRow(std::move(reading.entry), only ? kComparisonRowColour : kOtherRowColour);
+        if (only) m_grid.setCurrentRow(1);
+    }
+    compareRows(m_grid.currentRow());
+}
+
+// ---- output
+
+void ComparisonController::subFileSave() {
+    FileDialogRequest request;
+    request.title = "Titrex Comparison File";
+    request.filter = "Titrex Comparison Files (*.txc)|*.txc|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+    request.defaultExtension = "txc";
+    request.proposedName = m_dialogFileName;
+    request.overwritePrompt = true;
+    request.pathMustExist = true;
+    request.noReadOnlyReturn = true;
+    request.hideReadOnly = true;
+    const std::optional<std::string> path = m_platform.saveFileDialog(request);
+    if (!path) {
+        m_dialogFileName.clear();
+        return;
+    }
+    m_dialogFileName = *path;
+    m_platform.busy(true);
+    const std::string report = subCompareReport(m_grid.table(), m_grid.currentRow());
+    const FileResult written = writeTextFile(*path, comparisonFileText(report));
+    if (!written.ok()) {
+        // Passing over the failure in silence would leave the user believing
+        // the comparison is on disk.
+        m_platform.busy(false);
+        m_platform.messageBox({"The Titrex comparison file was not saved:\r\n\r\n" + *path + "\r\n\r\n" +
+                                   written.reason + ".",
+                               "FILE NOT SAVED", kStyleExclamationOk});
+        return;
+    }
+    m_platform.pause(kOutputPauseMs);
+    m_platform.busy(false);
+}
+
+void ComparisonController::subFilePrint() {
+    if (!m_platform.printDialog()) return;
+    m_platform.busy(true);
+    const std::string report = subCompareReport(m_grid.table(), m_grid.currentRow());
+    const std::string failure = m_platform.print(comparisonPrintJob(report, m_platform.today()));
+    if (!failure.empty()) {
+        m_platform.busy(false);
+        m_platform.messageBox(
+            {"The Titrex comparison was not printed:\r\n\r\n" + failure, "NOT PRINTED", kStyleExclamationOk});
+        return;
+    }
+    m_platform.pause(kOutputPauseMs);
+    m_platform.busy(false);
+}
+
+void ComparisonController::subFileCopy() {
+    m_platform.busy(true);
+    m_platform.setClipboardText(comparisonClipboardText(m_grid.table()));
+    m_platform.pause(kOutputPauseMs);
+    m_platform.busy(false);
+}
+
+bool ComparisonController::runCommand(std::string_view name) {
+    static const std::map<std::string_view, void (ComparisonController::*)()> kCommands = {
+        {"subEditDelete", &ComparisonController::subEditDelete}, {"subFileCopy", &ComparisonController::subFileCopy},
+        {"subFileOpen", &ComparisonController::subFileOpen},     {"subFilePrint", &ComparisonController::subFilePrint},
+        {"subFileSave", &ComparisonController::subFileSave},
+    };
+    const auto found = kCommands.find(name);
+    if (found == kCommands.end()) return false;
+    (this->*found->second)();
+    return true;
+}
+
+}  // namespace titrex

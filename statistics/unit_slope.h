@@ -1,0 +1,32 @@
+#pragma once
+
+#include <span>
+
+#include "engine/likelihood_maximum.h"
+
+namespace titrex {
+
+// Whether the single-hit model's unit slope holds: the binomial model
+// ln(-ln(1 - mu)) = a + b ln(dose) fitted by maximum likelihood, and b = 1
+// tested by the likelihood ratio against the single-hit maximum (1 degree
+// of freedom) and by Wald, z = (b - 1) / S.E.(b) with the S.E. from the
+// expected information (as R's glm gives it).
+struct UnitSlopeTest {
+    enum class Status {
+        kTested,
+        kOneDistinctDose,  // no slope to estimate
+        kNoFiniteSlope,    // the responses are separated by dose: the likelihood grows as b -> +-inf
+    };
+    Status status = Status::kTested;
+    double slope = 0;
+    double seSlope = 0;
+    double likelihoodRatio = 0;  // chi-square, 1 df
+    double likelihoodRatioP = 1;
+    double waldZ = 0;
+    double waldP = 1;
+};
+
+// `doses` from totalsByDose; `singleHit` is singleHitMaximum of them.
+UnitSlopeTest testUnitSlope(std::span<const WeightedRow> doses, const Likelihood& singleHit);
+
+}  // namespace titrex

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "reference_data.h"
+#include "statistics/dose_totals.h"
+#include "statistics/profile_interval.h"
+#include "statistics/single_hit_maximum.h"
+#include "statistics/unit_slope.h"
+#include "support/test_name.h"
+
+namespace titrex {
+namespace {
+
+using testing::relativelyNear;
+using Status = UnitSlopeTest::Status;
+
+struct SingleHitCase {
+    const char* name;
+    std::vector<double> doses, responses, tested;
+    double logProportion, seLog;
+    double profileLower, profileUpper;  // of ln f
+    bool profileUpperAtOne;
+    Status slopeStatus;
+    double slope, seSlope, likelihoodRatio, likelihoodRatioP, waldZ, waldP;
+};
+
+// R 4.2.2 (tools/statistics-reference.R): the single-hit maximum from
+// uniroot on the score, checked against glm(cbind(R, T - R) ~ 1, offset =
+// log(dose), binomial(link = "cloglog")); its S.E. from the expected
+// information; the profile interval from uniroot on 2 (l(max) - l(a)) -
+// qchisq(0.95, 1); the slope and its S.E. from glm(... ~ log(dose)) run to
+// full convergence, the likelihood ratio against the single-hit maximum,
+// its p from pchisq, the Wald p from pnorm.
+const SingleHitCase kCases[] = {
+    {"four rows", {1000, 500, 250, 125}, {20, 14, 8, 4}, {24, 24, 24, 24},
+     -6.3736298328279384, 0.15567163255661101, -6.6932596424993607, -6.0784038140001799, false,
+     Status::kTested, 1.0885971146404445, 0.22900806368440657, 0.15283062076152021, 0.69584486014351621, 0.38687334068087309, 0.6988499783871529},
+    {"one row", {100}, {12}, {24},
+     -4.9716831065697562, 0.29448889205180617, -5.6055370989870115, -4.4408338487135772, false,
+     Status::kOneDistinctDose, 0, 0, 0, 1, 0, 1},
+    {"rare cells 1 in 10^6", {300000, 1000000, 3000000, 10000000}, {6, 15, 23, 24}, {24, 24, 24, 24},
+     -13.812281232784176, 0.17800957840900505, -14.171553529358432, -13.470059959831771, false,
+     Status::kTested, 1.0466158148514726, 0.21879167053893467, 0.045899650953046489, 0.83035831527380988, 0.21306028121018969, 0.83127994432189334},
+    {"near 0% response", {10, 30, 100}, {1, 0, 1}, {48, 48, 48},
+     -8.1114401565173662, 0.70836205265554397, -9.9055411657480441, -6.9839304456378803, false,
+     Status::kTested, 0.020059399259081682, 0.75166898971141338, 1.5522781850574425, 0.21279943396924941, -1.3036863488503692, 0.19234054575123744},
+    {"near 0% response separated", {10, 30, 100}, {0, 0, 1}, {48, 48, 48},
+     -8.8053564071894819, 0.99920360470246439, -11.6690357066439, -7.3230338419792043, false,
+     Status::kNoFiniteSlope, 0, 0, 0, 1, 0, 1},
+    {"near 100% response", {1000, 3000, 10000}, {23, 24, 23}, {24, 24, 24},
+     -6.6858972757928656, 0.20754594468518406, -7.0582264389563116, -6.325278394340681, false,
+     Status::kTested, -0.0049254118811138383, 0.2068697189323998, 25.893760923041096, 3.6073319320191372e-07, -4.8577695037595134, 1.1871549148206286e-06},
+    {"near 100% response separated", {1000, 3000, 10000}, {23, 24, 24}, {24, 24, 24},
+     -5.7499357203555777, 0.30608641626350575, -6.3221192568290334, -5.1120652196376311, false,
+     Status::kNoFiniteSlope, 0, 0, 0, 1, 0, 1},
+    {"one distinct dose", {100, 100, 100}, {5, 7, 6}, {24, 24, 24},
+     -5.8510695096953294, 0.23651589118533528, -6.3528757386481622, -5.4202441830703938, false,
+     Status::kOneDistinctDose, 0, 0, 0, 1, 0, 1},
+    {"two doses", {50, 400}, {10, 20}, {24, 24},
+     -5.1350528772564052, 0.22343098268217207, -5.5615940397989503, -4.7379083177525247, false,
+     Status::kTested, 0.57767638904319463, 0.19672079392724132, 4.1719961159884562, 0.041097353960810899, -2.1468173370274468, 0.031807826553127326},
+    {"slope one half", {10, 30, 100, 300, 1000, 3000}, {10, 15, 24, 34, 43, 47}, {48, 48, 48, 48, 48, 48},
+     -5.5175763424422692, 0.1221041499942649, -5.7263060036845799, -5.3172943027801409, false,
+     Status::kTested, 0.50170947906041241, 0.054527333281936485, 62.057380632285913, 3.3359371177725685e-15, -9.1383621928318011, 6.3405265961827926e-20},
+    {"slope far from one", {10, 100, 1000, 3000}, {197, 316, 432, 460}, {500, 500, 500, 500},
+     -5.9283590256295806, 0.049629211329365312, -5.9995615383808492, -5.8581162998521608, false,
+     Status::kTested, 0.28703175104126344, 0.014908420724486031, 1524.6345463464938, 0, -47.8231908083823, 0},
+    {"proportion near one", {1, 2}, {14, 20}, {24, 24},
+     -0.12060192891242415, 0.18681499626434758, -0.50327292291165626, 0, true,
+     Status::kTested, 1.0332494123852924, 0.54173560804542731, 0.0037712864692025505, 0.95103205070898333, 0.061375718877434968, 0.95105998942428849},
+};
+
+std::vector<WeightedRow> totalsOf(const SingleHitCase& c) {
+    return totalsByDose(testing::dilutionSet({c.doses, c.responses, c.tested}));
+}
+
+class SingleHitStatistics : public ::testing::TestWithParam<SingleHitCase> {
+protected:
+    std::vector<WeightedRow> doses = totalsOf(GetParam());
+    // The engine's report is near the maximum, not at it; any start serves.
+    Likelihood maximum = singleHitMaximum(doses, std::vector<double>{GetParam().logProportion + 0.01});
+};
+
+TEST_P(SingleHitStatistics, MaximumAgreesWithR) {
+    EXPECT_NEAR(maximum.a, GetParam().logProportion, 1e-10);
+    EXPECT_TRUE(relativelyNear(1 / std::sqrt(maximum.fisher), GetParam().seLog, 1e-9));
+}
+
+TEST_P(SingleHitStatistics, ProfileIntervalAgreesWithRToTenDigitsOfTheProportion) {
+    const ProfileInterval interval = profileLikelihoodInterval(doses, maximum);
+    // 1e-10 in ln f is 1e-10 relative in f.
+    EXPECT_NEAR(interval.lowerLogProportion, GetParam().profileLower, 1e-10);
+    EXPECT_NEAR(interval.upperLogProportion, GetParam().profileUpper, 1e-10);
+    EXPECT_EQ(interval.upperAtProportionOne, GetParam().profileUpperAtOne);
+}
+
+TEST_P(SingleHitStatistics, UnitSlopeTestAgreesWithR) {
+    const SingleHitCase& c = GetParam();
+    const UnitSlopeTest test = testUnitSlope(doses, maximum);
+    ASSERT_EQ(test.status, c.slopeStatus);
+    if (test.status != Status::kTested) return;
+    EXPECT_TRUE(relativelyNear(test.slope, c.slope, 1e-9));
+    EXPECT_TRUE(relativelyNear(test.seSlope, c.seSlope, 1e-9));
+    EXPECT_TRUE(relativelyNear(test.likelihoodRatio, c.likelihoodRatio, 1e-9));
+    EXPECT_TRUE(relativelyNear(test.likelihoodRatioP, c.likelihoodRatioP, 1e-8));
+    EXPECT_TRUE(relativelyNear(test.waldZ, c.waldZ, 1e-9));
+    EXPECT_TRUE(relativelyNear(test.waldP, c.waldP, 1e-8));
+}
+
+INSTANTIATE_TEST_SUITE_P(R, SingleHitStatistics, ::testing::ValuesIn(kCases),
+                         [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
+
+struct StatmodCase {
+    const char* name;
+    double slope, seSlope, likelihoodRatioP, waldP;
+};
+
+// statmod 1.5.0, elda(response, dose, tested, test.unit.slope = TRUE):
+// test.slope.wald and test.slope.lr. elda runs glm at its default
+// tolerance (1e-8 on the deviance), which leaves its slope uncertain in
+// the 7th decimal and a tiny p in the 5th digit.
+const StatmodCase kStatmod[] = {
+    {"four rows", 1.0885970873640716, 0.22900825994370619, 0.69584486014353386, 0.6988503120318823},
+    {"rare cells 1 in 10^6", 1.0466158114534225, 0.21879160151478019, 0.83035821877791127, 0.83127990400865359},
+    {"near 0% response", 0.020059398709173327, 0.75166898157365825, 0.21279943396924672, 0.19234054068745277},
+    {"near 100% response", -0.0049258683143434184, 0.20686967087350824, 3.6073319320809378e-07, 1.1871349255578982e-06},
+    {"two doses", 0.57767638904318763, 0.19672079279376603, 0.041097353960811045, 0.031807825567972181},
+    {"slope one half", 0.50170947903171903, 0.054527332012696515, 3.3359371177533585e-15, 6.34051409596718e-20},
+    {"slope far from one", 0.287031750865541, 0.014908420528543333, 0, 0},
+    {"proportion near one", 1.0332494123852702, 0.5417356043617777, 0.95103205070900076, 0.95105998909196043},
+};
+
+TEST(SingleHitStatistics, UnitSlopeTestAgreesWithStatmod) {
+    for (const StatmodCase& s : kStatmod) {
+        const SingleHitCase* c = nullptr;
+        for (const SingleHitCase& candidate : kCases)
+            if (std::string(candidate.name) == s.name) c = &candidate;
+        ASSERT_NE(c, nullptr) << s.name;
+        const std::vector<WeightedRow> doses = totalsOf(*c);
+        const UnitSlopeTest test = testUnitSlope(doses, singleHitMaximum(doses, std::vector<double>{}));
+        EXPECT_NEAR(test.slope, s.slope, 1e-6) << s.name;
+        EXPECT_NEAR(test.seSlope, s.seSlope, 1e-6) << s.name;
+        EXPECT_TRUE(relativelyNear(test.likelihoodRatioP, s.likelihoodRatioP, 1e-6)) << s.name;
+        EXPECT_TRUE(relativelyNear(test.waldP, s.waldP, 1e-4)) << s.name;
+    }
+}
+
+}  // namespace
+}  // namespace titrex
