@@ -300,7 +300,8 @@ bool AnalysisController::save() {
     m_dialogFileName = *path;
     m_platform.busy(true);
     takeDialogFolder();
-    const FileResult written = saveAnalysisFile(m_document, *path, content.text);
+    m_lastSaveStatus = saveAnalysisFile(m_document, *path, content.text);
+    const FileResult& written = m_lastSaveStatus;
     if (!written.ok()) {
         m_platform.busy(false);
         ask("The Titrex analysis file was not saved:\r\n\r\n" + *path + "\r\n\r\n" + written.reason + ".",
@@ -344,15 +345,29 @@ void AnalysisController::subFileOpen() {
 }
 
 void AnalysisController::loadAnalysisFile(const std::string& path) {
+    load([&](AppendChoice choice) { return titrex::loadAnalysisFile(m_document, path, choice); });
+}
+
+void AnalysisController::loadAnalysisText(const std::string& path, std::string_view text) {
+    load([&](AppendChoice choice) { return titrex::loadAnalysisText(m_document, path, text, choice); });
+}
+
+template <typename Load>
+void AnalysisController::load(Load read) {
     AppendChoice choice = AppendChoice::No;
     if (m_document.grid.lastDataRow() > 0) {
         m_platform.busy(false);
         const int answer = ask("Append this data to the existing data?", "APPEND DATA?", kStyleQuestionYesNoCancelNoDefault);
-        if (answer == kAnswerCancel) return;
+        if (answer == kAnswerCancel) {
+            m_lastLoad = {};
+            m_lastLoad.status = LoadStatus::Cancelled;
+            return;
+        }
         choice = answer == kAnswerYes ? AppendChoice::Yes : AppendChoice::No;
     }
     m_platform.busy(true);
-    const LoadOutcome outcome = titrex::loadAnalysisFile(m_document, path, choice);
+    m_lastLoad = read(choice);
+    const LoadOutcome& outcome = m_lastLoad;
     // The caption is set before the file is read, so it stands also when
     // the read fails; so do the emptied grid and name of a replacing load.
     if (outcome.appended)

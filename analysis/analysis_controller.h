@@ -62,6 +62,13 @@ public:
 
     // The loading half of Open: the append question, then the file.
     void loadAnalysisFile(const std::string& path);
+    // The same with the file's text already read (CR LF lines), for
+    // standard input; `path` is the file the window is then tied to.
+    void loadAnalysisText(const std::string& path, std::string_view text);
+    // How the last load ended, for callers that report it their own way.
+    const LoadOutcome& lastLoad() const { return m_lastLoad; }
+    // What the last save that reached the file wrote; ok when it did.
+    const FileResult& lastSaveStatus() const { return m_lastSaveStatus; }
 
     // The result of the last analysis that produced a report, for callers
     // that want the numbers as well as the report.
@@ -100,6 +107,8 @@ private:
     void setName(const std::string& name);
     void setDocumentTitle();
     void takeDialogFolder();
+    template <typename Load>
+    void load(Load read);
 
     Platform& m_platform;
     AnalysisView& m_view;
@@ -109,6 +118,8 @@ private:
     // or save dialog, emptied by a cancelled save dialog.
     std::string m_dialogFileName;
     std::optional<AnalysisResult> m_lastResult;
+    LoadOutcome m_lastLoad;
+    FileResult m_lastSaveStatus;
 };
 
 }  // namespace titrex

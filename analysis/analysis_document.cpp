@@ -1,6 +1,10 @@
 #include "analysis/analysis_document.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "analysis/analysis_file.h"
+#include "engine/error_numbers.h"
 #include "engine/table_text.h"
 #include "engine/utf8.h"
 
@@ -45,10 +49,10 @@ LoadStart beginLoad(AnalysisDocument& document, const std::string& path, AppendC
     return start;
 }
 
-void finishLoad(AnalysisDocument& document, const LoadStart& start, const AnalysisFileContent& content) {
+void finishLoad(AnalysisDocument& document, const LoadStart& start, AnalysisFileContent& content) {
     if (content.hasName && !start.appending) {
         document.analysisName = content.name;
-        document.resultsText = content.resultsText;
+        document.resultsText = std::move(content.resultsText);
         document.analysisChanged = false;
     } else {
         if (content.hasName) document.analysisName += " / " + content.name;
@@ -97,9 +101,18 @@ LoadOutcome load(AnalysisDocument& document, const std::string& path, AppendChoi
         outcome.status = LoadStatus::Cancelled;
         return outcome;
     }
-    const AnalysisFileRead content = read(start.appending);
-    if (!content.ok()) return failed(content.status);
-    finishLoad(document, start, content.content);
+    // Like any other failure of the read, running out of memory on a huge
+    // file ends the load with its error number, never the program.
+    try {
+        AnalysisFileRead content = read(start.appending);
+        if (!content.ok()) return failed(content.status);
+        outcome.skippedDataLines = content.content.skippedDataLines;
+        finishLoad(document, start, content.content);
+    } catch (const std::bad_alloc&) {
+        return failed({kErrOutOfMemory, "out of memory"});
+    } catch (const std::length_error&) {
+        return failed({kErrOutOfMemory, "out of memory"});
+    }
     outcome.appended = start.appending;
     return outcome;
 }

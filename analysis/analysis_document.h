@@ -33,6 +33,7 @@ struct LoadOutcome {
     bool appended = false;  // the rows went after the existing data
     int errorNumber = 0;    // for Failed
     std::string reason;     // for Failed
+    int skippedDataLines = 0;  // data lines before the file's last paragraph, which the load leaves out
     bool ok() const { return status == LoadStatus::Loaded; }
 };
 

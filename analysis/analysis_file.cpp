@@ -11,6 +11,7 @@ namespace titrex {
 namespace {
 
 constexpr std::string_view kNameLabel = "Analysis Name: ";
+constexpr std::string_view kFileLabel = "Titrex Analysis File: [";
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kParagraphBreak = "\r\n\r\n";
 
@@ -30,6 +31,22 @@ void commasToTabs(std::string& text, int fieldCount) {
             }
         }
     }
+}
+
+// Data lines: three fields or more (two TABs or two commas) and a leading
+// number that is not zero, which caption lines, the name and file lines and
+// a report's own lines do not have.
+int dataLikeLines(std::string_view text) {
+    int count = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(kCrLf, start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        const bool fields =
+            std::count(line.begin(), line.end(), '\t') >= 2 || std::count(line.begin(), line.end(), ',') >= 2;
+        if (fields && !startsWithZero(line)) ++count;
+        start = end + kCrLf.size();
+    }
+    return count;
 }
 
 }  // namespace
@@ -54,8 +71,10 @@ AnalysisFileRead ParseAnalysisText(std::string_view text, bool appending) {
     fnReplaceAll(table, "\t\t", "\t");
     while (table.ends_with(kParagraphBreak)) table.resize(table.size() - 2);
     // The data are the file's last paragraph; a report or name comes before it.
-    if (const std::size_t last = table.rfind(kParagraphBreak); last != std::string::npos)
+    if (const std::size_t last = table.rfind(kParagraphBreak); last != std::string::npos) {
+        content.skippedDataLines = dataLikeLines(std::string_view(table).substr(0, last));
         table.erase(0, last + kParagraphBreak.size());
+    }
 
     if (appending && startsWithZero(table)) {
         const std::size_t firstBreak = table.find(kCrLf);
@@ -95,7 +114,7 @@ std::string ComposeDataText(std::string_view currentPath, std::string_view analy
                             std::string_view writtenTable) {
     std::string text;
     if (!currentPath.empty()) {
-        text += "Titrex Analysis File: [";
+        text += kFileLabel;
         text += lowerCaseText(currentPath);
         text += "]\r\n\r\n";
     }
@@ -109,9 +128,7 @@ std::string ComposeDataText(std::string_view currentPath, std::string_view analy
 }
 
 FileResult WriteAnalysisFile(const std::string& path, std::string_view text) {
-    std::string content(text);
-    content += kCrLf;
-    return writeTextFile(path, content);
+    return writeTextFile(path, text, kCrLf);
 }
 
 }  // namespace titrex

@@ -17,6 +17,9 @@ struct AnalysisFileContent {
     int fieldCount = 3;         // 3 Dose..Tested, 4 with Comments, 5 with a row label first
     bool firstLineIsHeader = false;  // only when replacing: the table starts with captions
     int lineCount = 1;          // 1 + the CRs of table after its first character
+    // Lines laid out as data (two TABs or two commas at least) before the
+    // last paragraph, which only that paragraph's rows are taken from.
+    int skippedDataLines = 0;
 };
 
 // Either the content or, with status not ok, the error that stopped the read.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <istream>
+#include <new>
 
 #include "engine/error_numbers.h"
 #include "engine/utf8.h"
@@ -177,8 +178,15 @@ FileResult readStreamBytes(std::istream& in, std::string& bytes, std::size_t max
     return {};
 }
 
-FileResult writeTextFile(const std::string& path, std::string_view text) {
-    return writeFileAtomically(path, encodeFileText(text));
+FileResult writeTextFile(const std::string& path, std::string_view text, std::string_view ending) {
+    std::string bytes;
+    try {
+        bytes = encodeFileText(text);
+        bytes += ending;
+    } catch (const std::bad_alloc&) {
+        return {kErrOutOfMemory, "out of memory"};
+    }
+    return writeFileAtomically(path, bytes);
 }
 
 }  // namespace titrex

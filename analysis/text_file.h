@@ -75,7 +75,8 @@ enum class TemporaryFile { UnnamedWhereSupported, Named };
 FileResult writeFileAtomically(const std::string& path, std::string_view bytes,
                                TemporaryFile temporary = TemporaryFile::UnnamedWhereSupported);
 
-// encodeFileText, then writeFileAtomically.
-FileResult writeTextFile(const std::string& path, std::string_view text);
+// encodeFileText of the text, then the ASCII `ending`, written with
+// writeFileAtomically. Memory too short for the bytes is error 7.
+FileResult writeTextFile(const std::string& path, std::string_view text, std::string_view ending = {});
 
 }  // namespace titrex

@@ -1,18 +1,29 @@
-#include <iostream>
-#include <iterator>
-#include <optional>
-#include <sstream>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <new>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <utility>
+
+#include "analysis/analysis_controller.h"
 #include "analysis/analysis_document.h"
-#include "analysis/analysis_file.h"
+#include "analysis/app_settings.h"
 #include "analysis/text_file.h"
+#include "app/absolute_path.h"
+#include "app/command_line_platform.h"
 #include "app/command_options.h"
 #include "app/commands.h"
-#include "app/headless_window.h"
 #include "app/json.h"
-#include "engine/analyze.h"
+#include "app/null_analysis_view.h"
+#include "app/standard_output.h"
+#include "app/terminal_text.h"
+#include "engine/error_numbers.h"
 #include "engine/number_reading.h"
-#include "engine/run_time_error.h"
 
 namespace titrex {
 
@@ -26,17 +37,24 @@ const char* const kUsage =
     "Options:\n"
     "  --name NAME            use NAME as the analysis name instead of the file's\n"
     "  --more-iterations N    answer N whenever 20 passes have not converged\n"
-    "                         (default 0: give up; a negative N reports unconverged)\n"
+    "                         (default 0: give up; a negative N reports unconverged);\n"
+    "                         a file still not converged after 10000 passes in all\n"
+    "                         is given up\n"
     "  --json                 print one JSON array of the unrounded results instead\n"
-    "  --save DIR             also save each report into DIR as an analysis file\n"
+    "                         (always UTF-8: bytes that are not become U+FFFD)\n"
+    "  --save DIR             also save each report into DIR as an analysis file,\n"
+    "                         before it is printed\n"
     "  --help                 show this text\n"
     "\n"
-    "Exit status: 0 when every file gave a report, 1 when any did not, 2 for a\n"
-    "usage error.\n";
+    "Files over 1 GiB are not read. Messages on standard error show control\n"
+    "characters as escapes and cut long texts.\n"
+    "\n"
+    "Exit status: 0 when every file gave a report (and was saved), 1 when any did\n"
+    "not or the output could not be written, 2 for a usage error.\n";
 
 struct Options {
     std::optional<std::string> name;
-    std::string moreIterations = "0";
+    int moreIterations = 0;
     bool json = false;
     std::optional<std::string> saveFolder;
     std::vector<std::string> files;
@@ -49,50 +67,49 @@ constexpr OptionSpec kOptions[] = {
     {"--save", true},
 };
 
+// A whole number of passes the input box can take: a 32-bit integer.
+std::optional<int> parsePassCount(const std::string& text) {
+    const std::optional<double> number = parseDecimal(text);
+    if (!number || !std::isfinite(*number) || std::trunc(*number) != *number) return std::nullopt;
+    if (*number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(*number);
+}
+
 // Parses the arguments; gives nothing after printing a usage error.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::ostream& err, bool& help) {
     const CommandLine line = parseCommandLine(args, kOptions);
     help = line.help;
     Options options;
     if (help) return options;
-    if (!line.error.empty()) {
-        err << "titrex analyze: " << line.error << "\n";
+    auto usageError = [&](const std::string& text) {
+        err << "titrex analyze: " << terminalText(text) << "\n";
         return std::nullopt;
-    }
+    };
+    if (!line.error.empty()) return usageError(line.error);
     for (const auto& [name, value] : line.options) {
         if (name == "--json") {
             options.json = true;
         } else if (name == "--name") {
+            // The name box holds one line; a line break would make the
+            // report's name line read back as another name.
+            if (value.find_first_of("\r\n") != std::string::npos) return usageError("--name cannot hold a line break");
             options.name = value;
         } else if (name == "--save") {
+            if (value.empty()) return usageError("--save needs a folder");
             options.saveFolder = value;
         } else if (name == "--more-iterations") {
-            const auto number = parseDecimal(value);
-            if (!number || *number != static_cast<double>(static_cast<long long>(*number))) {
-                err << "titrex analyze: --more-iterations needs a whole number, not '" << value << "'\n";
-                return std::nullopt;
-            }
-            options.moreIterations = value;
+            const std::optional<int> passes = parsePassCount(value);
+            if (!passes)
+                return usageError("--more-iterations needs a whole number from -2147483648 to 2147483647, not '" +
+                                  value + "'");
+            options.moreIterations = *passes;
         }
     }
     options.files = line.operands;
-    if (options.files.empty()) {
-        err << "titrex analyze: no FILE given\n";
-        return std::nullopt;
-    }
+    if (options.files.empty()) return usageError("no FILE given");
+    if (std::count(options.files.begin(), options.files.end(), "-") > 1)
+        return usageError("standard input ('-') can be read only once");
     return options;
-}
-
-// A message on one line: its line breaks and runs of blanks become one blank.
-std::string oneLine(const std::string& text) {
-    std::string line;
-    line.reserve(text.size());
-    for (char c : text) {
-        if (c == '\r' || c == '\n') c = ' ';
-        if (c == ' ' && !line.empty() && line.back() == ' ') continue;
-        line.push_back(c);
-    }
-    return line;
 }
 
 std::string resultJson(const std::string& file, const std::string& name, const AnalysisResult& r) {
@@ -139,65 +156,149 @@ std::string failureJson(const std::string& file, const std::string& title, const
 
 std::string saveName(const std::string& file) { return file == "-" ? "stdin.txa" : proposedSaveName(file); }
 
-// Analyses one file; prints its report (or collects its JSON). Gives true
-// when a report was produced.
-bool analyzeFile(const std::string& file, const Options& options, std::istream& in, std::ostream& out,
-                 std::ostream& err, std::vector<std::string>& jsonItems) {
-    AnalysisDocument document;
-    LoadOutcome load;
-    if (file == "-") {
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        load = loadAnalysisText(document, "", decodeFileText(bytes), AppendChoice::No);
-    } else {
-        load = loadAnalysisFile(document, file, AppendChoice::No);
-    }
-    if (!load.ok()) {
-        err << "titrex: " << file << ": could not load the data: " << load.reason << " (error " << load.errorNumber
-            << ")\n";
-        if (options.json) jsonItems.push_back(failureJson(file, "Titrex ERROR #" + std::to_string(load.errorNumber),
-                                                          "An error occurred loading the data."));
+// What one run of the command keeps across its files.
+struct Run {
+    explicit Run(std::ostream& out) : output(out) {}
+
+    StandardOutput output;
+    std::vector<std::string> jsonItems;
+    // The files this run saved, by path and by identity, and whose they are.
+    std::vector<std::pair<std::string, std::string>> savedPaths;
+    std::set<std::pair<dev_t, ino_t>> savedFiles;
+};
+
+std::optional<std::pair<dev_t, ino_t>> identityOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return std::pair{status.st_dev, status.st_ino};
+}
+
+// The input whose save this run already wrote to `target`, if any: a
+// second file of the same name must not silently replace the first one's.
+std::optional<std::string> earlierSaveOf(const Run& run, const std::string& target) {
+    for (const auto& [path, input] : run.savedPaths)
+        if (path == target) return input;
+    const auto identity = identityOf(target);
+    if (identity && run.savedFiles.contains(*identity)) return std::string();
+    return std::nullopt;
+}
+
+std::string saveTarget(const std::string& folder, const std::string& file) {
+    return folder + (folder.ends_with('/') ? "" : "/") + saveName(file);
+}
+
+// Saves the analysis the controller holds; false, after saying why, when
+// it is not saved.
+bool saveReport(AnalysisController& controller, CommandLinePlatform& platform, const std::string& file,
+                const std::string& target, Run& run, std::ostream& err) {
+    if (const std::optional<std::string> earlier = earlierSaveOf(run, target)) {
+        err << "titrex: " << terminalText(file) << ": not saved: " << terminalText(target)
+            << " already holds the report of " << (earlier->empty() ? "another file" : terminalText(*earlier))
+            << " from this run\n";
         return false;
     }
-    if (options.name) document.analysisName = *options.name;
+    platform.setSaveTarget(target);
+    controller.subFileSave();
+    const FileResult& saved = controller.lastSaveStatus();
+    if (!saved.ok()) {
+        err << "titrex: " << terminalText(target) << ": could not save: " << terminalText(saved.reason) << " (error "
+            << saved.errorNumber << ")\n";
+        return false;
+    }
+    run.savedPaths.emplace_back(target, file);
+    if (const auto identity = identityOf(target)) run.savedFiles.insert(*identity);
+    return true;
+}
 
-    HeadlessWindow window(document, options.moreIterations);
-    const std::optional<AnalysisResult> result = subAnalyze(window);
-    for (const HeadlessWindow::Message& m : window.messages()) {
+void loadFailed(const std::string& file, const FileResult& failure, const Options& options, Run& run,
+                std::ostream& err) {
+    err << "titrex: " << terminalText(file) << ": could not load the data: " << terminalText(failure.reason)
+        << " (error " << failure.errorNumber << ")\n";
+    if (options.json)
+        run.jsonItems.push_back(failureJson(file, "Titrex ERROR #" + std::to_string(failure.errorNumber),
+                                            "An error occurred loading the data."));
+}
+
+// Analyses one file as the analysis window would: open it, analyse it,
+// save it; then prints its report (or keeps its JSON). Gives true when a
+// report was produced and saved as asked.
+bool analyzeFile(const std::string& file, const Options& options, std::istream& in, Run& run, std::ostream& err) {
+    CommandLinePlatform platform(options.moreIterations);
+    NullAnalysisView view;
+    AppSettings settings;
+    AnalysisController controller(platform, view, settings);
+    controller.created();
+    controller.grid().setListener(&platform);
+    platform.follow(controller.grid());
+    const std::string shown = terminalText(file);
+
+    if (file == "-") {
+        std::string text;
+        {
+            std::string bytes;
+            if (FileResult read = readStreamBytes(in, bytes); !read.ok()) {
+                loadFailed(file, read, options, run, err);
+                return false;
+            }
+            text = decodeFileText(bytes);
+        }
+        controller.loadAnalysisText("", text);
+    } else {
+        // The window's file dialog gives full paths, and the report names the file.
+        controller.loadAnalysisFile(absolutePath(file));
+    }
+    const LoadOutcome& load = controller.lastLoad();
+    if (!load.ok()) {
+        loadFailed(file, {load.errorNumber, load.reason}, options, run, err);
+        return false;
+    }
+    if (load.skippedDataLines > 0)
+        err << "titrex: " << shown << ": note: " << load.skippedDataLines
+            << (load.skippedDataLines == 1 ? " data line" : " data lines")
+            << " before the last blank line skipped (only the rows after it are read)\n";
+    platform.clearMessages();
+    if (options.name) controller.nameChangedByUser(*options.name);
+
+    controller.subAnalyze();
+    const std::optional<AnalysisResult>& result = controller.lastResult();
+    for (const CommandLinePlatform::Message& m : platform.messages()) {
         if (result) {  // only the name reminder comes with a report
-            err << "titrex: " << file << ": note: " << oneLine(m.text) << "\n";
+            err << "titrex: " << shown << ": note: " << terminalText(m.text) << "\n";
             continue;
         }
-        err << "titrex: " << file << ": " << m.title << ": " << oneLine(m.text);
+        err << "titrex: " << shown << ": " << terminalText(m.title) << ": " << terminalText(m.text);
         if (m.cell) err << " (row " << m.cell->first << ", column " << m.cell->second << ")";
         err << "\n";
-        if (options.json) jsonItems.push_back(failureJson(file, m.title, m.text));
+        if (options.json) run.jsonItems.push_back(failureJson(file, m.title, m.text));
     }
     if (!result) {
-        if (window.messages().empty()) {
-            const std::string text = "no convergence after " + std::to_string(window.lastPassesAsked()) +
-                                     " iterations; the analysis was abandoned (see --more-iterations)";
-            err << "titrex: " << file << ": " << text << "\n";
-            if (options.json) jsonItems.push_back(failureJson(file, "NO CONVERGENCE", text));
+        if (platform.messages().empty()) {
+            const std::string passes = std::to_string(platform.lastPassesAsked());
+            const std::string text =
+                platform.passLimitReached()
+                    ? "no convergence after " + passes + " iterations, the most the command line runs; the analysis "
+                                                         "was abandoned"
+                    : "no convergence after " + passes +
+                          " iterations; the analysis was abandoned (see --more-iterations)";
+            err << "titrex: " << shown << ": " << text << "\n";
+            if (options.json) run.jsonItems.push_back(failureJson(file, "NO CONVERGENCE", text));
         }
         return false;
     }
+    platform.clearMessages();
 
-    if (options.json)
-        jsonItems.push_back(resultJson(file, document.analysisName, *result));
-    else
-        out << document.resultsText << "\r\n";
-
-    if (options.saveFolder) {
-        const std::string target = *options.saveFolder + "/" + saveName(file);
-        const SaveContent content = saveText(document);
-        const FileResult saved = WriteAnalysisFile(target, content.text);
-        if (!saved.ok()) {
-            err << "titrex: " << target << ": could not save: " << saved.reason << " (error " << saved.errorNumber
-                << ")\n";
-            return false;
-        }
+    // Saved before it is printed: output that cannot be written (a closed
+    // pipe) loses no file.
+    const bool saved = !options.saveFolder ||
+                       saveReport(controller, platform, file, saveTarget(*options.saveFolder, file), run, err);
+    const AnalysisDocument& document = controller.document();
+    if (options.json) {
+        run.jsonItems.push_back(resultJson(file, document.analysisName, *result));
+    } else {
+        run.output.write(document.resultsText);
+        run.output.write("\r\n");
     }
-    return true;
+    return saved;
 }
 
 }  // namespace
@@ -206,23 +307,36 @@ int runAnalyzeCommand(const std::vector<std::string>& args, std::istream& in, st
     bool help = false;
     const std::optional<Options> options = parseOptions(args, err, help);
     if (help) {
-        out << kUsage;
-        return kExitOk;
+        StandardOutput output(out);
+        output.write(kUsage);
+        return output.finish(err, "titrex analyze") ? kExitOk : kExitSomeFailed;
     }
     if (!options) {
         err << "Run 'titrex analyze --help' for the options.\n";
         return kExitUsage;
     }
     bool allReported = true;
-    std::vector<std::string> jsonItems;
-    for (const std::string& file : options->files)
-        allReported = analyzeFile(file, *options, in, out, err, jsonItems) && allReported;
-    if (options->json) {
-        out << "[\n";
-        for (std::size_t i = 0; i < jsonItems.size(); ++i) out << jsonItems[i] << (i + 1 < jsonItems.size() ? ",\n" : "\n");
-        out << "]\n";
+    Run run(out);
+    for (const std::string& file : options->files) {
+        try {
+            allReported = analyzeFile(file, *options, in, run, err) && allReported;
+        } catch (const std::bad_alloc&) {
+            // where the load and the analysis, which trap it themselves, do not
+            err << "titrex: " << terminalText(file) << ": out of memory (error " << kErrOutOfMemory << ")\n";
+            if (options->json)
+                run.jsonItems.push_back(failureJson(file, "Titrex ERROR #" + std::to_string(kErrOutOfMemory),
+                                                    "out of memory"));
+            allReported = false;
+        }
     }
-    out.flush();
+    if (options->json) {
+        std::string json = "[\n";
+        for (std::size_t i = 0; i < run.jsonItems.size(); ++i)
+            json += run.jsonItems[i] + (i + 1 < run.jsonItems.size() ? ",\n" : "\n");
+        json += "]\n";
+        run.output.write(json);
+    }
+    if (!run.output.finish(err, "titrex analyze")) return kExitSomeFailed;
     return allReported ? kExitOk : kExitSomeFailed;
 }
 

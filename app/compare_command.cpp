@@ -2,21 +2,26 @@
 #include <charconv>
 #include <filesystem>
 #include <istream>
-#include <iterator>
+#include <new>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
 #include "analysis/text_file.h"
+#include "app/absolute_path.h"
 #include "app/command_options.h"
 #include "app/commands.h"
 #include "app/json.h"
+#include "app/standard_output.h"
+#include "app/terminal_text.h"
 #include "comparison/compare_report.h"
 #include "comparison/compare_rows.h"
 #include "comparison/comparison_entry.h"
 #include "comparison/display_number.h"
 #include "comparison/read_comparison_entry.h"
+#include "engine/error_numbers.h"
 
 namespace titrex {
 
@@ -32,14 +37,16 @@ constexpr const char* kUsage =
     "  --against N   make row N the comparison row (default 1)\n"
     "  --table       print the table as the clipboard holds it: nine TAB-separated\n"
     "                cells per row, CR LF line ends\n"
-    "  --json        print every row with its numbers and texts as JSON\n"
-    "  --save FILE   also write the comparison file (.txc)\n"
+    "  --json        print every row with its numbers and texts as JSON (always\n"
+    "                UTF-8: bytes that are not become U+FFFD)\n"
+    "  --save FILE   also write the comparison file (.txc), before printing\n"
     "  --help        show this help\n"
     "\n"
     "Without --table or --json the comparison report is printed exactly as a\n"
-    "comparison file holds it. Files that give no row are named on standard error\n"
-    "and skipped. Exit status: 0 every file gave a row, 1 some file did not or the\n"
-    "file could not be saved, 2 usage error.\n";
+    "comparison file holds it. Rows name their files by full path, in lower case,\n"
+    "as the comparison window does. Files that give no row are named on standard\n"
+    "error and skipped. Exit status: 0 every file gave a row, 1 some file did not,\n"
+    "the file could not be saved or the output could not be written, 2 usage error.\n";
 
 struct CompareOptions {
     int against = 1;
@@ -92,28 +99,31 @@ std::string parseOptions(const std::vector<std::string>& args, CompareOptions& o
     return {};
 }
 
-// Adds the rows of one input; false when anything in it gave no row.
-bool addInput(const std::string& input, std::istream& in, ComparisonTable& table, std::ostream& err) {
+// Adds the rows of one input; false when anything in it gave no row. Paths
+// are made absolute first, as the comparison window lists them.
+bool addInput(const std::string& given, std::istream& in, ComparisonTable& table, std::ostream& err) {
     auto add = [&](const std::string& name, EntryReading reading) {
         if (!reading.ok()) {
-            err << "titrex compare: " << name << ": " << reading.reason << "; skipped\n";
+            err << "titrex compare: " << terminalText(name) << ": " << terminalText(reading.reason) << "; skipped\n";
             return false;
         }
         table.rows.push_back(std::move(reading.entry));
         return true;
     };
-    if (input == "-") {
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (in.bad()) return add(input, {EntryStatus::kUnreadable, {}, "cannot read standard input"});
-        return add(input, readComparisonEntry(input, decodeFileText(bytes)));
+    if (given == "-") {
+        std::string bytes;
+        if (const FileResult read = readStreamBytes(in, bytes); !read.ok())
+            return add(given, {EntryStatus::kUnreadable, {}, "cannot read standard input: " + read.reason});
+        return add(given, readComparisonEntry(given, decodeFileText(bytes)));
     }
+    const std::string input = absolutePath(given);
     std::error_code ec;
     if (!std::filesystem::is_directory(input, ec)) return add(input, readComparisonEntryFile(input));
     const DirectoryListing listing = listAnalysisFiles(input);
     bool allRead = true;
     for (const std::string& path : listing.paths) allRead = add(path, readComparisonEntryFile(path)) && allRead;
     if (!listing.error.empty()) {
-        err << "titrex compare: " << input << ": cannot list the folder: " << listing.error << '\n';
+        err << "titrex compare: " << terminalText(input) << ": cannot list the folder: " << listing.error << '\n';
         allRead = false;
     }
     return allRead;
@@ -155,17 +165,26 @@ int runCompareCommand(const std::vector<std::string>& args, std::istream& in, st
     CompareOptions options;
     const std::string usageError = parseOptions(args, options);
     if (!usageError.empty()) {
-        err << "titrex compare: " << usageError << "\n" << kUsage;
+        err << "titrex compare: " << terminalText(usageError) << "\n" << kUsage;
         return kExitUsage;
     }
     if (options.help) {
-        out << kUsage;
-        return kExitOk;
+        StandardOutput output(out);
+        output.write(kUsage);
+        return output.finish(err, "titrex compare") ? kExitOk : kExitSomeFailed;
     }
 
     ComparisonTable table;
     bool allRead = true;
-    for (const std::string& input : options.inputs) allRead = addInput(input, in, table, err) && allRead;
+    for (const std::string& input : options.inputs) {
+        try {
+            allRead = addInput(input, in, table, err) && allRead;
+        } catch (const std::bad_alloc&) {
+            err << "titrex compare: " << terminalText(input) << ": out of memory (error " << kErrOutOfMemory
+                << "); skipped\n";
+            allRead = false;
+        }
+    }
     const int rowCount = static_cast<int>(table.rows.size());
     if (rowCount > 0 && options.against > rowCount) {
         err << "titrex compare: --against " << options.against << ": the table has " << rowCount
@@ -175,22 +194,30 @@ int runCompareCommand(const std::vector<std::string>& args, std::istream& in, st
 
     subCompareRows(table, options.against);
     const std::string report = subCompareReport(table, options.against);
-    if (options.json)
-        writeJson(table, options.against, out);
-    else if (options.table)
-        out << comparisonClipboardText(table);
-    else
-        out << encodeFileText(comparisonFileText(report));
 
+    // Saved before it is printed: output that cannot be written (a closed
+    // pipe) loses no file.
     bool saved = true;
     if (options.savePath) {
         const FileResult result = writeTextFile(*options.savePath, comparisonFileText(report));
         if (!result.ok()) {
-            err << "titrex compare: " << *options.savePath << ": not saved: " << result.reason << '\n';
+            err << "titrex compare: " << terminalText(*options.savePath) << ": not saved: "
+                << terminalText(result.reason) << '\n';
             saved = false;
         }
     }
-    out.flush();
+
+    StandardOutput output(out);
+    if (options.json) {
+        std::ostringstream json;
+        writeJson(table, options.against, json);
+        output.write(json.str());
+    } else if (options.table) {
+        output.write(comparisonClipboardText(table));
+    } else {
+        output.write(encodeFileText(comparisonFileText(report)));
+    }
+    if (!output.finish(err, "titrex compare")) return kExitSomeFailed;
     return allRead && saved ? kExitOk : kExitSomeFailed;
 }
 

@@ -4,13 +4,22 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/utf8.h"
+
 namespace titrex {
+
+namespace {
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
+
+}  // namespace
 
 std::string jsonString(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
     out += '"';
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -23,10 +32,22 @@ std::string jsonString(std::string_view text) {
                 out += "\\u00";
                 out += kHex[(c >> 4) & 0xF];
                 out += kHex[c & 0xF];
-            } else {
+            } else if (static_cast<unsigned char>(c) < 0x80) {
                 out += c;
+            } else {
+                char32_t cp = 0;
+                const std::size_t length = decodeUtf8At(text, i, cp);
+                if (length == 0) {
+                    out += kReplacementCharacter;  // a byte that is not UTF-8
+                    ++i;
+                } else {
+                    out.append(text.substr(i, length));
+                    i += length;
+                }
+                continue;
             }
         }
+        ++i;
     }
     out += '"';
     return out;

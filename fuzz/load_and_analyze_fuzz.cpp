@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_controller.h"
 #include "analysis/analysis_document.h"
 #include "analysis/analysis_file.h"
+#include "analysis/app_settings.h"
 #include "analysis/text_file.h"
-#include "app/headless_window.h"
+#include "app/command_line_platform.h"
+#include "app/null_analysis_view.h"
 #include "comparison/compare_report.h"
 #include "comparison/compare_rows.h"
 #include "comparison/read_comparison_entry.h"
@@ -102,10 +105,44 @@ void requireMaximum(const titrex::AnalysisDocument& document, const titrex::Anal
     if (distance > (result.safeguarded ? 1e-5 : 1e-3)) std::abort();
 }
 
-void analyse(titrex::AnalysisDocument& document) {
-    titrex::HeadlessWindow window(document, "-1");
-    const auto result = titrex::subAnalyze(window);
-    if (!result) return;
+// The command line's platform, but appending when asked whether to.
+class AppendingPlatform : public titrex::CommandLinePlatform {
+public:
+    using CommandLinePlatform::CommandLinePlatform;
+    int messageBox(const titrex::MessageRequest& request) override {
+        const int answer = CommandLinePlatform::messageBox(request);
+        return request.title == "APPEND DATA?" ? titrex::kAnswerYes : answer;
+    }
+};
+
+// The analysis window as the command line runs it.
+struct Window {
+    explicit Window(int moreIterations) : platform(moreIterations), controller(platform, view, settings) {
+        controller.created();
+    }
+    AppendingPlatform platform;
+    titrex::NullAnalysisView view;
+    titrex::AppSettings settings;
+    titrex::AnalysisController controller;
+};
+
+// Loads the text `loads` times (the later loads append) and analyses it.
+// Gives the report, or nothing.
+std::optional<titrex::AnalysisResult> loadAndAnalyse(Window& window, std::string_view text, int loads) {
+    for (int i = 0; i < loads; ++i) {
+        window.controller.loadAnalysisText("fuzz.txa", text);
+        if (!window.controller.lastLoad().ok()) return std::nullopt;
+    }
+    window.controller.subAnalyze();
+    return window.controller.lastResult();
+}
+
+// Analyses the rows of `loads` loads of the text; gives the results text.
+std::string analyse(std::string_view text, int loads) {
+    Window stopping(-1);
+    const auto result = loadAndAnalyse(stopping, text, loads);
+    const titrex::AnalysisDocument& document = stopping.controller.document();
+    if (!result) return document.resultsText;
     for (double v : {result->logProportion, result->seLog, result->proportion, result->proportionMinus1SE,
                      result->proportionPlus1SE, result->lowerProportion95, result->upperProportion95,
                      result->pearsonChiSquare, result->devianceChiSquare})
@@ -114,12 +151,12 @@ void analyse(titrex::AnalysisDocument& document) {
     requireMaximum(document, *result);
 
     // Granted passes reach the maximum.
-    titrex::AnalysisDocument granted = document;
-    titrex::HeadlessWindow grantingWindow(granted, "20");
-    const auto grantedResult = titrex::subAnalyze(grantingWindow);
-    if (!grantedResult) return;
+    Window granting(20);
+    const auto grantedResult = loadAndAnalyse(granting, text, loads);
+    if (!grantedResult) return document.resultsText;
     if (!grantedResult->converged) std::abort();
-    requireMaximum(granted, *grantedResult);
+    requireMaximum(granting.controller.document(), *grantedResult);
+    return document.resultsText;
 }
 
 }  // namespace
@@ -128,12 +165,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = titrex::decodeFileText(std::string_view(reinterpret_cast<const char*>(data), size));
     for (bool appending : {false, true}) titrex::ParseAnalysisText(text, appending);
 
-    titrex::AnalysisDocument document;
-    if (titrex::loadAnalysisText(document, "fuzz.txa", text, titrex::AppendChoice::No).ok()) analyse(document);
+    titrex::AnalysisDocument loaded;
+    const bool loads = titrex::loadAnalysisText(loaded, "fuzz.txa", text, titrex::AppendChoice::No).ok();
+    const std::string report = loads ? analyse(text, 1) : std::string();
 
     // The bytes and the report they gave as two rows of a comparison.
     titrex::ComparisonTable table;
-    for (const std::string_view source : {std::string_view(text), std::string_view(document.resultsText)}) {
+    for (const std::string_view source : {std::string_view(text), std::string_view(report)}) {
         const titrex::EntryReading reading = titrex::readComparisonEntry("fuzz.txa", source);
         if (reading.ok()) table.rows.push_back(reading.entry);
     }
@@ -151,8 +189,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Appending into a grid that already holds the same rows.
-    if (document.grid.lastDataRow() > 0 &&
-        titrex::loadAnalysisText(document, "fuzz.txa", text, titrex::AppendChoice::Yes).ok())
-        analyse(document);
+    if (loads && loaded.grid.lastDataRow() > 0) analyse(text, 2);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/text_helpers.h"
@@ -233,6 +234,34 @@ TEST_F(AnalysisControllerTest, AFailedWriteSaysSoAndKeepsTheAnalysisUnsaved) {
     EXPECT_EQ(document().filePath, "");
     EXPECT_FALSE(platform.busyOn);
     EXPECT_EQ(platform.caption, "Titrex");
+}
+
+// A folder chosen as the file is never replaced; the message and the
+// save's status say why.
+TEST_F(AnalysisControllerTest, SavingOntoAFolderIsRefused) {
+    typeRows({{"100", "3", "24"}});
+    std::filesystem::create_directory(path("folder.txa"));
+    platform.saveAnswers = {path("folder.txa")};
+    controller.subFileSave();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              "The Titrex analysis file was not saved:\r\n\r\n" + path("folder.txa") + "\r\n\r\nThe target is a folder.");
+    EXPECT_EQ(controller.lastSaveStatus().errorNumber, 75);
+    EXPECT_TRUE(std::filesystem::is_directory(path("folder.txa")));
+}
+
+// Standard input's text loads as a file's would; the load's outcome stays
+// for the caller.
+TEST_F(AnalysisControllerTest, TextLoadsAsAFileWould) {
+    controller.loadAnalysisText("", "Analysis Name: Piped\r\n\r\n1000\t20\t24\r\n\r\n500\t14\t24\r\n");
+    EXPECT_TRUE(controller.lastLoad().ok());
+    EXPECT_EQ(controller.lastLoad().skippedDataLines, 1);
+    EXPECT_EQ(document().analysisName, "Piped");
+    EXPECT_EQ(document().grid.cellText(1, 1), "500");
+    EXPECT_EQ(document().filePath, "");
+    controller.loadAnalysisFile(path("missing.txa"));  // the grid holds data: the append question first
+    EXPECT_EQ(controller.lastLoad().status, LoadStatus::Failed);
+    EXPECT_EQ(controller.lastLoad().errorNumber, 53);
 }
 
 // ---- new

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <streambuf>
 
 #include "app/commands.h"
 #include "engine/text_helpers.h"
+#include "engine/utf8.h"
 #include "support/file_bytes.h"
+#include "support/test_name.h"
 #include "support/temp_folder.h"
 
 namespace titrex {
@@ -114,7 +119,15 @@ TEST(AnalyzeCommand, UnconvergedDataAreAbandonedUnlessMoreIterationsAreGranted) 
 
 TEST(AnalyzeCommand, UsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
-        {}, {"--bogus", "a.txt"}, {"--name"}, {"--more-iterations", "lots", "a.txt"}, {"--save"}};
+        {}, {"--bogus", "a.txt"}, {"--name"}, {"--more-iterations", "lots", "a.txt"}, {"--save"},
+        // an empty folder would save into the root folder
+        {"--save", "", "a.txt"}, {"--save=", "a.txt"},
+        // no value out of an integer's range reaches a conversion
+        {"--more-iterations", "1e19", "a.txt"}, {"--more-iterations", "2147483648", "a.txt"},
+        {"--more-iterations", "2.5", "a.txt"}, {"--more-iterations", "nan", "a.txt"},
+        // a line break in the name would make the report's name line read back as another name
+        {"--name", "a\nb", "a.txt"}, {"--name", "a\rb", "a.txt"},
+        {"-", "-"}};
     for (const auto& args : cases) EXPECT_EQ(analyze(args).status, kExitUsage) << (args.empty() ? "" : args[0]);
     const CommandRun help = analyze({"--help"});
     EXPECT_EQ(help.status, kExitOk);
@@ -187,6 +200,137 @@ TEST(AnalyzeCommand, JsonSaysWhetherTheEstimateIsSafeguarded) {
     const CommandRun granted = analyze({"--json", "--more-iterations", "20", kData + "slow.csv"});
     EXPECT_NE(granted.out.find("\"converged\": true,\n    \"safeguarded\": true,"), std::string::npos) << granted.out;
     EXPECT_EQ(jsonValue(granted.out, "logProportion"), 0);  // the maximum over all a lies above 0
+}
+
+}  // namespace
+}  // namespace titrex
+
+namespace titrex {
+namespace {
+
+std::string readFile(const std::string& path) { return testing::fileBytes(path); }
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+const std::string kFourRows = "1000\t20\t24\n500\t14\t24\n250\t8\t24\n125\t4\t24\n";
+
+// Two inputs of one name would save to one file: the second is refused and
+// the first one's report stays.
+TEST(AnalyzeCommand, TwoSavesOfOneRunNeverLandOnOneFile) {
+    const testing::TempFolder folder;
+    fs::create_directories(folder.root() / "a");
+    fs::create_directories(folder.root() / "b");
+    fs::create_directories(folder.root() / "out");
+    writeFile(folder.file("a/x.txt"), kFourRows);
+    writeFile(folder.file("b/x.TXT"), "100\t12\t24\n");
+    const CommandRun run = analyze({"--name", "n", "--save", folder.file("out"), folder.file("a/x.txt"),
+                                    folder.file("b/x.TXT")});
+    EXPECT_EQ(run.status, kExitSomeFailed);
+    EXPECT_NE(run.err.find("b/x.TXT: not saved: " + folder.file("out/x.txa") + " already holds the report of " +
+                           folder.file("a/x.txt")),
+              std::string::npos)
+        << run.err;
+    const std::string saved = readFile(folder.file("out/x.txa"));
+    EXPECT_NE(saved.find("Iterations:     4\r\n"), std::string::npos);
+    EXPECT_TRUE(run.out.starts_with(saved));  // both reports are still printed
+    EXPECT_NE(run.out.find("Iterations:     1\r\n"), std::string::npos);
+}
+
+// The report holds the file's full path, as the window's file dialog gives it.
+TEST(AnalyzeCommand, TheReportNamesTheFileByItsFullPath) {
+    const testing::TempFolder folder;
+    fs::create_directories(folder.root() / "UP");
+    writeFile(folder.file("UP/Spleen.TXT"), kFourRows);
+    const fs::path start = fs::current_path();
+    fs::current_path(folder.root());
+    const CommandRun run = analyze({"--name", "n", "UP/./Spleen.TXT"});
+    fs::current_path(start);
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.out.find("Titrex Analysis File: [" + lowerCaseText(folder.file("up/spleen.txt")) + "]\r\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+// An output stream whose every write fails, as on a full disk.
+class FullDisk : public std::streambuf {
+protected:
+    int overflow(int) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(AnalyzeCommand, OutputThatCannotBeWrittenFailsAndLosesNoSave) {
+    const testing::TempFolder folder;
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, std::vector<std::string>{"--json"}}) {
+        std::vector<std::string> args = options;
+        for (const char* arg : {"--name", "n", "--save"}) args.emplace_back(arg);
+        args.push_back(folder.path());
+        args.push_back(kData + "four-rows.txt");
+        std::istringstream in;
+        FullDisk full;
+        std::ostream out(&full);
+        std::ostringstream err;
+        EXPECT_EQ(runAnalyzeCommand(args, in, out, err), kExitSomeFailed);
+        EXPECT_NE(err.str().find("titrex analyze: cannot write the output"), std::string::npos) << err.str();
+        EXPECT_TRUE(fs::exists(folder.file("four-rows.txa")));
+        fs::remove(folder.file("four-rows.txa"));
+    }
+}
+
+// What a file holds reaches the terminal escaped and cut, never raw.
+TEST(AnalyzeCommand, MessagesShowControlCharactersEscapedAndLongCellsCut) {
+    const testing::TempFolder folder;
+    writeFile(folder.file("hostile.txt"), "100\x1b]0;owned\x07\x1b[2J\t3\t24\n");
+    const CommandRun hostile = analyze({"--name", "n", folder.file("hostile.txt")});
+    EXPECT_EQ(hostile.status, kExitSomeFailed);
+    EXPECT_NE(hostile.err.find("INVALID ENTRY: Invalid entry: 100\\x1b]0;owned\\x07\\x1b[2J (row 1, column 1)"),
+              std::string::npos)
+        << hostile.err;
+    EXPECT_EQ(hostile.err.find('\x1b'), std::string::npos);
+
+    writeFile(folder.file("long.txt"), std::string(5'000'000, '7') + "x\t3\t24\n");
+    const CommandRun cut = analyze({"--name", "n", folder.file("long.txt")});
+    EXPECT_EQ(cut.status, kExitSomeFailed);
+    EXPECT_LT(cut.err.size(), 600u);
+    EXPECT_NE(cut.err.find("... (cut; 5000016 characters in all) (row 1, column 1)"), std::string::npos) << cut.err;
+}
+
+TEST(AnalyzeCommand, JsonIsValidUtf8WhateverTheNamesHold) {
+    const testing::TempFolder folder;
+    const std::string file = folder.file("caf\xE9.txt");  // a Latin-1 file name
+    writeFile(file, kFourRows);
+    const CommandRun run = analyze({"--json", "--name", "Spleen \xFF", file});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_TRUE(isValidUtf8(run.out));
+    EXPECT_NE(run.out.find("\"name\": \"Spleen \xEF\xBF\xBD\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("caf\xEF\xBF\xBD.txt\""), std::string::npos);
+}
+
+// Files whose lines end in CR CR LF or LF CR lose no rows; blank lines
+// that do leave rows out are noted.
+TEST(AnalyzeCommand, LineEndsThatLookLikeBlankLinesLoseNoRows) {
+    const testing::TempFolder folder;
+    const CommandRun reference = analyze({"--name", "n", kData + "four-rows.txt"});
+    const std::string table = reference.out.substr(reference.out.find("Row\t\t"));
+    for (const char* lineEnd : {"\r\r\n", "\n\r"}) {
+        std::string bytes = kFourRows;
+        for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + std::strlen(lineEnd)))
+            bytes.replace(at, 1, lineEnd);
+        writeFile(folder.file("rows.txt"), bytes);
+        const CommandRun run = analyze({"--name", "n", folder.file("rows.txt")});
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_TRUE(run.out.ends_with(table)) << testing::testNameFromText(lineEnd);
+        EXPECT_EQ(run.err, "");
+    }
+
+    writeFile(folder.file("gaps.txt"), "Dose\tResponses\tTested\n1000\t20\t24\n\n500\t14\t24\n\n250\t8\t24\n125\t4\t24\n");
+    const CommandRun gaps = analyze({"--name", "n", folder.file("gaps.txt")});
+    EXPECT_EQ(gaps.status, kExitOk);
+    EXPECT_NE(gaps.err.find("gaps.txt: note: 2 data lines before the last blank line skipped"), std::string::npos)
+        << gaps.err;
+    EXPECT_NE(gaps.out.find("Iterations:"), std::string::npos);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
+#include <streambuf>
 
 #include "app/commands.h"
+#include "engine/text_helpers.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
@@ -175,6 +178,71 @@ TEST(CompareCommand, HelpGoesToStandardOutput) {
     EXPECT_EQ(run.status, kExitOk);
     EXPECT_TRUE(run.out.starts_with("Usage: titrex compare [options] FILE|DIR...")) << run.out;
     EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+}  // namespace titrex
+
+namespace titrex {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CompareCommand, ASaveTargetThatIsNoRegularFileIsRefused) {
+    const testing::TempFolder folder;
+    fs::create_directory(folder.root() / "realdir");
+    ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0644), 0);
+    const std::pair<std::string, const char*> cases[] = {
+        {folder.file("realdir") + "/", "The target is a folder"},
+        {folder.file("realdir"), "The target is a folder"},
+        {folder.file("pipe"), "The target is a FIFO, not a regular file"},
+    };
+    for (const auto& [target, reason] : cases) {
+        const CommandRun run = compare({"--save", target, kSpleenA});
+        EXPECT_EQ(run.status, kExitSomeFailed) << target;
+        EXPECT_NE(run.err.find(target + ": not saved: " + reason), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(fs::is_directory(folder.file("realdir")));
+    EXPECT_TRUE(fs::is_fifo(folder.file("pipe")));
+}
+
+// The first column names each file by its full path, as the comparison
+// window lists the files of its data folder.
+TEST(CompareCommand, RelativePathsAreShownInFull) {
+    const testing::TempFolder folder;
+    fs::create_directory(folder.root() / "Assays");
+    fs::copy_file(kSpleenA, folder.file("Assays/spleen-a.txa"));
+    fs::copy_file(kSpleenB, folder.file("Assays/B.TXA"));
+    const fs::path start = fs::current_path();
+    fs::current_path(folder.root());
+    const CommandRun run = compare({"--table", "./Assays/B.TXA", "Assays"});
+    fs::current_path(start);
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    const std::string full = lowerCaseText(folder.file("assays/"));
+    EXPECT_TRUE(run.out.starts_with(full + "b.txa\tSpleen day 14 after boost\t")) << run.out;
+    EXPECT_EQ(countOf(run.out, "\r\n" + full), 2u) << run.out;
+}
+
+class FullDisk : public std::streambuf {
+protected:
+    int overflow(int) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(CompareCommand, OutputThatCannotBeWrittenFailsAndLosesNoSave) {
+    const testing::TempFolder folder;
+    const std::string saved = folder.file("result.txc");
+    for (const char* form : {"--table", "--json", "--against=1"}) {
+        std::istringstream in;
+        FullDisk full;
+        std::ostream out(&full);
+        std::ostringstream err;
+        EXPECT_EQ(runCompareCommand({form, "--save", saved, kSpleenA, kSpleenB}, in, out, err), kExitSomeFailed)
+            << form;
+        EXPECT_NE(err.str().find("titrex compare: cannot write the output"), std::string::npos) << err.str();
+        EXPECT_TRUE(fs::exists(saved));
+        fs::remove(saved);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "app/terminal_text.h"
+
+#include "engine/utf8.h"
+
+namespace titrex {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void appendByteEscape(std::string& out, unsigned char byte) {
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+}
+
+void appendCodePointEscape(std::string& out, char32_t cp) {
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(cp >> shift) & 0xF];
+}
+
+// C1 controls, line and paragraph separators, and the bidirectional
+// embeddings, overrides and isolates.
+bool isHiddenControl(char32_t cp) {
+    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E || cp == 0x200F || cp == 0x061C;
+}
+
+}  // namespace
+
+std::string terminalText(std::string_view text) {
+    std::string out;
+    std::size_t shown = 0;  // characters written, an escape counting as one
+    std::size_t total = 0;  // characters of the text, a stray byte counting as one
+    bool cut = false;
+    for (std::size_t i = 0; i < text.size(); ++total) {
+        char32_t cp = 0;
+        const std::size_t length = decodeUtf8At(text, i, cp);
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const std::size_t at = i;
+        i += length == 0 ? 1 : length;
+        if (shown == kTerminalTextLimit) {
+            cut = true;  // only counted from here on
+            continue;
+        }
+        if (byte == '\r' || byte == '\n' || byte == ' ') {
+            if (!out.empty() && out.back() == ' ') continue;
+            out += ' ';
+        } else if (byte == '\t') {
+            out += "\\t";
+        } else if (length == 0 || cp < 0x20 || cp == 0x7F) {
+            appendByteEscape(out, byte);
+        } else if (isHiddenControl(cp)) {
+            appendCodePointEscape(out, cp);
+        } else {
+            out.append(text.substr(at, length));
+        }
+        ++shown;
+    }
+    if (cut) out += "... (cut; " + std::to_string(total) + " characters in all)";
+    return out;
+}
+
+}  // namespace titrex
