@@ -4,7 +4,9 @@
 #include <QTimer>
 
 #include "analysis/analysis_controller.h"
+#include "comparison/comparison_controller.h"
 #include "gui/analysis_widget.h"
+#include "gui/comparison_widget.h"
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/program_icon.h"
@@ -25,6 +27,29 @@ DesktopApplication::DesktopApplication()
     m_mainWindow->setAnalysisWidget(m_analysisWidget, [this] { m_analysis->created(); });
     m_mainWindow->setPopupAnchor([grid = m_analysisWidget->grid()] { return grid->popupPosition(); });
     m_shell->setAnalysisWindow(m_analysis.get());
+    m_mainWindow->setComparisonWidget([this] { return makeComparisonWindow(); },
+                                      [this](bool active) { comparisonActiveChanged(active); });
+}
+
+ComparisonWidget* DesktopApplication::makeComparisonWindow() {
+    m_comparisonWidget = new ComparisonWidget();
+    m_comparison = std::make_unique<ComparisonController>(*m_platform, *m_comparisonWidget, m_shell->settings());
+    m_comparisonWidget->attach(m_comparison.get());
+    m_shell->setComparisonWindow(m_comparison.get());
+    return m_comparisonWidget;
+}
+
+void DesktopApplication::comparisonActiveChanged(bool active) {
+    if (!active) {
+        m_comparison->deactivated();
+        return;
+    }
+    // The window has its place in the main window by its first activation.
+    if (!m_comparisonLoaded) {
+        m_comparisonLoaded = true;
+        m_comparison->loaded();
+    }
+    m_comparison->activated();
 }
 
 DesktopApplication::~DesktopApplication() {

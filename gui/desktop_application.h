@@ -6,12 +6,14 @@ namespace titrex {
 
 class AnalysisController;
 class AnalysisWidget;
+class ComparisonController;
+class ComparisonWidget;
 class MainController;
 class MainWindow;
 class QtPlatform;
 
-// The whole desktop program: the platform, the main window and the
-// analysis window, each with its logic, wired together.
+// The whole desktop program: the platform, the main window, the analysis
+// window and the comparison window, each with its logic, wired together.
 class DesktopApplication {
 public:
     DesktopApplication();
@@ -25,6 +27,9 @@ public:
     MainController& shell() { return *m_shell; }
     AnalysisWidget& analysisWidget() { return *m_analysisWidget; }
     AnalysisController& analysis() { return *m_analysis; }
+    // The comparison window is made when it is first shown: null before.
+    ComparisonWidget* comparisonWidget() { return m_comparisonWidget; }
+    ComparisonController* comparison() { return m_comparison.get(); }
 
 private:
     std::unique_ptr<QtPlatform> m_platform;
@@ -32,6 +37,12 @@ private:
     std::unique_ptr<MainController> m_shell;
     AnalysisWidget* m_analysisWidget;  // owned by its window in the main window's area
     std::unique_ptr<AnalysisController> m_analysis;
+    ComparisonWidget* m_comparisonWidget = nullptr;  // owned by its window once made
+    std::unique_ptr<ComparisonController> m_comparison;
+    bool m_comparisonLoaded = false;
+
+    ComparisonWidget* makeComparisonWindow();
+    void comparisonActiveChanged(bool active);
 };
 
 // Runs the desktop program until its main window closes; gives the exit status.

@@ -2,7 +2,8 @@
 # Starts the desktop program on a virtual display as a new user would, types
 # the four-row example and a name, runs the analysis, and writes PNG
 # screenshots into the folder given: the splash, the main window with the
-# report, the About window and the help window.
+# report, the pop-up menu, the About window and the help window; then saves
+# that analysis and two more and shows the comparison window with them.
 #
 #   bash tools/screenshots.sh FOLDER
 set -euo pipefail
@@ -85,5 +86,71 @@ key F1
 sleep 1
 shot 05-help.png
 help=$(xdotool search --onlyvisible --name '^Titrex Help$' | tail -n 1)
-[ -n "$help" ] && xdotool windowclose "$help"
+# Closed as a user closes it (the window manager's Alt+F4): destroying the
+# window from outside would take the program down with it.
+if [ -n "$help" ]; then
+  xdotool windowactivate --sync "$help"
+  key alt+F4
+fi
 sleep 0.3
+xdotool windowactivate --sync "$window"
+sleep 0.3
+
+# The analysis above and two more, each saved from the analysis window into
+# the folder the program started in, which the save dialog starts in.
+save_as() {
+  key ctrl+s
+  sleep 1
+  typed "$1"
+  key Return
+  sleep 1
+}
+save_as spleen-day7.txa
+analysis() {
+  key ctrl+n
+  sleep 0.3
+  typed "$1"
+  key Tab
+  shift
+  for row in "$@"; do
+    set -- $row
+    typed "$1"; key Tab; typed "$2"; key Tab; typed "$3"; key Return
+  done
+  key ctrl+a
+  sleep 0.5
+}
+analysis "Thymus" "1000 16 24" "500 10 24" "250 6 24" "125 3 24"
+save_as thymus.txa
+analysis "Bone marrow CFU assay" "40000 18 24" "20000 11 24" "10000 7 24" "5000 3 24"
+save_as marrow.txa
+
+# Analyze > Compare Analyses: the three, row 1 the comparison row in red.
+key alt+a
+key c
+sleep 1
+shot 06-comparison-window.png
+# Row 2 becomes the comparison row.
+key Down
+sleep 0.5
+shot 07-comparison-row-2.png
+# The help window in front and closed again, then the open dialog
+# cancelled: the table stays as it was, row 2 the comparison row.
+key F1
+sleep 1
+help=$(xdotool search --onlyvisible --name '^Titrex Help$' | tail -n 1)
+if [ -n "$help" ]; then
+  xdotool windowactivate --sync "$help"
+  key alt+F4
+fi
+xdotool windowactivate --sync "$window"
+sleep 0.3
+key ctrl+o
+sleep 1
+key Escape
+sleep 0.5
+shot 08-comparison-after-help-and-open.png
+key alt+a
+sleep 0.3
+shot 09-analyze-menu-while-comparing.png
+key Escape
+kill -0 "${pids[2]}" 2> /dev/null || { echo "tools/screenshots.sh: the program ended early:" >&2; cat "$work/titrex.log" >&2; exit 1; }

@@ -1,0 +1,181 @@
+#include "gui/comparison_widget.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "comparison/comparison_controller.h"
+#include "gui/comparison_table_model.h"
+#include "gui/dialog_font.h"
+#include "gui/twips.h"
+
+namespace titrex {
+
+namespace {
+
+// A selected cell keeps its row's text colour on a pale ground, so that the
+// comparison row reads red wherever the user has put the current cell. A
+// path too long for its cell keeps its end, the file name.
+class RowColourDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() == kColumnFilename - 1) option->textElideMode = Qt::ElideLeft;
+        if (!(option->state & QStyle::State_Selected)) return;
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        if (foreground.canConvert<QBrush>()) option->palette.setBrush(QPalette::HighlightedText, foreground.value<QBrush>());
+        option->palette.setColor(QPalette::Highlight, QColor(204, 228, 247));
+    }
+};
+
+// The widest text each column shows for analyses as they come: the numbers
+// are never cut off, however narrow the window. Longer texts (a ratio above
+// 1000) are cut, and their cell's tooltip shows them whole.
+const char* const kWidestNumbers[kComparisonColumnCount] = {
+    "", "", "-00.00000", "0.0000", "-00.00000", "000.00000", "00.00000 to 00.00000", "0.0000", "0.0000",
+};
+
+}  // namespace
+
+ComparisonWidget::ComparisonWidget(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Compare"));
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("grdComparison"));
+    m_table->setFont(dialogFont());
+    m_table->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setWordWrap(false);
+    m_table->setItemDelegate(new RowColourDelegate(m_table));
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    QHeaderView* headers = m_table->horizontalHeader();
+    headers->setSectionResizeMode(QHeaderView::Interactive);
+    headers->setSectionsClickable(true);
+    // The long headings wrap (the model asks for it) onto three lines.
+    headers->setFixedHeight(3 * m_table->fontMetrics().lineSpacing() + 8);
+    m_table->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_table);
+    setFocusProxy(m_table);
+}
+
+void ComparisonWidget::attach(ComparisonController* controller) {
+    m_controller = controller;
+    m_model = new ComparisonTableModel(controller->grid(), this);
+    m_model->setPositionHandler([this] { followCurrentRow(); });
+    m_table->setModel(m_model);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &ComparisonWidget::currentChanged);
+    // The row numbers need more room as the table grows.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyColumnWidth(0); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { applyColumnWidth(0); });
+    followCurrentRow();
+}
+
+// ---- the current row, both ways
+
+void ComparisonWidget::followCurrentRow() {
+    if (m_following || m_model == nullptr) return;
+    const int row = m_controller->grid().currentRow();
+    if (row < 1 || row > m_model->rowCount()) return;
+    QItemSelectionModel* selection = m_table->selectionModel();
+    if (selection->currentIndex().isValid() && selection->currentIndex().row() == row - 1) return;
+    m_following = true;
+    const QModelIndex cell = m_model->index(row - 1, 0);
+    selection->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    m_table->scrollTo(cell);
+    m_following = false;
+}
+
+void ComparisonWidget::currentChanged(const QModelIndex& current, const QModelIndex& /*previous*/) {
+    if (m_following || m_controller == nullptr || m_model->changingRows() || !current.isValid()) return;
+    m_following = true;
+    m_controller->currentRowMoved(current.row() + 1);
+    m_following = false;
+}
+
+bool ComparisonWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table && event->type() == QEvent::KeyRelease && m_controller != nullptr) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && !key->isAutoRepeat()) m_controller->deleteKeyReleased();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- ComparisonView
+
+void ComparisonWidget::showMaximized() {
+    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        window->showMaximized();
+    else
+        QWidget::showMaximized();
+}
+
+void ComparisonWidget::setColumnWidth(int column, int twips) {
+    if (column < 0 || column > kComparisonColumnCount) return;
+    m_setWidths[static_cast<std::size_t>(column)] = twipsToPixels(twips, this);
+    applyColumnWidth(column);
+}
+
+int ComparisonWidget::neededWidth(int column) const {
+    // The cell's text margins on both sides, as the style draws them.
+    const int margins = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 2;
+    if (column == 0) {
+        const QString widest = QString::number(std::max(m_model != nullptr ? m_model->rowCount() : 0, 9));
+        return m_table->verticalHeader()->fontMetrics().horizontalAdvance(widest) + margins;
+    }
+    const char* widest = kWidestNumbers[column - 1];
+    return *widest == '\0' ? 0 : m_table->fontMetrics().horizontalAdvance(QString::fromLatin1(widest)) + margins;
+}
+
+void ComparisonWidget::applyColumnWidth(int column) {
+    const int width = std::max(m_setWidths[static_cast<std::size_t>(column)], neededWidth(column));
+    if (column == 0)
+        m_table->verticalHeader()->setFixedWidth(width);
+    else if (m_setWidths[static_cast<std::size_t>(column)] > 0)
+        m_table->setColumnWidth(column - 1, width);
+}
+
+void ComparisonWidget::suspendRedraw(bool suspended) { m_table->setUpdatesEnabled(!suspended); }
+
+void ComparisonWidget::refresh() { m_table->viewport()->update(); }
+
+std::optional<GridBlock> ComparisonWidget::selectedBlock() {
+    const QItemSelection selection = m_table->selectionModel()->selection();
+    if (selection.isEmpty()) return std::nullopt;
+    int top = selection.first().top(), bottom = selection.first().bottom();
+    int left = selection.first().left(), right = selection.first().right();
+    for (const QItemSelectionRange& range : selection) {
+        top = std::min(top, range.top());
+        bottom = std::max(bottom, range.bottom());
+        left = std::min(left, range.left());
+        right = std::max(right, range.right());
+    }
+    if (top == bottom && left == right) return std::nullopt;  // one cell is no block
+    GridBlock block;
+    block.firstRow = top + 1;
+    block.lastRow = bottom + 1;
+    block.firstColumn = left + 1;
+    block.lastColumn = right + 1;
+    block.allColumns = left == 0 && right == m_model->columnCount() - 1;
+    block.allRows = top == 0 && bottom == m_model->rowCount() - 1;
+    return block;
+}
+
+void ComparisonWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_controller != nullptr) m_controller->resized(pixelsToTwips(width(), this));
+}
+
+}  // namespace titrex
