@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "analysis_files.h"
 #include "app/commands.h"
 #include "comparison/compare_report.h"
 #include "comparison/compare_rows.h"
@@ -22,45 +23,8 @@
 namespace titrex {
 namespace {
 
-std::string spaces(std::size_t count) { return std::string(count, ' '); }
-
-std::string frequencyLine(const std::string& label, std::size_t gap, double proportion, const std::string& fLabel,
-                          std::size_t fGap) {
-    return label + spaces(gap) + formatNumber(proportion, kPattern7) + spaces(5) + fLabel + spaces(fGap) + "1 in " +
-           formatNumber(1 / proportion, kPatternGrouped) + "\r\n";
-}
-
-// An analysis report as the analysis window saves it, for analysis `index`.
-std::string analysisReport(int index) {
-    const double a = -3.0 - (index % 700) / 100.0;
-    const double s = 0.05 + (index % 37) / 200.0;
-    const double p = std::exp(a);
-    std::string text = "Analysis Name: Assay " + std::to_string(index) + " spleen cells day 7\r\nIterations:     4";
-    text += "\r\n\r\n" + frequencyLine("    Proportion:", 15, p, "Frequency:", 11);
-    text += frequencyLine("    Proportion - 1 S.E.:", 6, std::exp(a - s), "Frequency - 1 S.E.:", 2);
-    text += frequencyLine("    Proportion + 1 S.E.:", 6, std::exp(a + s), "Frequency + 1 S.E.:", 2) + "\r\n";
-    text += "  95% Confidence Interval\r\n";
-    text += frequencyLine("    Lower Proportion:", 9, std::exp(a - 1.96 * s), "Lower Frequency:", 5);
-    text += frequencyLine("    Upper Proportion:", 9, std::exp(a + 1.96 * s), "Upper Frequency:", 5);
-    const std::size_t k = 10 - (a < 0 ? 1 : 0) - (std::fabs(a) >= 10 ? 1 : 0) - (std::fabs(a) >= 100 ? 1 : 0);
-    text += "    Log Proportion: " + spaces(k) + formatNumber(a, kPattern5) + spaces(7) + "S.E. of Log Prop.:" +
-            spaces(3) + formatNumber(s, kPattern4);
-    text += "\r\n\r\n  Test for internal inconsistency in the assay\r\n"
-            "    Chi-square (Pearson):    1.234         p-value:             0.5392\r\n"
-            "    Chi-square (Deviance):   1.301         p-value:             0.5218\r\n"
-            "    Degrees of Freedom:      2\r\n\r\nEND\r\n\r\n";
-    text += "Row\t\tDose\t\tResponses\tTested\t\tComments\r\n"
-            "1\t\t1000\t\t5\t\t24\t\t\r\n2\t\t3000\t\t12\t\t24\t\t\r\n3\t\t10000\t\t20\t\t24\t\tpilot\r\n";
-    return text;
-}
-
-void writeFolder(const std::string& folder, int count) {
-    std::filesystem::create_directories(folder);
-    for (int i = 0; i < count; ++i) {
-        std::ofstream file(folder + "/assay-" + std::to_string(i) + ".txa", std::ios::binary);
-        file << analysisReport(i);
-    }
-}
+using bench::analysisReport;
+using bench::writeAnalysisFolder;
 
 ComparisonTable makeTable(int rows) {
     ComparisonTable table;
@@ -107,7 +71,7 @@ void BM_CompareFolder(benchmark::State& state) {
     const std::string folder =
         (std::filesystem::temp_directory_path() / ("titrex-compare-bench-" + std::to_string(std::random_device{}())))
             .string();
-    writeFolder(folder, static_cast<int>(state.range(0)));
+    writeAnalysisFolder(folder, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::istringstream in;
         std::ostringstream out, err;
@@ -125,7 +89,7 @@ BENCHMARK(BM_CompareFolder)->Arg(1000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "--make-folder") {
         const int count = argc >= 4 ? std::atoi(argv[3]) : 1000;
-        titrex::writeFolder(argv[2], count);
+        titrex::bench::writeAnalysisFolder(argv[2], count);
         std::cout << "wrote " << count << " analysis files to " << argv[2] << '\n';
         return 0;
     }

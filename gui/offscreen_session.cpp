@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "gui/analysis_widget.h"
+#include "gui/comparison_widget.h"
 #include "gui/desktop_application.h"
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
@@ -42,6 +43,11 @@ OffscreenSession::~OffscreenSession() {
 void OffscreenSession::drawPending() {
     QCoreApplication::processEvents();
     m_program->analysisWidget().repaint();
+}
+
+void OffscreenSession::drawComparisonWindow() {
+    QCoreApplication::processEvents();
+    if (ComparisonWidget* window = m_program->comparisonWidget()) window->repaint();
 }
 
 void OffscreenSession::scrollGridOnePage() {

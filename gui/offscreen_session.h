@@ -22,6 +22,8 @@ public:
     // Runs every pending event and draws the analysis window again, as the
     // user would next see it.
     void drawPending();
+    // Runs every pending event and draws the comparison window, once made.
+    void drawComparisonWindow();
     // Scrolls the analysis grid down by one page, back to the top past the
     // end, and draws the rows now shown.
     void scrollGridOnePage();

@@ -1,0 +1,57 @@
+// The comparison window on the real widgets (Qt's offscreen platform): from
+// the Compare Analyses button to the table drawn, for a data folder of
+// 1,000 analysis files that are listed, read and tested on every activation.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "analysis_files.h"
+#include "comparison/comparison_controller.h"
+#include "gui/desktop_application.h"
+#include "gui/main_window.h"
+#include "gui/offscreen_session.h"
+#include "shell/main_controller.h"
+
+namespace {
+
+using titrex::DesktopApplication;
+
+titrex::OffscreenSession* g_session = nullptr;
+DesktopApplication& program() { return g_session->program(); }
+
+void BM_ActivateTheComparisonWindow(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("titrex-comparison-window-bench-" + std::to_string(::getpid())))
+            .string();
+    titrex::bench::writeAnalysisFolder(folder, files);
+    program().shell().settings().dataDirectory = folder;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (program().mainWindow().comparisonWindowVisible()) program().shell().toolButtonClicked("Compare");
+        g_session->drawPending();
+        state.ResumeTiming();
+        program().shell().toolButtonClicked("Compare");  // shows it: activation
+        g_session->drawComparisonWindow();
+    }
+    std::filesystem::remove_all(folder);
+    if (program().comparison() == nullptr || program().comparison()->grid().rowCount() != files)
+        state.SkipWithError("the table does not list every file");
+    state.SetItemsProcessed(state.iterations() * files);
+}
+BENCHMARK(BM_ActivateTheComparisonWindow)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    titrex::OffscreenSession session(argc, argv, 1024, 768);
+    benchmark::Initialize(&argc, argv);
+    g_session = &session;
+    benchmark::RunSpecifiedBenchmarks();
+    g_session = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}
