@@ -224,7 +224,18 @@ void MainWindow::showComparisonWindow() {
 void MainWindow::hideComparisonWindow() {
     if (m_comparisonWindow == nullptr) return;
     m_comparisonWindow->hide();
-    if (m_analysisWindow != nullptr && m_analysisWindow->isVisible()) m_area->setActiveSubWindow(m_analysisWindow);
+    comparisonWindowHidden();
+}
+
+void MainWindow::comparisonWindowHidden() {
+    // The area does not move the activation on by itself when a window is
+    // hidden rather than closed for good. The analysis window comes back
+    // maximized: the area took that from it when the comparison window,
+    // which opens maximized, came to the front.
+    if (m_analysisWindow != nullptr && m_analysisWindow->isVisible()) {
+        m_analysisWindow->showMaximized();
+        m_area->setActiveSubWindow(m_analysisWindow);
+    }
     subWindowActivated(m_area->activeSubWindow());
 }
 
@@ -277,6 +288,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The comparison window's own close box hides it as the Compare button
+    // does. The area hides and shows a window for a moment on its own
+    // account too, so what counts is whether it is still hidden afterwards.
+    if (event->type() == QEvent::Hide && watched == m_comparisonWindow && m_comparisonWindow != nullptr) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_comparisonActive && m_comparisonWindow != nullptr && !m_comparisonWindow->isVisible())
+                comparisonWindowHidden();
+        });
+    }
     // The menus' shortcuts work wherever the focus is in this window,
     // although line edits and tables claim Ctrl+A, Ctrl+O and the like.
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&

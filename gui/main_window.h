@@ -71,6 +71,7 @@ private:
     void buildMenus();
     void buildToolbar();
     void subWindowActivated(QMdiSubWindow* window);
+    void comparisonWindowHidden();
     void endEditInProgress();
 
     MainController* m_controller = nullptr;

@@ -153,4 +153,15 @@ key alt+a
 sleep 0.3
 shot 09-analyze-menu-while-comparing.png
 key Escape
+# Its own close box hides it: the analysis window, its caption and the
+# commands come back. The box sits at the right end of the menu bar, which
+# no key reaches, 11 pixels in from the main window's right edge.
+# xwininfo gives the window's own place on the screen (xdotool's is off by
+# the title bar).
+left=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
+top=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
+width=$(xwininfo -id "$window" | awk '/Width:/ {print $2}')
+xdotool mousemove $((left + width - 11)) $((top + 10)) click 1
+sleep 0.5
+shot 10-comparison-window-closed.png
 kill -0 "${pids[2]}" 2> /dev/null || { echo "tools/screenshots.sh: the program ended early:" >&2; cat "$work/titrex.log" >&2; exit 1; }

@@ -390,12 +390,33 @@ private slots:
         QVERIFY(main().menuAction(MenuItem::AnalyzeCompare)->isEnabled());
         QVERIFY(main().toolAction(ToolButton::Analyze)->isEnabled());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(analysisWindow().nameBox()));
+        QVERIFY(main().analysisSubWindow()->isMaximized());
 
         writeAnalysis("added.txa", "Added", "-5.00000", "0.1000");
         compare->trigger();
         QVERIFY(main().comparisonWindowVisible());
         QVERIFY(compare->isChecked());
         QCOMPARE(table()->model()->rowCount(), 4);  // built afresh from the folder
+    }
+
+    void theWindowsCloseBoxHidesItAsTheButtonDoes() {
+        prepareThree();
+        compareAnalyses();
+        QMdiSubWindow* frame = nullptr;
+        for (QMdiSubWindow* sub : main().findChild<QMdiArea*>()->subWindowList())
+            if (sub->widget() == window()) frame = sub;
+        QVERIFY(frame != nullptr);
+        frame->close();
+        QVERIFY(!main().comparisonWindowVisible());
+        QCoreApplication::processEvents();  // the close box's click has been handled
+        QCOMPARE(main().windowTitle(), QStringLiteral("Titrex"));
+        QVERIFY(!main().toolAction(ToolButton::Compare)->isChecked());
+        QVERIFY(main().menuAction(MenuItem::FileNew)->isEnabled());
+        QCOMPARE(grid().rowCount(), 100);
+        QVERIFY(main().analysisSubWindow()->isMaximized());
+        main().menuAction(MenuItem::AnalyzeCompare)->trigger();
+        QVERIFY(main().comparisonWindowVisible());
+        QCOMPARE(grid().rowCount(), 3);
     }
 
     // Open, Save, Copy, Print and Delete go to the comparison window while it
