@@ -14,6 +14,7 @@
 
 #include "analysis/analysis_controller.h"
 #include "gui/data_grid_model.h"
+#include "gui/dialog_font.h"
 #include "gui/grid_view.h"
 #include "gui/qt_platform.h"
 #include "gui/twips.h"
@@ -21,14 +22,6 @@
 namespace titrex {
 
 namespace {
-
-QFont dialogFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    return font;
-}
 
 QFont resultsFont() {
     QFont font(QStringLiteral("Courier New"));

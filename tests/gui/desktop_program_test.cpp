@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
+#include "analysis_typing.h"
 #include "modal_answers.h"
 #include "support/four_row_example.h"
 #include "shell/main_controller.h"
@@ -53,36 +55,24 @@ private:
     AnalysisWidget& window() { return m_program->analysisWidget(); }
     const AnalysisDocument& document() { return m_program->analysis().document(); }
 
-    void clickCell(int row, int column) {
-        GridView* grid = window().grid();
-        const QModelIndex index = grid->model()->index(row - 1, column - 1);
-        grid->scrollTo(index);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(index).center());
-    }
-    // Each key goes where the focus is, as typing does: the first opens the
-    // cell's editor, the others go into it.
-    static void type(const QString& text) {
-        for (const QChar c : text) QTest::keyClicks(QApplication::focusWidget(), QString(c));
-    }
-    void typeRow(int row, const std::vector<QString>& cells) {
-        clickCell(row, 1);
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            type(cells[i]);
-            QTest::keyClick(QApplication::focusWidget(), i + 1 < cells.size() ? Qt::Key_Tab : Qt::Key_Return);
-        }
-        QCoreApplication::processEvents();  // Enter ends an edit once the key has been handled
-    }
+    void clickCell(int row, int column) { clickAnalysisCell(window(), row, column); }
+    static void type(const QString& text) { typeKeys(text); }
+    void typeRow(int row, const std::vector<QString>& cells) { typeAnalysisRow(window(), row, cells); }
     void typeFourRowsAndName() {
         typeRow(1, {"1000", "20", "24"});
         typeRow(2, {"500", "14", "24"});
         typeRow(3, {"250", "8", "24"});
         typeRow(4, {"125", "4", "24"});
-        QTest::mouseClick(window().nameBox(), Qt::LeftButton);
-        QTest::keyClicks(window().nameBox(), "Spleen");
+        typeAnalysisName(window(), "Spleen");
     }
     std::string report() const { return testing::fourRowsReport("Spleen"); }
 
 private slots:
+    void initTestCase() {
+        // The file dialogs keep their history in a settings file of the
+        // tests' own, not in the user's.
+        QStandardPaths::setTestModeEnabled(true);
+    }
     void init() {
         QVERIFY(m_folder.isValid());
         m_program = std::make_unique<DesktopApplication>();

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
+#include "analysis_typing.h"
 #include "modal_answers.h"
 
 using namespace titrex;
@@ -47,9 +49,7 @@ private:
         activate();
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers, cellRect(row, column).center());
     }
-    static void type(const QString& text) {
-        for (const QChar c : text) QTest::keyClicks(QApplication::focusWidget(), QString(c));
-    }
+    static void type(const QString& text) { typeKeys(text); }
     void typeInto(int row, int column, const QString& text) {
         clickCell(row, column);
         type(text);
@@ -85,6 +85,7 @@ private:
     }
 
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() {
         m_program = std::make_unique<DesktopApplication>();
         m_program->platform().setPauseScale(0);
