@@ -427,6 +427,11 @@ void AnalysisController::subAnalyze() {
     m_lastResult = titrex::subAnalyze(window);
 }
 
+void AnalysisController::analyzeHandingOverRows(DilutionSet& checkedRows) {
+    EngineWindow window(*this);
+    m_lastResult = titrex::subAnalyze(window, checkedRows);
+}
+
 // ---- rows and blocks
 
 void AnalysisController::subEditInsert() {

@@ -82,6 +82,10 @@ public:
     void subFileSave() override;
     bool runCommand(std::string_view name) override;
 
+    // subAnalyze, also handing over the rows the analysis checked (as the
+    // engine's subAnalyze does), for the statistics beside the report.
+    void analyzeHandingOverRows(DilutionSet& checkedRows);
+
     // AnalysisCommands
     void subAnalyze() override;
     void subDropCopy() override;

@@ -18,6 +18,7 @@
 #include "app/command_line_platform.h"
 #include "app/command_options.h"
 #include "app/commands.h"
+#include "app/extended_statistics_json.h"
 #include "app/json.h"
 #include "app/null_analysis_view.h"
 #include "app/standard_output.h"
@@ -112,7 +113,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
     return options;
 }
 
-std::string resultJson(const std::string& file, const std::string& name, const AnalysisResult& r) {
+std::string resultJson(const std::string& file, const std::string& name, const AnalysisResult& r,
+                       const std::string& statistics) {
     std::ostringstream o;
     auto number = [&](const char* key, double v) { o << ",\n    " << jsonString(key) << ": " << jsonNumber(v); };
     auto flag = [&](const char* key, bool v) { o << ",\n    " << jsonString(key) << ": " << (v ? "true" : "false"); };
@@ -145,13 +147,14 @@ std::string resultJson(const std::string& file, const std::string& name, const A
              ",\n    \"pearsonP\": null,\n    \"devianceP\": null,\n    \"fitWarning\": false";
     }
     flag("precisionWarning", r.precisionWarning);
-    o << "\n  }";
+    o << statistics << "\n  }";
     return o.str();
 }
 
-std::string failureJson(const std::string& file, const std::string& title, const std::string& text) {
+std::string failureJson(const std::string& file, const std::string& title, const std::string& text,
+                        const std::string& statistics = "") {
     return "  {\n    \"file\": " + jsonString(file) + ",\n    \"error\": " + jsonString(title) +
-           ",\n    \"message\": " + jsonString(text) + "\n  }";
+           ",\n    \"message\": " + jsonString(text) + statistics + "\n  }";
 }
 
 std::string saveName(const std::string& file) { return file == "-" ? "stdin.txa" : proposedSaveName(file); }
@@ -259,7 +262,8 @@ bool analyzeFile(const std::string& file, const Options& options, std::istream& 
     platform.clearMessages();
     if (options.name) controller.nameChangedByUser(*options.name);
 
-    controller.subAnalyze();
+    DilutionSet checkedRows;
+    controller.analyzeHandingOverRows(checkedRows);
     const std::optional<AnalysisResult>& result = controller.lastResult();
     for (const CommandLinePlatform::Message& m : platform.messages()) {
         if (result) {  // only the name reminder comes with a report
@@ -269,7 +273,8 @@ bool analyzeFile(const std::string& file, const Options& options, std::istream& 
         err << "titrex: " << shown << ": " << terminalText(m.title) << ": " << terminalText(m.text);
         if (m.cell) err << " (row " << m.cell->first << ", column " << m.cell->second << ")";
         err << "\n";
-        if (options.json) run.jsonItems.push_back(failureJson(file, m.title, m.text));
+        if (options.json)
+            run.jsonItems.push_back(failureJson(file, m.title, m.text, refusedRowsStatisticsJson(checkedRows)));
     }
     if (!result) {
         if (platform.messages().empty()) {
@@ -293,7 +298,8 @@ bool analyzeFile(const std::string& file, const Options& options, std::istream& 
                        saveReport(controller, platform, file, saveTarget(*options.saveFolder, file), run, err);
     const AnalysisDocument& document = controller.document();
     if (options.json) {
-        run.jsonItems.push_back(resultJson(file, document.analysisName, *result));
+        run.jsonItems.push_back(
+            resultJson(file, document.analysisName, *result, analysisStatisticsJson(checkedRows, *result)));
     } else {
         run.output.write(document.resultsText);
         run.output.write("\r\n");

@@ -13,6 +13,7 @@
 #include "app/absolute_path.h"
 #include "app/command_options.h"
 #include "app/commands.h"
+#include "app/extended_statistics_json.h"
 #include "app/json.h"
 #include "app/standard_output.h"
 #include "app/terminal_text.h"
@@ -99,22 +100,28 @@ std::string parseOptions(const std::vector<std::string>& args, CompareOptions& o
     return {};
 }
 
-// Adds the rows of one input; false when anything in it gave no row. Paths
-// are made absolute first, as the comparison window lists them.
-bool addInput(const std::string& given, std::istream& in, ComparisonTable& table, std::ostream& err) {
+// Adds the rows of one input, and the text each was read from; false when
+// anything in it gave no row. Paths are made absolute first, as the
+// comparison window lists them.
+bool addInput(const std::string& given, std::istream& in, ComparisonTable& table, std::vector<std::string>& texts,
+              std::ostream& err) {
     auto add = [&](const std::string& name, EntryReading reading) {
         if (!reading.ok()) {
             err << "titrex compare: " << terminalText(name) << ": " << terminalText(reading.reason) << "; skipped\n";
             return false;
         }
         table.rows.push_back(std::move(reading.entry));
+        texts.push_back(std::move(reading.text));
         return true;
     };
     if (given == "-") {
         std::string bytes;
         if (const FileResult read = readStreamBytes(in, bytes); !read.ok())
-            return add(given, {EntryStatus::kUnreadable, {}, "cannot read standard input: " + read.reason});
-        return add(given, readComparisonEntry(given, decodeFileText(bytes)));
+            return add(given, {EntryStatus::kUnreadable, {}, "cannot read standard input: " + read.reason, {}});
+        std::string text = decodeFileText(bytes);
+        EntryReading reading = readComparisonEntry(given, text);
+        reading.text = std::move(text);
+        return add(given, std::move(reading));
     }
     const std::string input = absolutePath(given);
     std::error_code ec;
@@ -134,7 +141,8 @@ std::string optionalNumber(const std::string& text) {
     return value ? jsonNumber(*value) : "null";
 }
 
-void writeJson(const ComparisonTable& table, int comparisonRow, std::ostream& out) {
+void writeJson(const ComparisonTable& table, const std::vector<std::string>& texts, int comparisonRow,
+               std::ostream& out) {
     out << "{\"comparisonRow\":" << comparisonRow << ",\"rows\":[";
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
         const ComparisonEntry& entry = table.rows[i];
@@ -147,7 +155,7 @@ void writeJson(const ComparisonTable& table, int comparisonRow, std::ostream& ou
             << ",\"tested\":" << (test.tested ? "true" : "false");
         if (test.tested) {
             out << ",\"difference\":" << jsonNumber(test.d) << ",\"seDifference\":" << jsonNumber(test.s)
-                << ",\"z\":" << jsonNumber(test.z) << ",\"p\":" << jsonNumber(test.p)
+                << ",\"z\":" << jsonNumber(test.z) << ",\"p\":" << jsonNumber(test.p) << ratioTestStatisticsJson(test)
                 << ",\"ratio\":" << jsonNumber(test.ratio) << ",\"lower\":" << jsonNumber(test.lower)
                 << ",\"upper\":" << jsonNumber(test.upper);
         }
@@ -156,7 +164,7 @@ void writeJson(const ComparisonTable& table, int comparisonRow, std::ostream& ou
             out << (column > 1 ? "," : "") << jsonString(cellText(entry, column));
         out << "]}";
     }
-    out << (table.rows.empty() ? "]}\n" : "\n]}\n");
+    out << (table.rows.empty() ? "]" : "\n]") << overallTestJson(table, texts) << "}\n";
 }
 
 }  // namespace
@@ -175,10 +183,11 @@ int runCompareCommand(const std::vector<std::string>& args, std::istream& in, st
     }
 
     ComparisonTable table;
+    std::vector<std::string> texts;
     bool allRead = true;
     for (const std::string& input : options.inputs) {
         try {
-            allRead = addInput(input, in, table, err) && allRead;
+            allRead = addInput(input, in, table, texts, err) && allRead;
         } catch (const std::bad_alloc&) {
             err << "titrex compare: " << terminalText(input) << ": out of memory (error " << kErrOutOfMemory
                 << "); skipped\n";
@@ -210,7 +219,7 @@ int runCompareCommand(const std::vector<std::string>& args, std::istream& in, st
     StandardOutput output(out);
     if (options.json) {
         std::ostringstream json;
-        writeJson(table, options.against, json);
+        writeJson(table, texts, options.against, json);
         output.write(json.str());
     } else if (options.table) {
         output.write(comparisonClipboardText(table));

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "assay_rows.h"
 #include "analysis/analysis_document.h"
 #include "analysis/analysis_file.h"
 #include "engine/analysis_report.h"
@@ -22,25 +22,6 @@
 
 namespace titrex {
 namespace {
-
-using GridRow = std::array<std::string, 5>;
-
-// Assay rows drawn from the single-hit model itself: doses over three
-// decades, 24 wells each, one responding cell in 1,000.
-std::vector<GridRow> assayRows(int count) {
-    std::mt19937 random(20261218);
-    std::vector<GridRow> rows;
-    rows.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const double dose = std::round(std::pow(10.0, 2 + 3.0 * (i % 25) / 25));
-        const double respond = 1 - std::exp(-dose / 1000);
-        int responses = 0;
-        for (int well = 0; well < 24; ++well) responses += static_cast<double>(random()) < respond * 4294967295.0 ? 1 : 0;
-        rows.push_back({std::to_string(i + 1), std::to_string(static_cast<long long>(dose)), std::to_string(responses),
-                        "24", i % 10 == 0 ? "plate " + std::to_string(i / 10) : ""});
-    }
-    return rows;
-}
 
 class MemoryWindow : public AnalysisWindow {
 public:

@@ -78,7 +78,9 @@ EntryReading readComparisonEntryFile(const std::string& path) {
     std::string text;
     const FileResult result = readTextFile(path, text);
     if (!result.ok()) return refused(EntryStatus::kUnreadable, "cannot read the file: " + result.reason);
-    return readComparisonEntry(path, text);
+    EntryReading reading = readComparisonEntry(path, text);
+    reading.text = std::move(text);
+    return reading;
 }
 
 DirectoryListing listAnalysisFiles(const std::string& directory) {

@@ -19,6 +19,7 @@ struct EntryReading {
     EntryStatus status = EntryStatus::kNoMarker;
     ComparisonEntry entry;  // the four texts of the row when status is kRead
     std::string reason;     // why there is no row, for the command line
+    std::string text;       // readComparisonEntryFile: the file's text, for readers of more than the row
     bool ok() const { return status == EntryStatus::kRead; }
 };
 

@@ -89,7 +89,7 @@ void refuse(AnalysisWindow& w, const std::string& text, const std::string& title
     w.messageBox(text, title, kStyleExclamationOk);
 }
 
-std::optional<AnalysisResult> analyze(AnalysisWindow& w) {
+std::optional<AnalysisResult> analyze(AnalysisWindow& w, DilutionSet* checkedRows) {
     const int lastRow = w.lastDataRow();
     if (lastRow <= 0) {
         refuse(w, "No data to analyze.", "NO DATA TO ANALYZE");
@@ -124,12 +124,18 @@ std::optional<AnalysisResult> analyze(AnalysisWindow& w) {
         totalResponses += row.responses;
         totalTested += row.tested;
     }
+    // Checked: from here on the caller gets the rows, whatever follows.
+    const auto handOver = [&] {
+        if (checkedRows) *checkedRows = std::move(set);
+    };
     if (totalResponses == 0) {
         refuse(w, "Data with no Responses cannot be analyzed.", "NO RESPONSES");
+        handOver();
         return std::nullopt;
     }
     if (totalResponses == totalTested) {
         refuse(w, "Data with 100% Responses cannot be analyzed.", "100% RESPONSES");
+        handOver();
         return std::nullopt;
     }
 
@@ -146,6 +152,7 @@ std::optional<AnalysisResult> analyze(AnalysisWindow& w) {
     const std::optional<AnalysisResult> result = fitSingleHit(set, askForMorePasses);
     if (!result) {
         w.showResults(kPlaceholder);
+        handOver();
         return std::nullopt;
     }
     std::array<std::string, 5> captions;
@@ -159,6 +166,7 @@ std::optional<AnalysisResult> analyze(AnalysisWindow& w) {
         w.focusName();
     }
     w.formatResults();
+    handOver();
     return result;
 }
 
@@ -170,19 +178,25 @@ void showFailure(AnalysisWindow& w, int errorNumber) {
     w.formatResults();
 }
 
-}  // namespace
-
-std::optional<AnalysisResult> subAnalyze(AnalysisWindow& window) {
+std::optional<AnalysisResult> runAnalysis(AnalysisWindow& window, DilutionSet* checkedRows) {
     window.busy(true);
     window.commitPendingEdit();
     try {
-        return analyze(window);
+        return analyze(window, checkedRows);
     } catch (const RunTimeError& e) {
         showFailure(window, e.number());
     } catch (const std::bad_alloc&) {
         showFailure(window, kErrOutOfMemory);
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<AnalysisResult> subAnalyze(AnalysisWindow& window) { return runAnalysis(window, nullptr); }
+
+std::optional<AnalysisResult> subAnalyze(AnalysisWindow& window, DilutionSet& checkedRows) {
+    return runAnalysis(window, &checkedRows);
 }
 
 }  // namespace titrex

@@ -14,4 +14,10 @@ namespace titrex {
 // numbers too.
 std::optional<AnalysisResult> subAnalyze(AnalysisWindow& window);
 
+// The same, also handing over the rows once every one of them has passed
+// the checks: with the report, and also where the analysis then refuses the
+// data (no responses, or 100%) or the user abandons it. The statistics
+// beside the report work on them. Left as they were otherwise.
+std::optional<AnalysisResult> subAnalyze(AnalysisWindow& window, DilutionSet& checkedRows);
+
 }  // namespace titrex

@@ -2,11 +2,13 @@
 // replacing and appending, and analyse the grid; read them as a row of the
 // comparison table and compare them with the report they gave. Nothing may
 // crash, hang, or put a non-finite number into a report, and no converged
-// report may stand away from the maximum of the likelihood.
+// report may stand away from the maximum of the likelihood; the statistics
+// beside the report must hold together.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "analysis/app_settings.h"
 #include "analysis/text_file.h"
 #include "app/command_line_platform.h"
+#include "app/extended_statistics_json.h"
 #include "app/null_analysis_view.h"
 #include "comparison/compare_report.h"
 #include "comparison/compare_rows.h"
@@ -24,6 +27,11 @@
 #include "engine/number_reading.h"
 #include "engine/table_text.h"
 #include "engine/text_helpers.h"
+#include "statistics/dose_totals.h"
+#include "statistics/one_sided_bound.h"
+#include "statistics/profile_interval.h"
+#include "statistics/single_hit_maximum.h"
+#include "statistics/unit_slope.h"
 
 namespace {
 
@@ -105,6 +113,43 @@ void requireMaximum(const titrex::AnalysisDocument& document, const titrex::Anal
     if (distance > (result.safeguarded ? 1e-5 : 1e-3)) std::abort();
 }
 
+void requireProbability(double p) {
+    if (!(p >= 0 && p <= 1)) std::abort();
+}
+
+// Where the likelihood has a value at its maximum, the profile interval
+// holds the maximum and the unit-slope test gives numbers; the JSON is made.
+void requireSoundStatistics(const titrex::DilutionSet& rows, const titrex::AnalysisResult& result) {
+    const std::vector<titrex::WeightedRow> doses = titrex::totalsByDose(rows);
+    const titrex::Likelihood maximum = titrex::singleHitMaximum(doses, std::span(&result.logProportion, 1));
+    if (std::isfinite(maximum.value)) {
+        const titrex::ProfileInterval interval = titrex::profileLikelihoodInterval(doses, maximum);
+        if (!(interval.lowerLogProportion <= maximum.a && maximum.a <= interval.upperLogProportion)) std::abort();
+        if (interval.upperLogProportion > 0) std::abort();
+        const titrex::UnitSlopeTest test = titrex::testUnitSlope(doses, maximum);
+        if (test.status == titrex::UnitSlopeTest::Status::kTested) {
+            if (std::isnan(test.slope) || std::isnan(test.seSlope) || !(test.likelihoodRatio >= 0)) std::abort();
+            requireProbability(test.likelihoodRatioP);
+            requireProbability(test.waldP);
+        }
+    }
+    titrex::analysisStatisticsJson(rows, result);
+}
+
+// Rows refused for no or only responses: a bound that is a proportion.
+void requireSoundBound(const titrex::DilutionSet& rows) {
+    double responses = 0, tested = 0;
+    for (const titrex::DilutionRow& row : rows.rows) {
+        responses += row.responses;
+        tested += row.tested;
+    }
+    if (responses != 0 && responses != tested) return;
+    const std::vector<titrex::WeightedRow> doses = titrex::totalsByDose(rows);
+    const double bound = responses == 0 ? titrex::upperProportionWithoutResponses(doses)
+                                        : titrex::lowerProportionAllResponding(doses);
+    if (!(bound >= 0)) std::abort();
+}
+
 // The command line's platform, but appending when asked whether to.
 class AppendingPlatform : public titrex::CommandLinePlatform {
 public:
@@ -127,32 +172,39 @@ struct Window {
 };
 
 // Loads the text `loads` times (the later loads append) and analyses it.
-// Gives the report, or nothing.
-std::optional<titrex::AnalysisResult> loadAndAnalyse(Window& window, std::string_view text, int loads) {
+// Gives the report, or nothing; `rows` gets the rows the analysis checked.
+std::optional<titrex::AnalysisResult> loadAndAnalyse(Window& window, std::string_view text, int loads,
+                                                     titrex::DilutionSet& rows) {
     for (int i = 0; i < loads; ++i) {
         window.controller.loadAnalysisText("fuzz.txa", text);
         if (!window.controller.lastLoad().ok()) return std::nullopt;
     }
-    window.controller.subAnalyze();
+    window.controller.analyzeHandingOverRows(rows);
     return window.controller.lastResult();
 }
 
 // Analyses the rows of `loads` loads of the text; gives the results text.
 std::string analyse(std::string_view text, int loads) {
     Window stopping(-1);
-    const auto result = loadAndAnalyse(stopping, text, loads);
+    titrex::DilutionSet rows;
+    const auto result = loadAndAnalyse(stopping, text, loads, rows);
     const titrex::AnalysisDocument& document = stopping.controller.document();
-    if (!result) return document.resultsText;
+    if (!result) {
+        if (!rows.rows.empty()) requireSoundBound(rows);
+        return document.resultsText;
+    }
     for (double v : {result->logProportion, result->seLog, result->proportion, result->proportionMinus1SE,
                      result->proportionPlus1SE, result->lowerProportion95, result->upperProportion95,
                      result->pearsonChiSquare, result->devianceChiSquare})
         requireFinite(v);
     requireCleanReport(document);
     requireMaximum(document, *result);
+    requireSoundStatistics(rows, *result);
 
     // Granted passes reach the maximum.
     Window granting(20);
-    const auto grantedResult = loadAndAnalyse(granting, text, loads);
+    titrex::DilutionSet grantedRows;
+    const auto grantedResult = loadAndAnalyse(granting, text, loads, grantedRows);
     if (!grantedResult) return document.resultsText;
     if (!grantedResult->converged) std::abort();
     requireMaximum(granting.controller.document(), *grantedResult);

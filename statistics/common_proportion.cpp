@@ -18,7 +18,7 @@ CommonProportionTest testCommonProportion(std::span<const std::vector<WeightedRo
         maxima.push_back(own.a);
         pooled.insert(pooled.end(), rows.begin(), rows.end());
     }
-    pooled = totalsByDose(std::move(pooled));
+    pooled = totalsByDose(pooled);
     const Likelihood common = singleHitMaximum(pooled, maxima);
 
     CommonProportionTest test;

@@ -14,6 +14,6 @@ namespace titrex {
 std::vector<WeightedRow> totalsByDose(const DilutionSet& set);
 
 // The same for rows given as (dose, responses, tested).
-std::vector<WeightedRow> totalsByDose(std::vector<WeightedRow> rows);
+std::vector<WeightedRow> totalsByDose(const std::vector<WeightedRow>& rows);
 
 }  // namespace titrex

@@ -2,11 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "statistics/bracketed_root.h"
 #include "statistics/cloglog_terms.h"
 
 namespace titrex {
+
+namespace {
+
+// Doubling steps in ln f pass any finite bound long before this.
+constexpr int kProbeLimit = 2100;
+
+}  // namespace
 
 double upperProportionWithoutResponses(std::span<const WeightedRow> doses) {
     double exposure = 0;  // sum T d: the expected responding cells per unit f
@@ -16,17 +24,17 @@ double upperProportionWithoutResponses(std::span<const WeightedRow> doses) {
 
 double lowerProportionAllResponding(std::span<const WeightedRow> doses) {
     // ln prod (1 - e^-u)^T - ln 0.05 rises with a = ln f; its slope is the
-    // score of rows whose wells all responded.
+    // score of rows whose wells all responded. u = e^(a + ln d) stays finite
+    // and nonzero for doses far from 1, where e^a alone would not.
     const double target = std::log(kOneSidedLevel);
     double lastA = std::nan("");
     RootProbe last{};
     const auto excess = [&](double a) {
         if (a == lastA) return last;
-        const double proportion = std::exp(a);
         double value = 0, slope = 0;
         for (const WeightedRow& d : doses) {
             const double tested = d.multiplicity * d.tested;
-            const CloglogTerms t = cloglogTerms(proportion * d.dose, tested, tested);
+            const CloglogTerms t = cloglogTerms(std::exp(a + d.logDose), tested, tested);
             value += t.value;
             slope += t.score;
         }
@@ -41,9 +49,13 @@ double lowerProportionAllResponding(std::span<const WeightedRow> doses) {
     double smallestTested = 0;
     for (const WeightedRow& d : doses)
         if (d.dose == smallest->dose) smallestTested += d.multiplicity * d.tested;
-    double lower = std::log(-std::log1p(-std::pow(kOneSidedLevel, 1 / smallestTested))) - std::log(smallest->dose);
+    // (1 - e^-u)^T = 0.05 there: e^-u = 1 - 0.05^(1/T), formed by expm1 so
+    // that it keeps its digits for any number of wells.
+    const double survive = -std::expm1(std::log(kOneSidedLevel) / smallestTested);
+    double lower = std::log(-std::log(survive)) - smallest->logDose;
     double step = 1, upper = lower + step;
-    while (!(excess(upper).value > 0)) {
+    for (int probe = 0; !(excess(upper).value > 0); ++probe) {
+        if (probe == kProbeLimit) return std::numeric_limits<double>::quiet_NaN();
         lower = upper;
         step *= 2;
         upper = lower + step;

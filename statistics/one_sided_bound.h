@@ -9,6 +9,8 @@ namespace titrex {
 // The level of the exact one-sided bounds for data the fit refuses.
 inline constexpr double kOneSidedLevel = 0.05;
 
+// Both take the rows from totalsByDose.
+
 // No well responded: the upper bound on f at which seeing no response in any
 // well has probability 0.05, exp(-f sum T d) = 0.05. Needs the rows' doses
 // and tested counts only.

@@ -12,38 +12,52 @@ namespace titrex {
 
 namespace {
 
-// Newton on a concave likelihood converges in a handful of steps; the
-// limit only bounds a run that rounding could keep going.
+// Newton on a concave likelihood converges in a handful of steps from the
+// start; the limits only bound a run that rounding could keep going.
 constexpr int kStepLimit = 100;
-constexpr int kHalvingLimit = 60;
+constexpr int kHalvingLimit = 200;
 constexpr double kStepTolerance = 1e-11;
+constexpr double kNearMaximum = 1e-5;
+// A step that loses less than this part of the likelihood loses only to
+// rounding (the terms all have one sign, so |value| is their scale).
+constexpr double kValueTolerance = 1e-12;
 
-// The model with a slope, in the centred form eta = c + b (x - xMean) that
-// keeps the two parameters nearly uncorrelated.
+// The model eta = c + b x, x = ln dose - xRef for a fixed reference that
+// keeps the numbers small. Its information is taken about the weighted mean
+// of x under each weight, where it is diagonal: sums of squares then keep
+// their digits even when one dose carries almost all the weight, which the
+// determinant of the raw 2 x 2 matrix does not.
 struct SlopePoint {
     double c = 0, b = 0;
     double value = 0;
-    double score[2] = {0, 0};
-    double observed[3] = {0, 0, 0};  // cc, cb, bb
-    double fisher[3] = {0, 0, 0};
+    double scoreC = 0, scoreB = 0;     // scoreB about observedMean
+    double observedC = 0, observedB = 0;  // the diagonal of the observed information
+    double observedMean = 0;
+    double fisherB = 0;  // the expected information for b about its own mean: 1 / Var(b)
 };
 
-SlopePoint evaluate(std::span<const WeightedRow> doses, std::span<const double> centred, double c, double b) {
+SlopePoint evaluate(std::span<const WeightedRow> doses, std::span<const double> x, double c, double b,
+                    std::vector<CloglogTerms>& terms) {
     SlopePoint at;
     at.c = c;
     at.b = b;
+    double observedX = 0, fisher = 0, fisherX = 0;
     for (std::size_t i = 0; i < doses.size(); ++i) {
-        const double x = centred[i];
-        const CloglogTerms t = cloglogTerms(std::exp(c + b * x), doses[i].responses, doses[i].tested);
+        const CloglogTerms& t = terms[i] = cloglogTerms(std::exp(c + b * x[i]), doses[i].responses, doses[i].tested);
         at.value += t.value;
-        at.score[0] += t.score;
-        at.score[1] += t.score * x;
-        at.observed[0] += t.observed;
-        at.observed[1] += t.observed * x;
-        at.observed[2] += t.observed * x * x;
-        at.fisher[0] += t.fisher;
-        at.fisher[1] += t.fisher * x;
-        at.fisher[2] += t.fisher * x * x;
+        at.scoreC += t.score;
+        at.observedC += t.observed;
+        observedX += t.observed * x[i];
+        fisher += t.fisher;
+        fisherX += t.fisher * x[i];
+    }
+    at.observedMean = at.observedC > 0 ? observedX / at.observedC : 0;
+    const double fisherMean = fisher > 0 ? fisherX / fisher : 0;
+    for (std::size_t i = 0; i < doses.size(); ++i) {
+        const double fromObserved = x[i] - at.observedMean, fromFisher = x[i] - fisherMean;
+        at.scoreB += terms[i].score * fromObserved;
+        at.observedB += terms[i].observed * fromObserved * fromObserved;
+        at.fisherB += terms[i].fisher * fromFisher * fromFisher;
     }
     return at;
 }
@@ -68,6 +82,30 @@ bool overlapInDose(std::span<const WeightedRow> doses) {
     return lowestResponding < highestFailing && lowestFailing < highestResponding;
 }
 
+// A start near the maximum where the single-hit one is far from it: the
+// empirical complementary log-log values, with the fit's 0.5 corrections for
+// rows of no or only responses, fitted by least squares weighted by T.
+std::pair<double, double> leastSquaresStart(std::span<const WeightedRow> doses, std::span<const double> x) {
+    double sw = 0, sx = 0, sy = 0;
+    std::vector<double> y;
+    for (std::size_t i = 0; i < doses.size(); ++i) {
+        const double r = doses[i].responses, t = doses[i].tested;
+        const double q = r == 0 ? 0.5 / t : r == t ? (r - 0.5) / t : r / t;
+        y.push_back(std::log(-std::log1p(-q)));
+        sw += t;
+        sx += t * x[i];
+        sy += t * y.back();
+    }
+    const double xMean = sx / sw, yMean = sy / sw;
+    double sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < doses.size(); ++i) {
+        sxx += doses[i].tested * (x[i] - xMean) * (x[i] - xMean);
+        sxy += doses[i].tested * (x[i] - xMean) * (y[i] - yMean);
+    }
+    const double b = sxy / sxx;
+    return {yMean - b * xMean, b};
+}
+
 }  // namespace
 
 UnitSlopeTest testUnitSlope(std::span<const WeightedRow> doses, const Likelihood& singleHit) {
@@ -85,44 +123,62 @@ UnitSlopeTest testUnitSlope(std::span<const WeightedRow> doses, const Likelihood
         tested += d.tested;
         weightedX += d.tested * d.logDose;
     }
-    const double xMean = weightedX / tested;
-    std::vector<double> centred;
-    centred.reserve(doses.size());
-    for (const WeightedRow& d : doses) centred.push_back(d.logDose - xMean);
+    const double xRef = weightedX / tested;
+    std::vector<double> x;
+    x.reserve(doses.size());
+    for (const WeightedRow& d : doses) x.push_back(d.logDose - xRef);
+    std::vector<CloglogTerms> terms(doses.size());
 
-    // From the single-hit maximum, where b = 1.
-    const SlopePoint unitSlope = evaluate(doses, centred, singleHit.a + xMean, 1);
+    // The single-hit maximum is b = 1; the better of it and the least-squares
+    // line starts Newton.
+    const SlopePoint unitSlope = evaluate(doses, x, singleHit.a + xRef, 1, terms);
+    const auto [c0, b0] = leastSquaresStart(doses, x);
     SlopePoint at = unitSlope;
-    for (int step = 0; step < kStepLimit; ++step) {
-        // Newton's step solves observed * delta = score; the observed
-        // information is positive definite with two doses that carry weight.
-        // Where rounding leaves it singular, the expected information serves.
-        const double* info = at.observed;
-        double det = info[0] * info[2] - info[1] * info[1];
-        if (!(det > 0) || !(info[0] > 0)) {
-            info = at.fisher;
-            det = info[0] * info[2] - info[1] * info[1];
-        }
-        if (!(det > 0)) break;
-        const double dc = (info[2] * at.score[0] - info[1] * at.score[1]) / det;
-        const double db = (info[0] * at.score[1] - info[1] * at.score[0]) / det;
+    if (const SlopePoint line = evaluate(doses, x, c0, b0, terms); line.value > at.value) at = line;
+
+    bool converged = false;
+    for (int step = 0; step < kStepLimit && !converged; ++step) {
+        // About the observed mean the information is diagonal, so Newton's
+        // step splits into two divisions; c moves back to the reference.
+        if (!(at.observedC > 0) || !(at.observedB > 0)) break;
+        const double db = at.scoreB / at.observedB;
+        const double dc = at.scoreC / at.observedC - at.observedMean * db;
         if (!std::isfinite(dc) || !std::isfinite(db)) break;
+        // Newton converges quadratically: a step this short leaves the
+        // point within rounding of the maximum, where a step may only seem
+        // to lose.
+        if (std::fabs(dc) < kStepTolerance && std::fabs(db) < kStepTolerance) {
+            converged = true;
+            break;
+        }
         double scale = 1;
-        SlopePoint next = evaluate(doses, centred, at.c + dc, at.b + db);
+        SlopePoint next = evaluate(doses, x, at.c + dc, at.b + db, terms);
+        // Near the maximum a full step gains less than the likelihood's
+        // rounding and may seem to lose it; Newton is trusted there.
+        const bool near = std::fabs(dc) < kNearMaximum && std::fabs(db) < kNearMaximum;
+        if (near && next.value >= at.value - kValueTolerance * std::fabs(at.value)) {
+            at = next;
+            continue;
+        }
         for (int halving = 0; halving < kHalvingLimit && !(next.value >= at.value); ++halving) {
             scale /= 2;
-            next = evaluate(doses, centred, at.c + scale * dc, at.b + scale * db);
+            next = evaluate(doses, x, at.c + scale * dc, at.b + scale * db, terms);
         }
         if (!(next.value >= at.value)) break;  // no step gains: at the maximum to rounding
         at = next;
-        if (scale == 1 && std::fabs(dc) < kStepTolerance && std::fabs(db) < kStepTolerance) break;
+    }
+    // Short of the stop, the maximum still stands where a Newton step would
+    // change the likelihood by less than its rounding.
+    if (!converged) {
+        const double gain = at.scoreC * at.scoreC / at.observedC + at.scoreB * at.scoreB / at.observedB;
+        if (!(gain <= 1e-12 * (1 + std::fabs(at.value)))) {
+            test.status = UnitSlopeTest::Status::kNoConvergence;
+            return test;
+        }
     }
 
     test.slope = at.b;
-    // The variance of b is the (b, b) element of the inverse of the expected
-    // information.
-    const double* f = at.fisher;
-    test.seSlope = std::sqrt(f[0] / (f[0] * f[2] - f[1] * f[1]));
+    test.seSlope = 1 / std::sqrt(at.fisherB);
     test.likelihoodRatio = std::max(0.0, 2 * (at.value - unitSlope.value));
     test.likelihoodRatioP = exactChiSquareP(test.likelihoodRatio, 1);
     test.waldZ = (test.slope - 1) / test.seSlope;

@@ -16,6 +16,7 @@ struct UnitSlopeTest {
         kTested,
         kOneDistinctDose,  // no slope to estimate
         kNoFiniteSlope,    // the responses are separated by dose: the likelihood grows as b -> +-inf
+        kNoConvergence,    // Newton's steps stopped short of the maximum (never seen on real data)
     };
     Status status = Status::kTested;
     double slope = 0;

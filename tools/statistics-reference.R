@@ -6,7 +6,7 @@
 # Run: Rscript tools/statistics-reference.R
 suppressMessages(library(statmod))
 
-g17 <- function(x) sprintf("%.17g", x)
+g17 <- function(x) if (is.nan(x)) "NAN" else sprintf("%.17g", x)
 # glm's iteration converges only linearly with this link, so its default
 # tolerance (1e-8 on the deviance) leaves the coefficients uncertain from
 # about the 5th digit; it runs here until nothing changes any more, and the
@@ -27,14 +27,18 @@ data_sets <- list(
   list("two doses", c(50, 400), c(10, 20), c(24, 24)),
   list("slope one half", c(10, 30, 100, 300, 1000, 3000), c(10, 15, 24, 34, 43, 47), rep(48, 6)),
   list("slope far from one", c(10, 100, 1000, 3000), c(197, 316, 432, 460), rep(500, 4)),
-  list("proportion near one", c(1, 2), c(14, 20), c(24, 24))
+  list("proportion near one", c(1, 2), c(14, 20), c(24, 24)),
+  list("one dose of 10^42 cells", c(580, 1.2555555555555556e42), c(5, 1), c(12, 12))
 )
+
+# log(1 - exp(-u)), keeping its digits for small and for large u.
+log_respond <- function(u) ifelse(u < log(2), log(-expm1(-u)), log1p(-exp(-u)))
 
 # Without the binomial coefficients, which cancel in every ratio; dbinom
 # would round the probability of a saturated dose to 1.
 loglik <- function(a, d, r, n) {
   u <- exp(a) * d
-  sum(ifelse(r > 0, r * log(-expm1(-u)), 0) - (n - r) * u)
+  sum(ifelse(r > 0, r * log_respond(u), 0) - (n - r) * u)
 }
 
 # The single-hit maximum: uniroot on the score, which is exact where glm's
@@ -44,11 +48,15 @@ score <- function(a, d, r, n) {
   sum(r * u / expm1(u) - (n - r) * u)
 }
 single_hit <- function(d, r, n) {
-  a <- uniroot(score, c(-40, 5), d = d, r = r, n = n, tol = 1e-15)$root
-  fit <- suppressWarnings(glm(cbind(r, n - r) ~ 1, offset = log(d), family = binomial(link = "cloglog"),
-                              control = tight, start = a))
-  stopifnot(abs(coef(fit)[[1]] - a) < 1e-9)
+  a <- uniroot(score, c(-200, 5), d = d, r = r, n = n, tol = 1e-15)$root
   u <- exp(a) * d
+  # glm holds fitted probabilities inside [2.2e-16, 1 - 2.2e-16], which
+  # changes the likelihood of rows beyond them; there uniroot stands alone.
+  if (all(-expm1(-u) > 1e-15 & exp(-u) > 1e-15)) {
+    fit <- suppressWarnings(glm(cbind(r, n - r) ~ 1, offset = log(d), family = binomial(link = "cloglog"),
+                                control = tight, start = a))
+    stopifnot(abs(coef(fit)[[1]] - a) < 1e-9)
+  }
   list(a = a, se = 1 / sqrt(sum(n * u * u / expm1(u))), top = loglik(a, d, r, n))
 }
 
@@ -66,7 +74,12 @@ for (s in data_sets) {
   upper <- if (at_one) 0 else uniroot(stat, c(m$a, 0), tol = 1e-15)$root
   slope <- "Status::kOneDistinctDose, 0, 0, 0, 1, 0, 1"
   if (length(unique(d)) >= 2) {
-    fit1 <- suppressWarnings(glm(cbind(r, n - r) ~ log(d), family = binomial(link = "cloglog"), control = tight))
+    # started from least squares on the empirical complementary log-log
+    # values, as the program starts
+    q <- ifelse(r == 0, 0.5 / n, ifelse(r == n, (r - 0.5) / n, r / n))
+    line <- coef(lm(log(-log1p(-q)) ~ log(d), weights = n))
+    fit1 <- suppressWarnings(glm(cbind(r, n - r) ~ log(d), family = binomial(link = "cloglog"), control = tight,
+                                 start = line))
     b <- coef(fit1)[[2]]
     se <- sqrt(vcov(fit1)[2, 2])
     if (se > 1e3) {
@@ -74,7 +87,7 @@ for (s in data_sets) {
     } else {
       # the likelihood ratio from the same likelihood as the single-hit maximum
       u <- exp(coef(fit1)[[1]] + b * log(d))
-      free <- sum(ifelse(r > 0, r * log(-expm1(-u)), 0) - (n - r) * u)
+      free <- sum(ifelse(r > 0, r * log_respond(u), 0) - (n - r) * u)
       s1 <- r * u / expm1(u) - (n - r) * u
       stopifnot(max(abs(c(sum(s1), sum(s1 * log(d))))) < 1e-7)
       lr <- max(2 * (free - m$top), 0)
@@ -92,7 +105,9 @@ for (s in data_sets) {
   d <- s[[2]]; r <- s[[3]]; n <- s[[4]]
   e <- suppressWarnings(elda(r, d, n, test.unit.slope = TRUE))
   w <- e$test.slope.wald
-  if (is.na(w[[1]]) || w[[2]] > 1e3) next
+  # elda stops its iteration at steps below 1e-8 in f, which leaves a
+  # proportion of 1e-43 where it started
+  if (is.na(w[[1]]) || w[[2]] > 1e3 || s[[1]] == "one dose of 10^42 cells") next
   cat(sprintf("    {\"%s\", %s, %s, %s, %s},\n", s[[1]], g17(w[[1]]), g17(w[[2]]), g17(e$test.slope.lr[[4]]),
               g17(w[[4]])))
 }
@@ -101,7 +116,8 @@ for (s in data_sets) {
 bound_sets <- list(
   list("one row", 100, 24),
   list("three rows", c(10, 100, 1000), c(24, 12, 6)),
-  list("rare cells 1 in 10^6", c(1e6, 3e6), c(96, 48))
+  list("rare cells 1 in 10^6", c(1e6, 3e6), c(96, 48)),
+  list("2 x 10^26 wells", 1001, 2e26)
 )
 cat("\n// No responses: name, doses, tested, upper proportion; statmod's upper frequency\n")
 for (s in bound_sets) {
@@ -113,7 +129,7 @@ for (s in bound_sets) {
 cat("\n// Every well responding: name, doses, tested, lower proportion (uniroot);\n// statmod's lower frequency\n")
 for (s in bound_sets) {
   d <- s[[2]]; n <- s[[3]]
-  excess <- function(a) sum(n * log(-expm1(-exp(a) * d))) - log(0.05)
+  excess <- function(a) sum(n * log_respond(exp(a) * d)) - log(0.05)
   a <- uniroot(excess, c(-60, 10), tol = 1e-15)$root
   e <- elda(n, d, n)
   cat(sprintf("    {\"%s\", %s, %s, %s, %s},\n", s[[1]], vec(d), vec(n), g17(exp(a)), g17(e$CI[1, "Lower"])))

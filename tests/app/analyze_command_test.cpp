@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <streambuf>
+#include <utility>
 
 #include "app/commands.h"
 #include "engine/text_helpers.h"
@@ -331,6 +333,84 @@ TEST(AnalyzeCommand, LineEndsThatLookLikeBlankLinesLoseNoRows) {
     EXPECT_NE(gaps.err.find("gaps.txt: note: 2 data lines before the last blank line skipped"), std::string::npos)
         << gaps.err;
     EXPECT_NE(gaps.out.find("Iterations:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace titrex
+
+namespace titrex {
+namespace {
+
+double relativeError(double actual, double expected) { return std::fabs(actual - expected) / std::fabs(expected); }
+
+// Beside the report's numbers: R 4.2.2 values for the four rows (see
+// tools/statistics-reference.R, "four rows"), pchisq of the JSON's own
+// statistics on 3 degrees of freedom.
+TEST(AnalyzeCommand, JsonGivesExactTailsTheProfileIntervalAndTheUnitSlopeTest) {
+    const CommandRun run = analyze({"--json", "--name", "Spleen", kData + "four-rows.txt"});
+    ASSERT_EQ(run.status, kExitOk);
+    ASSERT_NEAR(jsonValue(run.out, "pearsonChiSquare"), 0.1647835935872432, 1e-15);
+    ASSERT_NEAR(jsonValue(run.out, "devianceChiSquare"), 0.16933677332080554, 1e-15);
+    const std::pair<const char*, double> expected[] = {
+        {"exactPearsonP", 0.98306357658072152},
+        {"exactDevianceP", 0.98238064013589887},
+        {"lowerProportion", 0.0012392367135319474},
+        {"upperProportion", 0.0022918319249316046},
+        {"lowerFrequency", 1 / 0.0012392367135319474},
+        {"upperFrequency", 1 / 0.0022918319249316046},
+        {"slope", 1.0885971146404445},
+        {"seSlope", 0.22900806368440657},
+        {"likelihoodRatioChiSquare", 0.15283062076152021},
+        {"likelihoodRatioP", 0.69584486014351621},
+        {"waldZ", 0.38687334068087309},
+        {"waldP", 0.6988499783871529},
+    };
+    for (const auto& [key, value] : expected) EXPECT_LT(relativeError(jsonValue(run.out, key), value), 1e-9) << key;
+    EXPECT_NE(run.out.find("\"upperAtProportionOne\": false"), std::string::npos);
+    EXPECT_NE(run.out.find("\"testable\": true"), std::string::npos);
+}
+
+TEST(AnalyzeCommand, JsonSaysWhyTheUnitSlopeCannotBeTested) {
+    const CommandRun oneDose = analyze({"--json", "-"}, "100\t5\t24\n100\t7\t24\n100\t6\t24\n");
+    EXPECT_NE(oneDose.out.find("\"unitSlopeTest\": {\n      \"testable\": false,\n      \"reason\": \"one distinct dose"),
+              std::string::npos)
+        << oneDose.out;
+    const CommandRun separated = analyze({"--json", "-"}, "10\t0\t48\n30\t0\t48\n100\t1\t48\n");
+    EXPECT_NE(separated.out.find("\"testable\": false,\n      \"reason\": \"no finite slope"), std::string::npos)
+        << separated.out;
+}
+
+// The maximum over f <= 1 lies at f = 1: the interval ends there.
+TEST(AnalyzeCommand, JsonProfileIntervalEndsAtAProportionOfOne) {
+    const CommandRun run = analyze({"--json", "--more-iterations", "20", kData + "slow.csv"});
+    EXPECT_NE(run.out.find("\"upperProportion\": 1,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"upperAtProportionOne\": true"), std::string::npos);
+    EXPECT_LT(jsonValue(run.out, "lowerProportion"), 1);
+}
+
+// The refusal stays as it is; the JSON adds the exact one-sided bound. R
+// 4.2.2: -log(0.05) / sum(T d), and uniroot of sum(T log(1 - exp(-f d))) =
+// log(0.05) (log1p(-exp(-u)) for u > log 2).
+TEST(AnalyzeCommand, JsonGivesTheExactBoundForDataWithNoOrOnlyResponses) {
+    const CommandRun none = analyze({"--json", "-"}, "Dose\tResponses\tTested\n10\t0\t24\n100\t0\t24\n");
+    EXPECT_EQ(none.status, kExitSomeFailed);
+    EXPECT_EQ(none.err, "titrex: -: NO RESPONSES: Data with no Responses cannot be analyzed.\n");
+    EXPECT_NE(none.out.find("\"error\": \"NO RESPONSES\",\n    \"message\": \"Data with no Responses cannot be "
+                            "analyzed.\",\n    \"oneSidedBound95\": {\n      \"side\": \"upper\","),
+              std::string::npos)
+        << none.out;
+    EXPECT_LT(relativeError(jsonValue(none.out, "proportion"), 0.0011347470733159056), 1e-14);
+    EXPECT_LT(relativeError(jsonValue(none.out, "frequency"), 1 / 0.0011347470733159056), 1e-14);
+
+    const CommandRun all = analyze({"--json", "-"}, "Dose\tResponses\tTested\n10\t24\t24\n100\t24\t24\n");
+    EXPECT_EQ(all.status, kExitSomeFailed);
+    EXPECT_NE(all.out.find("\"error\": \"100% RESPONSES\""), std::string::npos);
+    EXPECT_NE(all.out.find("\"side\": \"lower\","), std::string::npos);
+    EXPECT_LT(relativeError(jsonValue(all.out, "proportion"), 0.21426271163358751), 1e-10);
+
+    // Other refusals have no bound.
+    EXPECT_EQ(analyze({"--json", "-"}, "Dose\tResponses\tTested\n10\t25\t24\n").out.find("oneSidedBound95"),
+              std::string::npos);
 }
 
 }  // namespace

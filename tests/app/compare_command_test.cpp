@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <streambuf>
 
@@ -82,7 +84,7 @@ TEST(CompareCommand, JsonHoldsNumbersAndTextsOfEveryRow) {
                            "\",\"Spleen day 14 after boost\",\"-5.50000\",\"0.1500\",\"0.50000\",\"1.64872\","
                            "\"1.15796 to 2.34748\",\"0.0028\",\"0.0056\"]"),
               std::string::npos);
-    EXPECT_TRUE(run.out.ends_with("]}\n"));
+    EXPECT_TRUE(run.out.ends_with(",\"leftOut\":[]}}\n")) << run.out;
 }
 
 TEST(CompareCommand, SaveWritesTheComparisonFile) {
@@ -178,6 +180,59 @@ TEST(CompareCommand, HelpGoesToStandardOutput) {
     EXPECT_EQ(run.status, kExitOk);
     EXPECT_TRUE(run.out.starts_with("Usage: titrex compare [options] FILE|DIR...")) << run.out;
     EXPECT_EQ(run.err, "");
+}
+
+// The number right after the first `marker` in the text; NaN without one.
+double numberAfter(const std::string& text, const std::string& marker) {
+    const std::size_t at = text.find(marker);
+    return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + marker.size()));
+}
+
+// Beside the approximate p of a tested row, the exact one. R 4.2.2:
+// 2 * pnorm(-0.5 / sqrt(0.1^2 + 0.15^2)).
+TEST(CompareCommand, JsonGivesTheExactPBesideTheApproximation) {
+    const CommandRun run = compare({"--json", kSpleenA, kSpleenB});
+    EXPECT_NEAR(numberAfter(run.out, "\"p\":0.00554578296399133,\"pExact\":"), 0.0055456673152440589, 1e-15)
+        << run.out;
+}
+
+// The data tables of the files, read back, decide whether the analyses share
+// one proportion. R 4.2.2 and statmod's elda agree on the three series
+// ("three alike" in tools/statistics-reference.R): chi-square
+// 1.5082020920024775 on 2 degrees of freedom, p 0.47043332262111792. A
+// report whose table does not read is named and left out.
+TEST(CompareCommand, JsonTestsWhetherTheAnalysesShareOneProportion) {
+    const testing::TempFolder folder;
+    const char* const series[] = {"1000\t20\t24\n500\t14\t24\n250\t8\t24\n125\t4\t24\n",
+                                  "1000\t18\t24\n500\t13\t24\n250\t9\t24\n125\t3\t24\n",
+                                  "1000\t22\t24\n500\t15\t24\n250\t7\t24\n125\t5\t24\n"};
+    std::vector<std::string> reports;
+    for (const char* rows : series) {
+        std::istringstream in(rows);
+        std::ostringstream out, err;
+        ASSERT_EQ(runAnalyzeCommand({"--name", "series", "-"}, in, out, err), kExitOk) << err.str();
+        reports.push_back(out.str());
+    }
+    std::string broken = reports[0];
+    broken.replace(broken.rfind("\r\n1\t\t1000"), 11, "\r\n1\t\tabc\t");
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        files.push_back(folder.file("series-" + std::to_string(i) + ".txa"));
+        std::ofstream(files.back(), std::ios::binary) << reports[i];
+    }
+    files.push_back(folder.file("broken.txa"));
+    std::ofstream(files.back(), std::ios::binary) << broken;
+
+    const CommandRun run = compare({"--json", files[0], files[3], files[1], files[2]});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NEAR(numberAfter(run.out, ",\"overallTest\":{\"analyses\":[1,3,4],\"chiSquare\":"), 1.5082020920024775,
+                1e-9)
+        << run.out;
+    EXPECT_NEAR(numberAfter(run.out, ",\"degreesOfFreedom\":2,\"p\":"), 0.47043332262111792, 1e-9);
+    EXPECT_NE(run.out.find("\"leftOut\":[{\"row\":2,\"filename\":\"" + files[3] +
+                           "\",\"reason\":\"its data table gives no analysis: Invalid entry: abc\"}]}}\n"),
+              std::string::npos)
+        << run.out;
 }
 
 }  // namespace

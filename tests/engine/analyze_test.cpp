@@ -403,3 +403,42 @@ TEST(Analyze, AnswerBeyondThirtyTwoBitsIsAnOverflow) {
 
 }  // namespace
 }  // namespace titrex
+
+namespace titrex {
+namespace {
+
+// The rows come back once all of them passed the checks, with the window's
+// calls as without them; a refused row keeps the caller's set untouched.
+TEST(Analyze, HandsOverTheCheckedRows) {
+    struct Case {
+        std::vector<std::vector<std::string>> rows;
+        bool report;
+        std::size_t handedOver;
+    };
+    const Case cases[] = {
+        {{{"1000", "20", "24"}, {"500", "14", "24"}}, true, 2},
+        {{{"100", "0", "24"}, {"50", "0", "24"}}, false, 2},   // no responses
+        {{{"100", "24", "24"}, {"50", "12", "12"}}, false, 2},  // 100%
+        {{{"100", "3", "24"}, {"100", "x", "24"}}, false, 0},  // an invalid entry
+        {{{"100", "3", "24"}, {"-5", "3", "24"}}, false, 0},   // a refused dose
+    };
+    for (const Case& c : cases) {
+        ScriptedWindow plain(c.rows), handing(c.rows);
+        DilutionSet rows;
+        rows.name = "untouched";
+        EXPECT_EQ(subAnalyze(handing, rows).has_value(), c.report);
+        EXPECT_EQ(handing.calls, (subAnalyze(plain), plain.calls));
+        ASSERT_EQ(rows.rows.size(), c.handedOver);
+        if (c.handedOver == 0) {
+            EXPECT_EQ(rows.name, "untouched");
+            continue;
+        }
+        EXPECT_EQ(rows.name, "A");
+        EXPECT_EQ(rows.rows[1].dose, std::stod(c.rows[1][0]));
+        EXPECT_EQ(rows.rows[1].responses, std::stod(c.rows[1][1]));
+        EXPECT_EQ(rows.rows[1].tested, std::stod(c.rows[1][2]));
+    }
+}
+
+}  // namespace
+}  // namespace titrex

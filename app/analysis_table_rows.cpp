@@ -1,0 +1,34 @@
+#include "app/analysis_table_rows.h"
+
+#include "analysis/analysis_controller.h"
+#include "analysis/app_settings.h"
+#include "app/command_line_platform.h"
+#include "app/null_analysis_view.h"
+
+namespace titrex {
+
+TableRows readTableRows(std::string_view fileText) {
+    // Ending at the first iteration question keeps the rows whatever the fit.
+    CommandLinePlatform platform(-1);
+    NullAnalysisView view;
+    AppSettings settings;
+    AnalysisController controller(platform, view, settings);
+    controller.created();
+    controller.grid().setListener(&platform);
+    platform.follow(controller.grid());
+    controller.loadAnalysisText("", fileText);
+    if (!controller.lastLoad().ok()) return {{}, "its data table cannot be read: " + controller.lastLoad().reason};
+    platform.clearMessages();
+
+    TableRows table;
+    controller.analyzeHandingOverRows(table.rows);
+    if (!controller.lastResult()) {
+        table.rows = {};
+        table.whyNot = platform.messages().empty()
+                           ? "its data table gives no analysis"
+                           : "its data table gives no analysis: " + platform.messages().front().text;
+    }
+    return table;
+}
+
+}  // namespace titrex

@@ -1,0 +1,150 @@
+#include "app/extended_statistics_json.h"
+
+#include <cmath>
+#include <span>
+
+#include "app/analysis_table_rows.h"
+#include "app/json.h"
+#include "statistics/common_proportion.h"
+#include "statistics/dose_totals.h"
+#include "statistics/exact_tail_probabilities.h"
+#include "statistics/one_sided_bound.h"
+#include "statistics/profile_interval.h"
+#include "statistics/single_hit_maximum.h"
+#include "statistics/unit_slope.h"
+
+namespace titrex {
+
+namespace {
+
+// Members in the layout of `titrex analyze --json`: one a line, nested
+// objects indented by two more.
+class Members {
+public:
+    explicit Members(int indent) : m_indent(indent) {}
+
+    Members& number(const char* key, double value) { return raw(key, jsonNumber(value)); }
+    Members& flag(const char* key, bool value) { return raw(key, value ? "true" : "false"); }
+    Members& text(const char* key, const std::string& value) { return raw(key, jsonString(value)); }
+    Members& object(const char* key, const Members& members) {
+        std::string value = "{";
+        value.append(members.m_text, 1);  // without the leading comma
+        value += '\n';
+        value.append(static_cast<std::size_t>(m_indent), ' ');
+        value += '}';
+        return raw(key, value);
+    }
+    Members& raw(const char* key, const std::string& value) {
+        m_text += ",\n";
+        m_text.append(static_cast<std::size_t>(m_indent), ' ');
+        m_text += jsonString(key);
+        m_text += ": ";
+        m_text += value;
+        return *this;
+    }
+    const std::string& str() const { return m_text; }
+
+private:
+    int m_indent;
+    std::string m_text;
+};
+
+constexpr int kMemberIndent = 4;
+
+// The exact tail of a fit statistic, where the report forms a p-value.
+std::string exactFitP(const AnalysisResult& result, bool formed, double statistic) {
+    return result.hasFitTests && formed ? jsonNumber(exactChiSquareP(statistic, result.degreesOfFreedom)) : "null";
+}
+
+const char* slopeReason(UnitSlopeTest::Status status) {
+    switch (status) {
+    case UnitSlopeTest::Status::kOneDistinctDose: return "one distinct dose: there is no slope to estimate";
+    case UnitSlopeTest::Status::kNoFiniteSlope:
+        return "no finite slope: the responses are separated by dose, so the likelihood grows without bound";
+    default: return "the fit with a slope did not converge";
+    }
+}
+
+}  // namespace
+
+std::string analysisStatisticsJson(const DilutionSet& rows, const AnalysisResult& result) {
+    Members members(kMemberIndent);
+    members.raw("exactPearsonP", exactFitP(result, result.hasPearsonP, result.pearsonChiSquare));
+    members.raw("exactDevianceP", exactFitP(result, result.hasDevianceP, result.devianceChiSquare));
+
+    const std::vector<WeightedRow> doses = totalsByDose(rows);
+    const Likelihood maximum = singleHitMaximum(doses, std::span(&result.logProportion, 1));
+    const ProfileInterval interval = profileLikelihoodInterval(doses, maximum);
+    const double lower = std::exp(interval.lowerLogProportion), upper = std::exp(interval.upperLogProportion);
+    Members profile(kMemberIndent + 2);
+    profile.number("lowerProportion", lower)
+        .number("upperProportion", upper)
+        .number("lowerFrequency", 1 / lower)
+        .number("upperFrequency", 1 / upper)
+        .flag("upperAtProportionOne", interval.upperAtProportionOne);
+    members.object("profileLikelihood95", profile);
+
+    const UnitSlopeTest test = testUnitSlope(doses, maximum);
+    Members slope(kMemberIndent + 2);
+    slope.flag("testable", test.status == UnitSlopeTest::Status::kTested);
+    if (test.status == UnitSlopeTest::Status::kTested) {
+        slope.number("slope", test.slope)
+            .number("seSlope", test.seSlope)
+            .number("likelihoodRatioChiSquare", test.likelihoodRatio)
+            .number("likelihoodRatioP", test.likelihoodRatioP)
+            .number("waldZ", test.waldZ)
+            .number("waldP", test.waldP);
+    } else {
+        slope.text("reason", slopeReason(test.status));
+    }
+    members.object("unitSlopeTest", slope);
+    return members.str();
+}
+
+std::string refusedRowsStatisticsJson(const DilutionSet& rows) {
+    double responses = 0, tested = 0;
+    for (const DilutionRow& row : rows.rows) {
+        responses += row.responses;
+        tested += row.tested;
+    }
+    if (rows.rows.empty() || (responses != 0 && responses != tested)) return "";
+    const std::vector<WeightedRow> doses = totalsByDose(rows);
+    const bool none = responses == 0;
+    const double bound = none ? upperProportionWithoutResponses(doses) : lowerProportionAllResponding(doses);
+    Members members(kMemberIndent), inner(kMemberIndent + 2);
+    inner.text("side", none ? "upper" : "lower").number("proportion", bound).number("frequency", 1 / bound);
+    members.object("oneSidedBound95", inner);
+    return members.str();
+}
+
+std::string ratioTestStatisticsJson(const RatioTest& test) {
+    return ",\"pExact\":" + jsonNumber(exactTwoTailNormalP(test.z));
+}
+
+std::string overallTestJson(const ComparisonTable& table, const std::vector<std::string>& fileTexts) {
+    std::vector<std::vector<WeightedRow>> analyses;
+    std::string included, leftOut;
+    for (std::size_t i = 0; i < table.rows.size() && i < fileTexts.size(); ++i) {
+        const std::string row = std::to_string(i + 1);
+        const TableRows read = readTableRows(fileTexts[i]);
+        if (read.ok()) {
+            analyses.push_back(totalsByDose(read.rows));
+            included += (included.empty() ? "" : ",") + row;
+        } else {
+            leftOut += std::string(leftOut.empty() ? "" : ",") + "{\"row\":" + row +
+                       ",\"filename\":" + jsonString(table.rows[i].filename) + ",\"reason\":" + jsonString(read.whyNot) +
+                       "}";
+        }
+    }
+    std::string json = ",\"overallTest\":{\"analyses\":[" + included + "]";
+    if (analyses.size() >= 2) {
+        const CommonProportionTest test = testCommonProportion(analyses);
+        json += ",\"chiSquare\":" + jsonNumber(test.chiSquare) +
+                ",\"degreesOfFreedom\":" + std::to_string(test.degreesOfFreedom) + ",\"p\":" + jsonNumber(test.p);
+    } else {
+        json += ",\"chiSquare\":null,\"degreesOfFreedom\":null,\"p\":null";
+    }
+    return json + ",\"leftOut\":[" + leftOut + "]}";
+}
+
+}  // namespace titrex

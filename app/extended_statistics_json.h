@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "comparison/comparison_entry.h"
+#include "comparison/ratio_test.h"
+#include "engine/dilution_data.h"
+
+namespace titrex {
+
+// What --json gives beside the report's own numbers: statistics of the same
+// rows that neither the report nor the files show. Each function gives JSON
+// members, each led by a comma, to append to an object of its command's
+// output (one member a line for analyze, one line for compare).
+
+// An analysis with a report: the exact p-values of both fit tests, the
+// profile-likelihood 95% interval and the unit-slope test.
+std::string analysisStatisticsJson(const DilutionSet& rows, const AnalysisResult& result);
+
+// Rows refused because no well or every well responded: the exact one-sided
+// 95% bound on the proportion. Nothing for other rows.
+std::string refusedRowsStatisticsJson(const DilutionSet& rows);
+
+// A tested pair of the comparison: the exact two-tailed p beside the
+// approximation.
+std::string ratioTestStatisticsJson(const RatioTest& test);
+
+// The comparison as a whole: the likelihood-ratio test that the analyses
+// share one proportion, from the data tables of their files (fileTexts[i]
+// is the text that row i + 1 was read from); analyses whose table gives no
+// rows are named and left out.
+std::string overallTestJson(const ComparisonTable& table, const std::vector<std::string>& fileTexts);
+
+}  // namespace titrex
