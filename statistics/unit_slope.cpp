@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "statistics/cloglog_terms.h"
@@ -16,6 +17,7 @@ namespace {
 // start; the limits only bound a run that rounding could keep going.
 constexpr int kStepLimit = 100;
 constexpr int kHalvingLimit = 200;
+constexpr int kStartHalvingLimit = 8;
 constexpr double kStepTolerance = 1e-11;
 constexpr double kNearMaximum = 1e-5;
 // A step that loses less than this part of the likelihood loses only to
@@ -106,6 +108,44 @@ std::pair<double, double> leastSquaresStart(std::span<const WeightedRow> doses, 
     return {yMean - b * xMean, b};
 }
 
+// Newton's steps with halving from `at` to the maximum; nothing where a step
+// needs more than `halvingLimit` halvings or the steps stop short of it.
+std::optional<SlopePoint> newtonMaximum(std::span<const WeightedRow> doses, std::span<const double> x, SlopePoint at,
+                                        int halvingLimit, std::vector<CloglogTerms>& terms) {
+    for (int step = 0; step < kStepLimit; ++step) {
+        // About the observed mean the information is diagonal, so Newton's
+        // step splits into two divisions; c moves back to the reference.
+        if (!(at.observedC > 0) || !(at.observedB > 0)) break;
+        const double db = at.scoreB / at.observedB;
+        const double dc = at.scoreC / at.observedC - at.observedMean * db;
+        if (!std::isfinite(dc) || !std::isfinite(db)) break;
+        // Newton converges quadratically: a step this short leaves the
+        // point within rounding of the maximum, where a step may only seem
+        // to lose.
+        if (std::fabs(dc) < kStepTolerance && std::fabs(db) < kStepTolerance) return at;
+        SlopePoint next = evaluate(doses, x, at.c + dc, at.b + db, terms);
+        // Near the maximum a full step gains less than the likelihood's
+        // rounding and may seem to lose it; Newton is trusted there.
+        const bool near = std::fabs(dc) < kNearMaximum && std::fabs(db) < kNearMaximum;
+        if (near && next.value >= at.value - kValueTolerance * std::fabs(at.value)) {
+            at = next;
+            continue;
+        }
+        double scale = 1;
+        for (int halving = 0; !(next.value >= at.value); ++halving) {
+            if (halving == halvingLimit) return std::nullopt;
+            scale /= 2;
+            next = evaluate(doses, x, at.c + scale * dc, at.b + scale * db, terms);
+        }
+        at = next;
+    }
+    // Short of the stop, the maximum still stands where a Newton step would
+    // change the likelihood by less than its rounding.
+    const double gain = at.scoreC * at.scoreC / at.observedC + at.scoreB * at.scoreB / at.observedB;
+    if (gain <= 1e-12 * (1 + std::fabs(at.value))) return at;
+    return std::nullopt;
+}
+
 }  // namespace
 
 UnitSlopeTest testUnitSlope(std::span<const WeightedRow> doses, const Likelihood& singleHit) {
@@ -129,53 +169,21 @@ UnitSlopeTest testUnitSlope(std::span<const WeightedRow> doses, const Likelihood
     for (const WeightedRow& d : doses) x.push_back(d.logDose - xRef);
     std::vector<CloglogTerms> terms(doses.size());
 
-    // The single-hit maximum is b = 1; the better of it and the least-squares
-    // line starts Newton.
+    // The single-hit maximum is b = 1, where Newton starts. A start from
+    // which a step needs many halvings lies far out in a flat direction (a
+    // dose that carries almost no weight); the least-squares line then
+    // starts again.
     const SlopePoint unitSlope = evaluate(doses, x, singleHit.a + xRef, 1, terms);
-    const auto [c0, b0] = leastSquaresStart(doses, x);
-    SlopePoint at = unitSlope;
-    if (const SlopePoint line = evaluate(doses, x, c0, b0, terms); line.value > at.value) at = line;
-
-    bool converged = false;
-    for (int step = 0; step < kStepLimit && !converged; ++step) {
-        // About the observed mean the information is diagonal, so Newton's
-        // step splits into two divisions; c moves back to the reference.
-        if (!(at.observedC > 0) || !(at.observedB > 0)) break;
-        const double db = at.scoreB / at.observedB;
-        const double dc = at.scoreC / at.observedC - at.observedMean * db;
-        if (!std::isfinite(dc) || !std::isfinite(db)) break;
-        // Newton converges quadratically: a step this short leaves the
-        // point within rounding of the maximum, where a step may only seem
-        // to lose.
-        if (std::fabs(dc) < kStepTolerance && std::fabs(db) < kStepTolerance) {
-            converged = true;
-            break;
-        }
-        double scale = 1;
-        SlopePoint next = evaluate(doses, x, at.c + dc, at.b + db, terms);
-        // Near the maximum a full step gains less than the likelihood's
-        // rounding and may seem to lose it; Newton is trusted there.
-        const bool near = std::fabs(dc) < kNearMaximum && std::fabs(db) < kNearMaximum;
-        if (near && next.value >= at.value - kValueTolerance * std::fabs(at.value)) {
-            at = next;
-            continue;
-        }
-        for (int halving = 0; halving < kHalvingLimit && !(next.value >= at.value); ++halving) {
-            scale /= 2;
-            next = evaluate(doses, x, at.c + scale * dc, at.b + scale * db, terms);
-        }
-        if (!(next.value >= at.value)) break;  // no step gains: at the maximum to rounding
-        at = next;
+    std::optional<SlopePoint> maximum = newtonMaximum(doses, x, unitSlope, kStartHalvingLimit, terms);
+    if (!maximum) {
+        const auto [c0, b0] = leastSquaresStart(doses, x);
+        maximum = newtonMaximum(doses, x, evaluate(doses, x, c0, b0, terms), kHalvingLimit, terms);
     }
-    // Short of the stop, the maximum still stands where a Newton step would
-    // change the likelihood by less than its rounding.
-    if (!converged) {
-        const double gain = at.scoreC * at.scoreC / at.observedC + at.scoreB * at.scoreB / at.observedB;
-        if (!(gain <= 1e-12 * (1 + std::fabs(at.value)))) {
-            test.status = UnitSlopeTest::Status::kNoConvergence;
-            return test;
-        }
+    if (!maximum) {
+        test.status = UnitSlopeTest::Status::kNoConvergence;
+        return test;
     }
+    const SlopePoint& at = *maximum;
 
     test.slope = at.b;
     test.seSlope = 1 / std::sqrt(at.fisherB);
