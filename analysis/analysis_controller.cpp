@@ -64,13 +64,15 @@ public:
         }
     }
     int lastDataRow() override { return m_owner.m_document.grid.lastDataRow(); }
-    std::string cellText(int row, int column) override { return m_owner.m_document.grid.cellText(row, column); }
+    std::string cellText(int row, int column) override {
+        return std::string(m_owner.m_document.grid.cellText(row, column));
+    }
     void selectCell(int row, int column) override { m_owner.m_document.grid.selectCell(row, column); }
     void focusName() override { m_owner.m_view.focusName(); }
     void focusGrid() override { m_owner.m_view.focusGrid(); }
     void focusResults() override { m_owner.m_view.focusResults(); }
     void processEvents() override { m_owner.m_platform.processEvents(); }
-    void showResults(const std::string& text) override { m_owner.setResults(text); }
+    void showResults(std::string text) override { m_owner.setResults(std::move(text)); }
     int messageBox(const std::string& text, const std::string& title, int style) override {
         return m_owner.ask(text, title, style);
     }
@@ -98,9 +100,9 @@ int AnalysisController::ask(const std::string& text, const std::string& title, i
     return m_platform.messageBox({text, title, style});
 }
 
-void AnalysisController::setResults(const std::string& text) {
-    m_document.resultsText = text;
-    m_view.showResults(text);
+void AnalysisController::setResults(std::string text) {
+    m_document.resultsText = std::move(text);
+    m_view.showResults(m_document.resultsText);
 }
 
 void AnalysisController::resetResults() {
@@ -278,7 +280,15 @@ bool AnalysisController::saveBeforeDiscarding(const std::string& question) {
 }
 
 bool AnalysisController::save() {
-    const SaveContent content = saveText(m_document);
+    // A report is written from the results text itself: the report of a
+    // large grid is large, and a copy of it would stay for the whole save.
+    SaveContent content;
+    if (hasResults(m_document))
+        content.kind = SaveKind::Report;
+    else
+        content = saveText(m_document);
+    const std::string_view text = content.kind == SaveKind::Report ? std::string_view(m_document.resultsText)
+                                                                    : std::string_view(content.text);
     if (content.kind == SaveKind::Nothing) {
         ask("No Titrex analysis to save.", "NO ANALYSIS TO SAVE", kStyleExclamationOk);
         return !m_dialogFileName.empty();
@@ -300,7 +310,7 @@ bool AnalysisController::save() {
     m_dialogFileName = *path;
     m_platform.busy(true);
     takeDialogFolder();
-    m_lastSaveStatus = saveAnalysisFile(m_document, *path, content.text);
+    m_lastSaveStatus = saveAnalysisFile(m_document, *path, text);
     const FileResult& written = m_lastSaveStatus;
     if (!written.ok()) {
         m_platform.busy(false);
@@ -511,7 +521,7 @@ void AnalysisController::subDropPaste() {
 void AnalysisController::subDropFill() {
     DataGrid& grid = m_document.grid;
     const GridBlock block = selectedOrCurrent(grid);
-    const std::string text = grid.cellText(block.firstRow, block.firstColumn);
+    const std::string text(grid.cellText(block.firstRow, block.firstColumn));
     for (int row = block.firstRow + 1; row <= block.lastRow; ++row) grid.setCellText(row, block.firstColumn, text);
     if (!m_document.analysisChanged) resetResults();
 }

@@ -106,7 +106,7 @@ private:
     bool saveBeforeDiscarding(const std::string& question);
     // Save; true when the file was written.
     bool save();
-    void setResults(const std::string& text);
+    void setResults(std::string text);
     void resetResults();
     void setName(const std::string& name);
     void setDocumentTitle();

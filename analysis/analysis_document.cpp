@@ -143,7 +143,7 @@ void newAnalysis(AnalysisDocument& document) {
 
 std::string documentTableText(const AnalysisDocument& document) {
     const DataGrid& grid = document.grid;
-    return gridTableText(grid.lastDataRow(), [&grid](int row, int column) { return grid.cellText(row, column); });
+    return gridTableText(grid.lastDataRow(), [&grid](int row, int column) { return std::string(grid.cellText(row, column)); });
 }
 
 bool hasResults(const AnalysisDocument& document) {
@@ -153,7 +153,7 @@ bool hasResults(const AnalysisDocument& document) {
 std::string writtenDocumentTable(const AnalysisDocument& document) {
     const DataGrid& grid = document.grid;
     return writtenGridTableText(grid.lastDataRow(),
-                                [&grid](int row, int column) -> const std::string& { return grid.cellText(row, column); });
+                                [&grid](int row, int column) { return grid.cellText(row, column); });
 }
 
 SaveContent saveText(const AnalysisDocument& document) {

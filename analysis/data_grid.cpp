@@ -1,25 +1,34 @@
 #include "analysis/data_grid.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace titrex {
 
 namespace {
 
-const std::string kNoText;
+// The buffer is compacted once records no row uses take half of it (and
+// at least this much), so rewriting costs a constant factor in all; after a
+// change of many rows already at an eighth, so a loaded grid carries little
+// of what it held before.
+constexpr std::size_t kCompactionFloor = 1 << 16;
 
-// Holds a grid's single-cell reports back while a bulk change runs, which
-// then reports the whole block once.
-class QuietScope {
-public:
-    explicit QuietScope(int& depth) : m_depth(depth) { ++m_depth; }
-    ~QuietScope() { --m_depth; }
-    QuietScope(const QuietScope&) = delete;
-    QuietScope& operator=(const QuietScope&) = delete;
+void appendLength(std::string& out, std::size_t length) {
+    while (length >= 0x80) {
+        out.push_back(static_cast<char>(0x80 | (length & 0x7F)));
+        length >>= 7;
+    }
+    out.push_back(static_cast<char>(length));
+}
 
-private:
-    int& m_depth;
-};
+std::size_t readLength(const char*& at) {
+    std::size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*at++);
+        length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) return length;
+    }
+}
 
 }  // namespace
 
@@ -36,7 +45,7 @@ bool DataGrid::inGrid(int row, int column) const {
 }
 
 void DataGrid::notifyCells(int firstRow, int lastRow, int firstColumn, int lastColumn) {
-    if (m_listener != nullptr && m_quiet == 0 && firstRow <= lastRow && firstColumn <= lastColumn)
+    if (m_listener != nullptr && firstRow <= lastRow && firstColumn <= lastColumn)
         m_listener->cellsChanged(firstRow, lastRow, firstColumn, lastColumn);
 }
 
@@ -44,22 +53,103 @@ void DataGrid::notifyPosition() {
     if (m_listener != nullptr) m_listener->positionChanged();
 }
 
+DataGrid::Cells DataGrid::rowCells(int row) const {
+    Cells cells{};
+    const std::uint64_t record = m_recordOf[static_cast<std::size_t>(row)];
+    if (record == kNoRecord) return cells;
+    const char* at = m_records.data() + record;
+    std::array<std::size_t, kColumnCount> lengths;
+    for (std::size_t& length : lengths) length = readLength(at);
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+        cells[column] = std::string_view(at, lengths[column]);
+        at += lengths[column];
+    }
+    return cells;
+}
+
+std::size_t DataGrid::recordSize(std::uint64_t record) const {
+    const char* at = m_records.data() + record;
+    std::size_t texts = 0;
+    for (int column = 0; column < kColumnCount; ++column) texts += readLength(at);
+    return static_cast<std::size_t>(at - (m_records.data() + record)) + texts;
+}
+
+void DataGrid::storeRow(int row, const Cells& cells) {
+    std::uint64_t& record = m_recordOf[static_cast<std::size_t>(row)];
+    const bool empty = std::all_of(cells.begin(), cells.end(), [](std::string_view cell) { return cell.empty(); });
+    // The cells may be views of the old record: the new one is composed
+    // apart before the buffer changes.
+    m_scratch.clear();
+    if (!empty) {
+        for (std::string_view cell : cells) appendLength(m_scratch, cell.size());
+        for (std::string_view cell : cells) m_scratch += cell;
+    }
+    if (row > 0) updateDataState(row, cells);
+    if (record != kNoRecord) m_unusedBytes += recordSize(record);
+    if (empty) {
+        record = kNoRecord;
+    } else {
+        record = m_records.size();
+        m_records += m_scratch;
+    }
+    compactIfWasteful();
+}
+
+void DataGrid::compactIfWasteful(std::size_t share) {
+    if (m_unusedBytes < kCompactionFloor || share * m_unusedBytes < m_records.size()) return;
+    std::string compact;
+    // In the middle of a change (a paste) the room it made stays; after a
+    // change of many rows the buffer takes only what it holds.
+    compact.reserve(share == kBulkShare ? m_records.size() - m_unusedBytes : m_records.capacity() - m_unusedBytes);
+    for (std::uint64_t& record : m_recordOf) {
+        if (record == kNoRecord) continue;
+        const std::size_t size = recordSize(record);
+        const std::uint64_t moved = compact.size();
+        compact.append(m_records, record, size);
+        record = moved;
+    }
+    m_records.swap(compact);
+    m_unusedBytes = 0;
+}
+
+void DataGrid::updateDataState(int row, const Cells& cells) {
+    const bool hasData = std::any_of(cells.begin() + kFirstDataColumn, cells.end(),
+                                     [](std::string_view text) { return !text.empty(); });
+    m_rowHasData[static_cast<std::size_t>(row)] = hasData ? 1 : 0;
+    if (hasData)
+        m_lastDataRow = std::max(m_lastDataRow, row);
+    else if (row == m_lastDataRow)
+        findLastDataRow();
+}
+
+void DataGrid::findLastDataRow() {
+    int row = std::min(m_lastDataRow, m_rowCount);
+    while (row > 0 && !m_rowHasData[static_cast<std::size_t>(row)]) --row;
+    m_lastDataRow = row;
+}
+
 void DataGrid::setRowCount(int rowCount) {
     rowCount = std::max(rowCount, 0);
-    if (rowCount == m_rowCount && !m_rows.empty()) return;
+    if (rowCount == m_rowCount && !m_recordOf.empty()) return;
     const int oldCount = m_rowCount;
     const bool growing = rowCount > oldCount;
-    const bool report = m_listener != nullptr && !m_rows.empty();  // not while the grid is being made
+    const bool report = m_listener != nullptr && !m_recordOf.empty();  // not while the grid is being made
     if (report) {
         if (growing)
             m_listener->rowsAboutToBeInserted(oldCount + 1, rowCount);
         else
             m_listener->rowsAboutToBeRemoved(rowCount + 1, oldCount);
     }
-    if (rowCount < m_rowCount) m_dataRows.erase(m_dataRows.upper_bound(rowCount), m_dataRows.end());
-    m_rows.resize(static_cast<std::size_t>(rowCount) + 1);
+    for (std::size_t row = static_cast<std::size_t>(rowCount) + 1; row < m_recordOf.size(); ++row)
+        if (m_recordOf[row] != kNoRecord) m_unusedBytes += recordSize(m_recordOf[row]);
+    m_recordOf.resize(static_cast<std::size_t>(rowCount) + 1, kNoRecord);
     m_rowHasData.resize(static_cast<std::size_t>(rowCount) + 1, 0);
     m_rowCount = rowCount;
+    if (m_lastDataRow > rowCount) {
+        m_lastDataRow = rowCount;
+        findLastDataRow();
+    }
+    compactIfWasteful();
     if (report) {
         if (growing)
             m_listener->rowsInserted();
@@ -69,35 +159,21 @@ void DataGrid::setRowCount(int rowCount) {
     keepPositionsInGrid();
 }
 
-const std::string& DataGrid::cellText(int row, int column) const {
-    if (!inGrid(row, column)) return kNoText;
-    return m_rows[row][column];
+std::string_view DataGrid::cellText(int row, int column) const {
+    if (!inGrid(row, column)) return {};
+    return rowCells(row)[static_cast<std::size_t>(column)];
 }
 
-void DataGrid::setCellText(int row, int column, std::string text) {
+void DataGrid::setCellText(int row, int column, std::string_view text) {
     if (!inGrid(row, column)) return;
-    m_rows[row][column] = std::move(text);
-    if (column >= kFirstDataColumn) updateDataState(row);
+    Cells cells = rowCells(row);
+    if (cells[static_cast<std::size_t>(column)] == text) {
+        notifyCells(row, row, column, column);
+        return;
+    }
+    cells[static_cast<std::size_t>(column)] = text;
+    storeRow(row, cells);
     notifyCells(row, row, column, column);
-}
-
-void DataGrid::updateDataState(int row) {
-    if (row == 0) return;  // the caption row is never data
-    const Row& cells = m_rows[row];
-    const bool hasData = std::any_of(cells.begin() + kFirstDataColumn, cells.end(),
-                                     [](const std::string& text) { return !text.empty(); });
-    if (hasData == static_cast<bool>(m_rowHasData[row])) return;
-    m_rowHasData[row] = hasData ? 1 : 0;
-    if (hasData)
-        m_dataRows.emplace_hint(m_dataRows.end(), row);  // rows mostly fill downwards
-    else
-        m_dataRows.erase(row);
-}
-
-void DataGrid::rebuildDataRows() {
-    m_dataRows.clear();
-    for (int row = 1; row <= m_rowCount; ++row)
-        if (m_rowHasData[row]) m_dataRows.emplace_hint(m_dataRows.end(), row);
 }
 
 void DataGrid::clearBlock(int firstRow, int lastRow, int firstColumn, int lastColumn) {
@@ -105,11 +181,19 @@ void DataGrid::clearBlock(int firstRow, int lastRow, int firstColumn, int lastCo
     lastRow = std::min(lastRow, m_rowCount);
     firstColumn = std::max(firstColumn, 0);
     lastColumn = std::min(lastColumn, kLastColumn);
-    {
-        const QuietScope quiet(m_quiet);
-        for (int row = firstRow; row <= lastRow; ++row)
-            for (int column = firstColumn; column <= lastColumn; ++column) setCellText(row, column, {});
+    if (firstColumn <= lastColumn) {
+        for (int row = firstRow; row <= lastRow; ++row) {
+            Cells cells = rowCells(row);
+            bool changed = false;
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                std::string_view& cell = cells[static_cast<std::size_t>(column)];
+                changed = changed || !cell.empty();
+                cell = {};
+            }
+            if (changed) storeRow(row, cells);
+        }
     }
+    compactIfWasteful(kBulkShare);
     notifyCells(firstRow, lastRow, firstColumn, lastColumn);
 }
 
@@ -129,6 +213,11 @@ std::string DataGrid::blockText(int firstRow, int lastRow, int firstColumn, int 
 
 void DataGrid::pasteText(std::string_view text, int startRow, int startColumn) {
     if (text.empty()) return;
+    // A text read from the grid itself would move with the buffer below.
+    std::string own;
+    const auto begin = reinterpret_cast<std::uintptr_t>(m_records.data());
+    const auto from = reinterpret_cast<std::uintptr_t>(text.data());
+    if (from >= begin && from < begin + m_records.size()) text = own.assign(text);
     if (text.ends_with("\r\n")) text.remove_suffix(2);
 
     // Grow once for the whole paste: a large file must not resize per line.
@@ -136,30 +225,38 @@ void DataGrid::pasteText(std::string_view text, int startRow, int startColumn) {
     for (std::size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", at + 2)) ++lines;
     const long long lastRow = startRow + lines - 1;
     if (lastRow > m_rowCount) setRowCount(static_cast<int>(lastRow));
+    // Room for every new record at once, for the same reason: each holds
+    // what its row held and the pasted texts with their lengths.
+    std::size_t room = m_records.size() + text.size() + static_cast<std::size_t>(lines) * kColumnCount;
+    for (long long r = std::max(startRow, 0); r <= std::min<long long>(lastRow, m_rowCount); ++r)
+        if (m_recordOf[static_cast<std::size_t>(r)] != kNoRecord) room += recordSize(m_recordOf[static_cast<std::size_t>(r)]);
+    m_records.reserve(room);
 
     int row = startRow;
     int lastColumnWritten = startColumn;
-    {
-        const QuietScope quiet(m_quiet);
-        std::size_t lineStart = 0;
-        for (;;) {
-            const std::size_t lineEnd = std::min(text.find("\r\n", lineStart), text.size());
-            const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+    std::size_t lineStart = 0;
+    for (;;) {
+        const std::size_t lineEnd = std::min(text.find("\r\n", lineStart), text.size());
+        const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+        if (inGrid(row, std::max(startColumn, 0))) {
+            Cells cells = rowCells(row);
             int column = startColumn;
             std::size_t fieldStart = 0;
             while (column <= kLastColumn) {
                 const std::size_t fieldEnd = std::min(line.find('\t', fieldStart), line.size());
-                setCellText(row, column, std::string(line.substr(fieldStart, fieldEnd - fieldStart)));
+                if (column >= 0) cells[static_cast<std::size_t>(column)] = line.substr(fieldStart, fieldEnd - fieldStart);
                 lastColumnWritten = std::max(lastColumnWritten, column);
                 if (fieldEnd == line.size()) break;
                 fieldStart = fieldEnd + 1;
                 ++column;
             }
-            if (lineEnd == text.size()) break;
-            lineStart = lineEnd + 2;
-            ++row;
+            storeRow(row, cells);
         }
+        if (lineEnd == text.size()) break;
+        lineStart = lineEnd + 2;
+        ++row;
     }
+    compactIfWasteful(kBulkShare);
     notifyCells(startRow, row, startColumn, lastColumnWritten);
 }
 
@@ -167,10 +264,10 @@ void DataGrid::insertRows(int row, int count) {
     if (count <= 0) return;
     row = std::clamp(row, 1, m_rowCount + 1);
     if (m_listener != nullptr) m_listener->rowsAboutToBeInserted(row, row + count - 1);
-    m_rows.insert(m_rows.begin() + row, static_cast<std::size_t>(count), Row{});
+    m_recordOf.insert(m_recordOf.begin() + row, static_cast<std::size_t>(count), kNoRecord);
     m_rowHasData.insert(m_rowHasData.begin() + row, static_cast<std::size_t>(count), 0);
     m_rowCount += count;
-    rebuildDataRows();
+    if (m_lastDataRow >= row) m_lastDataRow += count;
     if (m_listener != nullptr) m_listener->rowsInserted();
 }
 
@@ -180,23 +277,39 @@ void DataGrid::deleteRows(int firstRow, int lastRow) {
     if (firstRow > lastRow) return;
     const auto count = static_cast<std::size_t>(lastRow - firstRow + 1);
     if (m_listener != nullptr) m_listener->rowsAboutToBeRemoved(firstRow, lastRow);
-    m_rows.erase(m_rows.begin() + firstRow, m_rows.begin() + lastRow + 1);
+    for (int row = firstRow; row <= lastRow; ++row)
+        if (m_recordOf[static_cast<std::size_t>(row)] != kNoRecord)
+            m_unusedBytes += recordSize(m_recordOf[static_cast<std::size_t>(row)]);
+    m_recordOf.erase(m_recordOf.begin() + firstRow, m_recordOf.begin() + lastRow + 1);
     m_rowHasData.erase(m_rowHasData.begin() + firstRow, m_rowHasData.begin() + lastRow + 1);
     m_rowCount -= static_cast<int>(count);
     if (m_listener != nullptr) {
         m_listener->rowsRemoved();
         m_listener->rowsAboutToBeInserted(m_rowCount + 1, m_rowCount + static_cast<int>(count));
     }
-    m_rows.resize(m_rows.size() + count);
+    m_recordOf.resize(m_recordOf.size() + count, kNoRecord);
     m_rowHasData.resize(m_rowHasData.size() + count, 0);
     m_rowCount += static_cast<int>(count);
-    rebuildDataRows();
+    if (m_lastDataRow > lastRow)
+        m_lastDataRow -= static_cast<int>(count);
+    else if (m_lastDataRow >= firstRow)
+        findLastDataRow();
+    compactIfWasteful();
     if (m_listener != nullptr) m_listener->rowsInserted();
     keepPositionsInGrid();
 }
 
 void DataGrid::renumberRows() {
-    for (int row = 1; row <= m_rowCount; ++row) m_rows[row][0] = std::to_string(row);
+    char label[16];
+    for (int row = 1; row <= m_rowCount; ++row) {
+        Cells cells = rowCells(row);
+        const auto end = std::to_chars(label, label + sizeof label, row).ptr;
+        const std::string_view text(label, static_cast<std::size_t>(end - label));
+        if (cells[0] == text) continue;
+        cells[0] = text;
+        storeRow(row, cells);
+    }
+    compactIfWasteful(kBulkShare);
     notifyCells(1, m_rowCount, 0, 0);
 }
 
@@ -206,7 +319,9 @@ void DataGrid::setColumnCaptions(Captions captions) {
 }
 
 void DataGrid::showColumnCaptions() {
-    for (int column = 0; column <= kLastColumn; ++column) m_rows[0][column] = m_captions[column];
+    Cells cells;
+    for (std::size_t column = 0; column < cells.size(); ++column) cells[column] = m_captions[column];
+    storeRow(0, cells);
     notifyCells(0, 0, 0, kLastColumn);
 }
 

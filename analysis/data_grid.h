@@ -1,8 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +37,10 @@ public:
 // The analysis window's grid without any drawing: column 0 holds the row
 // labels, columns 1 to 4 Dose, Responses, Tested and Comments; row 0 holds
 // the captions and rows 1 to rowCount the data. Every cell is a UTF-8 text.
+//
+// A loaded file can bring a million rows, so a row is packed: its five
+// texts stand one after the other in one buffer for the whole grid, after
+// their lengths, and a row of five empty cells takes no room in it.
 class DataGrid {
 public:
     static constexpr int kColumnCount = 5;
@@ -55,12 +59,13 @@ public:
     // unlabelled until renumberRows.
     void setRowCount(int rowCount);
 
-    // Cells outside rows 0..rowCount or columns 0..4 read as "" and ignore writes.
-    const std::string& cellText(int row, int column) const;
-    void setCellText(int row, int column, std::string text);
+    // Cells outside rows 0..rowCount or columns 0..4 read as "" and ignore
+    // writes. The text read stays valid until the grid next changes.
+    std::string_view cellText(int row, int column) const;
+    void setCellText(int row, int column, std::string_view text);
 
     // The highest row whose data columns hold any text; 0 when none does.
-    int lastDataRow() const { return m_dataRows.empty() ? 0 : *m_dataRows.rbegin(); }
+    int lastDataRow() const { return m_lastDataRow; }
 
     // Empties the cells of a block; the block is cut to the grid.
     void clearBlock(int firstRow, int lastRow, int firstColumn, int lastColumn);
@@ -109,26 +114,39 @@ public:
     void setListener(DataGridListener* listener) { m_listener = listener; }
 
 private:
-    using Row = std::array<std::string, kColumnCount>;
+    using Cells = std::array<std::string_view, kColumnCount>;
+    static constexpr std::uint64_t kNoRecord = ~std::uint64_t{0};
 
     bool inGrid(int row, int column) const;
-    void updateDataState(int row);
-    void rebuildDataRows();
+    Cells rowCells(int row) const;
+    // Writes a row's texts as a new record; they may be views of the old one.
+    void storeRow(int row, const Cells& cells);
+    std::size_t recordSize(std::uint64_t record) const;
+    static constexpr std::size_t kSingleShare = 2, kBulkShare = 8;
+    // Compacts when records no row uses are more than 1/share of the buffer.
+    void compactIfWasteful(std::size_t share = kSingleShare);
+    void updateDataState(int row, const Cells& cells);
+    void findLastDataRow();
     void keepPositionsInGrid();
     void notifyCells(int firstRow, int lastRow, int firstColumn, int lastColumn);
     void notifyPosition();
 
-    std::vector<Row> m_rows;         // index 0 is the caption row
+    // Row records: five lengths (7 bits a byte, the high bit set on every
+    // byte but a length's last), then the five texts. Rewritten rows leave
+    // their old record behind until the buffer is compacted.
+    std::string m_records;
+    std::vector<std::uint64_t> m_recordOf;  // per row, index 0 the caption row; kNoRecord for an empty row
+    std::size_t m_unusedBytes = 0;          // of records no row uses any more
+    std::string m_scratch;                  // the record being written
     int m_rowCount = 0;
-    std::vector<char> m_rowHasData;  // per row, so most writes leave m_dataRows alone
-    std::set<int> m_dataRows;        // rows holding data, for an O(1) lastDataRow
+    std::vector<char> m_rowHasData;  // per row: its data columns hold text
+    int m_lastDataRow = 0;
     Captions m_captions;
     int m_currentRow = 1;
     int m_currentColumn = 1;
     int m_topRow = 1;
     std::optional<GridBlock> m_selection;
     DataGridListener* m_listener = nullptr;
-    int m_quiet = 0;  // while above 0, single-cell writes are not reported one by one
 };
 
 }  // namespace titrex

@@ -152,16 +152,26 @@ bool nameUnnamedTemporary(int fd, int folder, std::string& name) {
     return false;
 }
 
-FileResult writeAll(int fd, std::string_view bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return fileFailure(errno);
+using Pieces = std::span<const std::string_view>;
+
+FileResult writeAll(int fd, Pieces pieces) {
+    for (const std::string_view bytes : pieces) {
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return fileFailure(errno);
+            }
+            done += static_cast<std::size_t>(put);
         }
-        done += static_cast<std::size_t>(put);
     }
     return {};
+}
+
+std::size_t sizeOf(Pieces pieces) {
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) size += piece.size();
+    return size;
 }
 
 // Flushes a folder's entries to disk. File systems that cannot flush a
@@ -189,7 +199,7 @@ mode_t newFileMode() {
 
 // Writes the bytes to a temporary file in the folder, flushed to disk, and
 // renames it over the target.
-FileResult replaceFile(const SaveTarget& target, std::string_view bytes, TemporaryFile temporary) {
+FileResult replaceFile(const SaveTarget& target, Pieces bytes, TemporaryFile temporary) {
     const PathParts parts = splitPath(target.path);
     const Descriptor folder(::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) return fileFailure(errno, target.path);
@@ -228,7 +238,7 @@ FileResult replaceFile(const SaveTarget& target, std::string_view bytes, Tempora
 
 // A file with other hard links: the bytes go into a temporary file first,
 // then over the file itself, so every link keeps sharing it.
-FileResult writeInPlace(const SaveTarget& target, std::string_view bytes) {
+FileResult writeInPlace(const SaveTarget& target, Pieces bytes) {
     const PathParts parts = splitPath(target.path);
     const Descriptor folder(::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) return fileFailure(errno, target.path);
@@ -253,7 +263,7 @@ FileResult writeInPlace(const SaveTarget& target, std::string_view bytes) {
         return failure;
     };
     if (FileResult written = writeAll(file.get(), bytes); !written.ok()) return keepCopy(written);
-    if (::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0) return keepCopy(fileFailure(errno));
+    if (::ftruncate(file.get(), static_cast<off_t>(sizeOf(bytes))) != 0) return keepCopy(fileFailure(errno));
     if (::fsync(file.get()) != 0) return keepCopy(fileFailure(errno));
     if (const int closeError = file.close(); closeError != 0) return keepCopy(fileFailure(closeError));
     ::unlinkat(folder.get(), name.c_str(), 0);
@@ -263,6 +273,11 @@ FileResult writeInPlace(const SaveTarget& target, std::string_view bytes) {
 }  // namespace
 
 FileResult writeFileAtomically(const std::string& path, std::string_view bytes, TemporaryFile temporary) {
+    const std::string_view pieces[] = {bytes};
+    return writeFileAtomically(path, pieces, temporary);
+}
+
+FileResult writeFileAtomically(const std::string& path, Pieces bytes, TemporaryFile temporary) {
     if (path.empty()) return fileFailure(ENOENT);
     if (path.ends_with('/')) {
         // "name/" can only be a folder

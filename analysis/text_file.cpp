@@ -103,16 +103,36 @@ std::string decodeFileText(std::string_view bytes) {
     return normaliseLineEnds(utf8);
 }
 
+namespace {
+
+// Whether encodeFileText changes the text: it holds a character beyond
+// ASCII, and every character has a Windows-1252 form.
+bool changedByEncoding(std::string_view text) {
+    bool beyondAscii = false;
+    char32_t cp = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = decodeUtf8At(text, i, cp);
+        if (length == 0 || cp1252Byte(cp) < 0) return false;  // written as UTF-8, as it is
+        beyondAscii = true;
+        i += length;
+    }
+    return beyondAscii;
+}
+
+}  // namespace
+
 std::string encodeFileText(std::string_view text) {
+    if (!changedByEncoding(text)) return std::string(text);
     std::string bytes;
     bytes.reserve(text.size());
     char32_t cp = 0;
     for (std::size_t i = 0; i < text.size();) {
-        std::size_t length = decodeUtf8At(text, i, cp);
-        if (length == 0) return std::string(text);  // not ours to repair
-        const int b = cp1252Byte(cp);
-        if (b < 0) return std::string(text);
-        bytes.push_back(static_cast<char>(b));
+        const std::size_t length = decodeUtf8At(text, i, cp);
+        bytes.push_back(static_cast<char>(cp1252Byte(cp)));
         i += length;
     }
     return bytes;
@@ -179,14 +199,19 @@ FileResult readStreamBytes(std::istream& in, std::string& bytes, std::size_t max
 }
 
 FileResult writeTextFile(const std::string& path, std::string_view text, std::string_view ending) {
-    std::string bytes;
-    try {
-        bytes = encodeFileText(text);
-        bytes += ending;
-    } catch (const std::bad_alloc&) {
-        return {kErrOutOfMemory, "out of memory"};
+    // Most text (all of it ASCII) is its own file form: a large report is
+    // written as it stands rather than copied.
+    std::string encoded;
+    if (changedByEncoding(text)) {
+        try {
+            encoded = encodeFileText(text);
+        } catch (const std::bad_alloc&) {
+            return {kErrOutOfMemory, "out of memory"};
+        }
+        text = encoded;
     }
-    return writeFileAtomically(path, bytes);
+    const std::string_view pieces[] = {text, ending};
+    return writeFileAtomically(path, pieces);
 }
 
 }  // namespace titrex

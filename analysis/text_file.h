@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,9 @@ enum class TemporaryFile { UnnamedWhereSupported, Named };
 //   beside it; should the write in place fail, that file keeps the new
 //   content and the failure's reason names it.
 FileResult writeFileAtomically(const std::string& path, std::string_view bytes,
+                               TemporaryFile temporary = TemporaryFile::UnnamedWhereSupported);
+// The same with the content in pieces, written one after the other.
+FileResult writeFileAtomically(const std::string& path, std::span<const std::string_view> pieces,
                                TemporaryFile temporary = TemporaryFile::UnnamedWhereSupported);
 
 // encodeFileText of the text, then the ASCII `ending`, written with

@@ -262,8 +262,13 @@ bool analyzeFile(const std::string& file, const Options& options, std::istream& 
     platform.clearMessages();
     if (options.name) controller.nameChangedByUser(*options.name);
 
+    // The rows are kept past the fit only for the JSON's statistics: a
+    // million of them are not to be held twice for a report.
     DilutionSet checkedRows;
-    controller.analyzeHandingOverRows(checkedRows);
+    if (options.json)
+        controller.analyzeHandingOverRows(checkedRows);
+    else
+        controller.subAnalyze();
     const std::optional<AnalysisResult>& result = controller.lastResult();
     for (const CommandLinePlatform::Message& m : platform.messages()) {
         if (result) {  // only the name reminder comes with a report

@@ -39,7 +39,7 @@ public:
     void focusGrid() override {}
     void focusResults() override {}
     void processEvents() override {}
-    void showResults(const std::string& text) override { results = text; }
+    void showResults(std::string text) override { results = std::move(text); }
     int messageBox(const std::string&, const std::string&, int) override { return 1; }
     std::string inputBox(const std::string&, const std::string&, const std::string&) override { return "0"; }
     std::string analysisName() override { return "bench"; }
@@ -99,11 +99,6 @@ void BM_FitTestsAndReport(benchmark::State& state) {
     set.name = "bench";
     for (const GridRow& r : grid) {
         DilutionRow row;
-        row.row = std::stoi(r[0]);
-        row.doseText = r[1];
-        row.responsesText = r[2];
-        row.testedText = r[3];
-        row.commentsText = r[4];
         row.dose = std::stod(r[1]);
         row.responses = std::stod(r[2]);
         row.tested = std::stod(r[3]);
@@ -112,7 +107,12 @@ void BM_FitTestsAndReport(benchmark::State& state) {
     const std::array<std::string, 5> captions = {"Row", "Dose", "Responses", "Tested", "Comments"};
     for (auto _ : state) {
         const auto result = fitSingleHit(set, [](int) { return 0; });
-        std::string report = composeAnalysisReport(set.name, *result, "/data/bench.txa", reportDataTable(captions, set));
+        std::string report = reportDataTable(
+            captions, static_cast<int>(grid.size()),
+            [&grid](int row, int column) -> std::string_view {
+                return grid[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column)];
+            },
+            composeAnalysisReport(set.name, *result, "/data/bench.txa", {}));
         benchmark::DoNotOptimize(report);
     }
 }

@@ -40,19 +40,18 @@ std::string chiSquareLine(const char* label, int baseGap, double statistic, bool
 
 }  // namespace
 
-std::string reportDataTable(const std::array<std::string, 5>& captions, const DilutionSet& set) {
+std::string reportDataTable(const std::array<std::string, 5>& captions, int rowCount, const CellTextOf& cellText,
+                            std::string before) {
     char number[16];
-    return writtenGridTableText(static_cast<int>(set.rows.size()), [&](int row, int column) -> std::string_view {
-        if (row == 0) return captions[static_cast<std::size_t>(column)];
-        const DilutionRow& r = set.rows[static_cast<std::size_t>(row - 1)];
-        switch (column) {
-        case 0: return {number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, r.row).ptr - number)};
-        case 1: return r.doseText;
-        case 2: return r.responsesText;
-        case 3: return r.testedText;
-        default: return r.commentsText;
-        }
-    });
+    return writtenGridTableText(
+        rowCount,
+        [&](int row, int column) -> std::string_view {
+            if (row == 0) return captions[static_cast<std::size_t>(column)];
+            if (column == 0)
+                return {number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, row).ptr - number)};
+            return cellText(row, column);
+        },
+        std::move(before));
 }
 
 std::string pValueText(double p) { return p < 0.001 ? "< 0.001" : formatNumber(p, kPatternP); }

@@ -25,7 +25,8 @@ public:
     virtual void focusGrid() = 0;
     virtual void focusResults() = 0;
     virtual void processEvents() = 0;
-    virtual void showResults(const std::string& text) = 0;
+    // By value: a report of a million rows is moved in, not copied.
+    virtual void showResults(std::string text) = 0;
     virtual int messageBox(const std::string& text, const std::string& title, int style) = 0;
     // Empty when the user cancels.
     virtual std::string inputBox(const std::string& prompt, const std::string& title,

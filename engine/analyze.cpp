@@ -60,20 +60,12 @@ std::optional<InvalidEntry> readRows(AnalysisWindow& w, int lastRow, DilutionSet
     set.rows.reserve(static_cast<std::size_t>(lastRow));
     for (int r = 1; r <= lastRow; ++r) {
         DilutionRow& row = set.rows.emplace_back();
-        row.row = r;
-        row.doseText = w.cellText(r, 1);
-        row.responsesText = w.cellText(r, 2);
-        row.testedText = w.cellText(r, 3);
-        row.commentsText = w.cellText(r, 4);
-        const std::string* texts[] = {&row.doseText, &row.responsesText, &row.testedText};
         double* values[] = {&row.dose, &row.responses, &row.tested};
         for (int c = 0; c < 3; ++c) {
-            std::string spaceless;
-            std::string_view stripped = *texts[c];
-            if (std::any_of(stripped.begin(), stripped.end(), [](char ch) { return ch == ' '; })) {
-                spaceless = *texts[c];
-                stripped = fnRemoveChar(spaceless, 32);
-            }
+            std::string text = w.cellText(r, c + 1);
+            std::string_view stripped = text;
+            if (std::any_of(stripped.begin(), stripped.end(), [](char ch) { return ch == ' '; }))
+                stripped = fnRemoveChar(text, 32);
             const std::optional<double> value = parseDecimal(stripped);
             if (!value) return InvalidEntry{r, c + 1, std::string(stripped)};
             *values[c] = *value;
@@ -112,10 +104,11 @@ std::optional<AnalysisResult> analyze(AnalysisWindow& w, DilutionSet* checkedRow
     }
 
     double totalResponses = 0, totalTested = 0;
-    for (const DilutionRow& row : set.rows) {
+    for (std::size_t i = 0; i < set.rows.size(); ++i) {
+        const DilutionRow& row = set.rows[i];
         if (const auto refusal = checkRow(row)) {
             refuse(w, refusal->text, refusal->title);
-            w.selectCell(row.row, refusal->column);
+            w.selectCell(static_cast<int>(i) + 1, refusal->column);
             w.focusName();
             w.processEvents();
             w.focusGrid();
@@ -149,7 +142,13 @@ std::optional<AnalysisResult> analyze(AnalysisWindow& w, DilutionSet* checkedRow
                        "ADDITIONAL ITERATIONS", "20");
         return roundToInt32(leadingNumber(answer));
     };
-    const std::optional<AnalysisResult> result = fitSingleHit(set, askForMorePasses);
+    // Unless the caller takes them, the rows go to the fit, which lets them
+    // go once they are grouped: the report's table is written from the
+    // cells, as typed, and a large grid must not be held three times over.
+    const std::string name = set.name;
+    const int rowCount = static_cast<int>(set.rows.size());
+    const std::optional<AnalysisResult> result =
+        checkedRows != nullptr ? fitSingleHit(set, askForMorePasses) : fitSingleHit(std::move(set), askForMorePasses);
     if (!result) {
         w.showResults(kPlaceholder);
         handOver();
@@ -157,11 +156,16 @@ std::optional<AnalysisResult> analyze(AnalysisWindow& w, DilutionSet* checkedRow
     }
     std::array<std::string, 5> captions;
     for (int column = 0; column <= 4; ++column) captions[static_cast<std::size_t>(column)] = w.cellText(0, column);
-    const std::string table = reportDataTable(captions, set);
-    w.showResults(composeAnalysisReport(set.name, *result, w.currentFilePath(), table));
+    std::string report = composeAnalysisReport(name, *result, w.currentFilePath(), {});
+    std::string cell;
+    report = reportDataTable(
+        captions, rowCount,
+        [&w, &cell](int row, int column) -> std::string_view { return cell = w.cellText(row, column); },
+        std::move(report));
+    w.showResults(std::move(report));
     w.markChanged();
     w.busy(false);
-    if (set.name.empty()) {
+    if (name.empty()) {
         w.messageBox("There is no Analysis Name.", "ANALYSIS NAME", kStyleInformationOk);
         w.focusName();
     }

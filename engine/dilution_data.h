@@ -5,16 +5,16 @@
 
 namespace titrex {
 
-// One dilution: one grid row as typed and as read.
+// One dilution: one grid row as read. Its texts stay in the grid, which
+// the report's table is written from; a million rows need no second copy.
 struct DilutionRow {
-    int row = 0;  // grid row, 1-based
-    std::string doseText, responsesText, testedText, commentsText;
     double dose = 0;       // cells per well, > 0
     double responses = 0;  // whole, 0 <= responses <= tested
     double tested = 0;     // whole, >= 1
 };
 
-// The rows of one analysis in grid order (never sorted or merged).
+// The rows of one analysis in grid order (never sorted or merged): row k
+// of the grid is rows[k - 1].
 struct DilutionSet {
     std::string name;
     std::vector<DilutionRow> rows;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -15,25 +16,20 @@ namespace titrex {
 
 namespace {
 
-// Replicate rows share their doses and their counts. Every distinct dose
-// and every distinct pair of counts is evaluated once, and the sums of a
-// pass run over the distinct (dose, counts) rows, each weighted by how often
-// it occurs: the same totals up to the order of the additions.
+// Replicate rows share their doses and their counts. The sums of a pass
+// run over the distinct (dose, counts) rows, each weighted by how often it
+// occurs: the same totals up to the order of the additions. Where doses
+// repeat, each distinct dose is evaluated once a pass.
 
-// What depends on a row's counts only.
+// What depends on a group's counts only.
 struct CountTerms {
-    double p;  // observed response fraction
-    double responses;
-    double tested;
+    double p;           // observed response fraction
     double lnP;         // ln p, for rows with responses
     double lnFailures;  // ln((T - R) / T), for rows with non-responders
-    double y;           // empirical complementary log-log value, for the start
 };
 
 // What a pass needs of one dose at the current intercept.
 struct DoseTerms {
-    double dose;
-    double x;  // ln dose
     double expEta;  // exp(a + x)
     double mu;      // fitted response probability
     bool inside;    // 0 < mu < 1
@@ -43,15 +39,28 @@ struct DoseTerms {
     double pearsonScale;  // 1 / (mu (1 - mu)) where inside, else 0
 };
 
-// Rows of the same dose and counts, and how many there are.
-struct RowGroup {
-    std::uint32_t counts, dose;
-    double multiplicity;
+// The rows of the same dose and counts, each group once with how many rows
+// it stands for, in the order they first occur. A million distinct rows
+// keep 64 bytes each here.
+struct Groups {
+    std::vector<WeightedRow> rows;  // dose, ln dose, counts, multiplicity
+    // Where rows repeat: each group's counts among the distinct counts and
+    // its dose among the distinct doses, and the terms of those. When every
+    // row is a group of its own, counts[i] belongs to group i and the doses
+    // are worked out group by group.
+    std::vector<std::uint32_t> countOf, doseOf;
+    std::vector<CountTerms> counts;
+    std::vector<double> doses, logDoses;
+    std::vector<DoseTerms> doseTerms;
+    double start = 0;  // the start value of the passes
 };
 
 // Safeguarded passes that nobody granted: a backstop far beyond the few
 // tens at most that the search needs (its steps shrink or its interval halves).
 constexpr int kSearchPassLimit = 1000;
+
+// However many passes are granted, the pass count stays a 32-bit integer.
+constexpr int kMostPasses = std::numeric_limits<int>::max();
 
 struct PassTotals {
     double sw = 0;   // Fisher information for a
@@ -123,14 +132,17 @@ private:
     std::uint32_t m_count = 0;
 };
 
-CountTerms countTerms(double r, double t) {
-    const double p = r / t;
-    // the 0.5 corrections keep the start finite for rows of 0 or all responses
-    const double q = r == 0 ? 0.5 / t : r == t ? (r - 0.5) / t : p;
-    return {p, r, t, r > 0 ? std::log(p) : 0, r < t ? std::log((t - r) / t) : 0, checkedLog(-checkedLog(1 - q))};
+// The empirical complementary log-log value of the start; the 0.5
+// corrections keep it finite for rows of 0 or all responses.
+double startTerm(double r, double t) {
+    const double q = r == 0 ? 0.5 / t : r == t ? (r - 0.5) / t : r / t;
+    return checkedLog(-checkedLog(1 - q));
 }
 
-DoseTerms doseTerms(double dose) { return {dose, checkedLog(dose), 0, 0, false, 0, 0, 0, 0}; }
+CountTerms countTerms(double r, double t) {
+    const double p = r / t;
+    return {p, r > 0 ? std::log(p) : 0, r < t ? std::log((t - r) / t) : 0};
+}
 
 // Whether the first rows already hold more than a few distinct doses, so
 // that looking rows up would cost more than it saves.
@@ -144,63 +156,114 @@ bool mostlyDistinctDoses(const DilutionSet& set) {
     return 4 * distinct > sample;
 }
 
-double startValue(const std::vector<RowGroup>& groups, const std::vector<CountTerms>& counts,
-                  const std::vector<DoseTerms>& doses, std::size_t rowCount) {
+// Takes the set's rows: once grouped they are no longer needed, and a
+// million of them would otherwise stay beside their groups. The start value
+// is the mean over the rows of y - x, summed group by group.
+Groups groupRows(DilutionSet set) {
+    Groups groups;
+    const std::size_t rowCount = set.rows.size();
     double sumY = 0, sumX = 0;
-    for (const RowGroup& group : groups) {
-        sumY += group.multiplicity * counts[group.counts].y;
-        sumX += group.multiplicity * doses[group.dose].x;
+    if (mostlyDistinctDoses(set)) {
+        // Nothing to share: each row is a group of its own.
+        groups.rows.reserve(rowCount);
+        for (const DilutionRow& row : set.rows) {
+            const double y = startTerm(row.responses, row.tested);
+            groups.rows.push_back({row.dose, checkedLog(row.dose), row.responses, row.tested, 1});
+            sumY += groups.rows.back().multiplicity * y;
+            sumX += groups.rows.back().multiplicity * groups.rows.back().logDose;
+        }
+        set = DilutionSet();
+        groups.counts.reserve(rowCount);
+        for (const WeightedRow& row : groups.rows) groups.counts.push_back(countTerms(row.responses, row.tested));
+    } else {
+        std::vector<double> startTerms;  // per distinct counts
+        DistinctIndex countIndex, doseIndex, groupIndex;
+        for (const DilutionRow& row : set.rows) {
+            const std::uint32_t group = groupIndex.find(bitsOf(row.dose), bitsOf(row.responses), bitsOf(row.tested));
+            if (group == groups.rows.size()) {
+                const std::uint32_t count = countIndex.find(bitsOf(row.responses), bitsOf(row.tested));
+                const std::uint32_t dose = doseIndex.find(bitsOf(row.dose), 0);
+                if (count == groups.counts.size()) {
+                    startTerms.push_back(startTerm(row.responses, row.tested));
+                    groups.counts.push_back(countTerms(row.responses, row.tested));
+                }
+                if (dose == groups.doses.size()) {
+                    groups.doses.push_back(row.dose);
+                    groups.logDoses.push_back(checkedLog(row.dose));
+                }
+                groups.rows.push_back({row.dose, groups.logDoses[dose], row.responses, row.tested, 0});
+                groups.countOf.push_back(count);
+                groups.doseOf.push_back(dose);
+            }
+            groups.rows[group].multiplicity += 1;
+        }
+        set = DilutionSet();
+        groups.doseTerms.resize(groups.doses.size());
+        for (std::size_t i = 0; i < groups.rows.size(); ++i) {
+            sumY += groups.rows[i].multiplicity * startTerms[groups.countOf[i]];
+            sumX += groups.rows[i].multiplicity * groups.rows[i].logDose;
+        }
     }
-    return checkedFinite((sumY - sumX) / static_cast<double>(rowCount));
+    groups.start = checkedFinite((sumY - sumX) / static_cast<double>(rowCount));
+    return groups;
 }
 
 // exp(2 eta) is the square of exp(eta), ln(1 - mu) is -exp(eta) and
 // exp(exp(eta)) - 1 is mu / (1 - mu); exp(eta) itself is exp(a) times the
 // dose while exp(a) is a normal number. That leaves one exponential and one
 // logarithm a dose.
-void evaluateDoses(std::vector<DoseTerms>& doses, double a) {
-    const double proportion = std::exp(a);
-    const bool scaleDoses = proportion > 1e-290;
-    for (DoseTerms& d : doses) {
-        const double eta = a + d.x;
-        d.expEta = scaleDoses ? checkedFinite(proportion * d.dose) : checkedExp(eta);
-        const double survive = std::exp(-d.expEta);
-        d.mu = 1 - survive;
-        d.inside = d.mu > 0 && d.mu < 1;
-        d.g = d.inside ? 1 / ((1 - d.mu) * d.expEta) : 0;
-        d.w = (eta > -20 && eta <= 5) ? d.expEta * d.expEta * survive / d.mu : 0;
-        d.lnMu = d.mu > 0 ? std::log(d.mu) : 0;
-        d.pearsonScale = d.inside ? 1 / (d.mu * (1 - d.mu)) : 0;
-    }
+struct Intercept {
+    explicit Intercept(double value) : a(value), proportion(std::exp(value)), scaleDoses(proportion > 1e-290) {}
+    double a, proportion;
+    bool scaleDoses;
+};
+
+DoseTerms doseTermsAt(double dose, double x, const Intercept& at) {
+    DoseTerms d;
+    const double eta = at.a + x;
+    d.expEta = at.scaleDoses ? checkedFinite(at.proportion * dose) : checkedExp(eta);
+    const double survive = std::exp(-d.expEta);
+    d.mu = 1 - survive;
+    d.inside = d.mu > 0 && d.mu < 1;
+    d.g = d.inside ? 1 / ((1 - d.mu) * d.expEta) : 0;
+    d.w = (eta > -20 && eta <= 5) ? d.expEta * d.expEta * survive / d.mu : 0;
+    d.lnMu = d.mu > 0 ? std::log(d.mu) : 0;
+    d.pearsonScale = d.inside ? 1 / (d.mu * (1 - d.mu)) : 0;
+    return d;
 }
 
-PassTotals runPass(const std::vector<RowGroup>& groups, const std::vector<CountTerms>& counts,
-                   std::vector<DoseTerms>& doses, double a) {
-    evaluateDoses(doses, a);
+PassTotals runPass(Groups& groups, double a) {
+    const Intercept at(a);
+    const bool shared = !groups.doseOf.empty();  // and so are the counts
+    if (shared)
+        for (std::size_t i = 0; i < groups.doses.size(); ++i)
+            groups.doseTerms[i] = doseTermsAt(groups.doses[i], groups.logDoses[i], at);
     PassTotals totals;
-    for (const RowGroup& group : groups) {
-        const CountTerms& c = counts[group.counts];
-        const DoseTerms& d = doses[group.dose];
-        const double k = group.multiplicity;
-        const double eta = a + d.x;
+    for (std::size_t i = 0; i < groups.rows.size(); ++i) {
+        const WeightedRow& row = groups.rows[i];
+        const CountTerms& c = groups.counts[shared ? groups.countOf[i] : i];
+        const DoseTerms d = shared ? groups.doseTerms[groups.doseOf[i]] : doseTermsAt(row.dose, row.logDose, at);
+        const double k = row.multiplicity;
+        const double x = row.logDose;
+        const double eta = a + x;
         const double z = d.inside ? (c.p - d.mu) * d.g + eta : eta;
-        totals.sw += k * (d.w * c.tested);
-        totals.swz += k * ((z - d.x) * d.w * c.tested);
+        totals.sw += k * (d.w * row.tested);
+        totals.swz += k * ((z - x) * d.w * row.tested);
 
         // Rows without responses (or without failures) have a 0 factor and a
         // 0 logarithm, so both terms can be added without a branch on the
         // counts.
-        const double failures = c.tested - c.responses;
+        const double failures = row.tested - row.responses;
         double deviance = 0;
         if (d.inside) {
-            deviance = c.responses * (c.lnP - d.lnMu) + failures * (c.lnFailures + d.expEta);
+            deviance = row.responses * (c.lnP - d.lnMu) + failures * (c.lnFailures + d.expEta);
         } else {
-            if (c.responses != 0) deviance += d.mu == 0 ? kInfiniteDevianceTerm : c.responses * (c.lnP - d.lnMu);
+            if (row.responses != 0) deviance += d.mu == 0 ? kInfiniteDevianceTerm : row.responses * (c.lnP - d.lnMu);
             if (failures != 0) deviance += d.mu == 1 ? kInfiniteDevianceTerm : failures * (c.lnFailures + d.expEta);
         }
         totals.deviance += k * deviance;
         const double residual = c.p - d.mu;
-        totals.pearson += k * (c.tested * residual * residual * d.pearsonScale);
+        totals.pearson += k * (row.tested * residual * residual * d.pearsonScale);
     }
     checkedFinite(totals.sw);
     checkedFinite(totals.swz);
@@ -243,36 +306,10 @@ AnalysisResult resultOf(int passes, bool converged, bool safeguarded, std::size_
 
 }  // namespace
 
-std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePassesQuestion& askForMorePasses) {
-    std::vector<CountTerms> counts;
-    std::vector<DoseTerms> doses;
-    std::vector<RowGroup> groups;
-    if (mostlyDistinctDoses(set)) {
-        // Nothing to share: each row is a group of its own.
-        for (const DilutionRow& row : set.rows) {
-            const auto index = static_cast<std::uint32_t>(groups.size());
-            counts.push_back(countTerms(row.responses, row.tested));
-            doses.push_back(doseTerms(row.dose));
-            groups.push_back({index, index, 1});
-        }
-    } else {
-        DistinctIndex countIndex, doseIndex, groupIndex;
-        for (const DilutionRow& row : set.rows) {
-            const std::uint32_t group =
-                groupIndex.find(bitsOf(row.dose), bitsOf(row.responses), bitsOf(row.tested));
-            if (group == groups.size()) {
-                const std::uint32_t count = countIndex.find(bitsOf(row.responses), bitsOf(row.tested));
-                const std::uint32_t dose = doseIndex.find(bitsOf(row.dose), 0);
-                if (count == counts.size()) counts.push_back(countTerms(row.responses, row.tested));
-                if (dose == doses.size()) doses.push_back(doseTerms(row.dose));
-                groups.push_back({count, dose, 0});
-            }
-            groups[group].multiplicity += 1;
-        }
-    }
-
+std::optional<AnalysisResult> fitSingleHit(DilutionSet set, const MorePassesQuestion& askForMorePasses) {
     const std::size_t rowCount = set.rows.size();
-    double a = startValue(groups, counts, doses, rowCount);
+    Groups groups = groupRows(std::move(set));
+    double a = groups.start;
     std::vector<double> seen{a};  // every estimate, for the search to start from the best
     seen.reserve(kDefaultPasses + 1);
     int passes = 0;
@@ -283,7 +320,7 @@ std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePas
     PassTotals last;
     for (;;) {
         ++passes;
-        last = runPass(groups, counts, doses, a);
+        last = runPass(groups, a);
         const double previousDeviance = deviance;
         deviance = 2 * last.deviance;
         const double previousA = a;
@@ -299,7 +336,7 @@ std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePas
         const int more = askForMorePasses(passes);
         if (more == 0) return std::nullopt;
         if (more < 0) break;
-        granted = remaining = more;
+        granted = remaining = std::min(more, kMostPasses - passes);
         break;
     }
 
@@ -308,13 +345,7 @@ std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePas
         return resultOf(passes, converged, false, rowCount, a, seLog, last.pearson, deviance);
     };
     if (granted == 0 && !converged) return passesResult();  // the user ended the passes
-    std::vector<WeightedRow> weighted;
-    weighted.reserve(groups.size());
-    for (const RowGroup& group : groups) {
-        const DoseTerms& d = doses[group.dose];
-        const CountTerms& c = counts[group.counts];
-        weighted.push_back({d.dose, d.x, c.responses, c.tested, group.multiplicity});
-    }
+    const std::span<const WeightedRow> weighted = groups.rows;
     if (granted == 0 && isAtMaximum(weighted, a, last)) return passesResult();
 
     // The passes stopped away from the maximum, or the user granted more:
@@ -326,18 +357,18 @@ std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePas
         if (granted > 0 && remaining == 0) {
             const int more = askForMorePasses(passes);
             if (more == 0) return std::nullopt;
-            if (more < 0) {
+            if (more < 0 || passes == kMostPasses) {  // the count cannot go higher
                 converged = false;
                 break;
             }
-            remaining = more;
+            remaining = std::min(more, kMostPasses - passes);
         }
         search.pass();
         ++passes;
         if (granted > 0) --remaining;
     }
     const Likelihood& at = search.current();
-    const PassTotals totals = runPass(groups, counts, doses, at.a);
+    const PassTotals totals = runPass(groups, at.a);
     const double seLog = at.fisher > 0 ? std::sqrt(checkedDivide(1, at.fisher)) : 1;
     return resultOf(passes, converged, true, rowCount, at.a, seLog, totals.pearson, 2 * totals.deviance);
 }

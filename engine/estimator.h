@@ -17,7 +17,9 @@ using MorePassesQuestion = std::function<int(int passesSoFar)>;
 // Fits the single-hit Poisson model (binomial, complementary log-log link,
 // offset ln dose, intercept ln f) by Fisher scoring. Fills the estimate and
 // the statistics of the last pass; nothing when the user abandons it.
-// Arithmetic that overflows or has no value raises RunTimeError.
-std::optional<AnalysisResult> fitSingleHit(const DilutionSet& set, const MorePassesQuestion& askForMorePasses);
+// Arithmetic that overflows or has no value raises RunTimeError. The set is
+// taken by value, so that a caller done with it can move it in and its rows
+// go as soon as they are grouped.
+std::optional<AnalysisResult> fitSingleHit(DilutionSet set, const MorePassesQuestion& askForMorePasses);
 
 }  // namespace titrex

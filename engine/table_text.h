@@ -19,18 +19,21 @@ std::string gridTableText(int lastRow, const std::function<std::string(int row, 
 // after long cells narrowed, so the columns line up at 8-character stops.
 std::string writtenTableText(std::string tableText);
 
-// writtenTableText(gridTableText(lastRow, cellText)) in one pass. With
-// cells holding no tab or line break, narrowing comes down to a rule per
-// cell: the pair after a cell loses a tab when the cell has at least 8
-// characters (10 for a line's first cell); after an empty cell a pair
-// never does. Other cells take the long way.
+// `before`, then writtenTableText(gridTableText(lastRow, cellText)), in one
+// pass. With cells holding no tab or line break, narrowing comes down to a
+// rule per cell: the pair after a cell loses a tab when the cell has at
+// least 8 characters (10 for a line's first cell); after an empty cell a
+// pair never does. Other cells take the long way. A cell's text need only
+// last until the next cell is asked for.
 template <class CellText>
-std::string writtenGridTableText(int lastRow, CellText&& cellText) {
+std::string writtenGridTableText(int lastRow, CellText&& cellText, std::string before = {}) {
     // Written byte by byte into room made ahead: most cells are a few
     // characters, and an append or a memcpy call per cell would cost more
     // than the cell.
-    std::string text(static_cast<std::size_t>(lastRow + 1) * 40 + 64, '\0');
-    char* out = text.data();
+    std::string text = std::move(before);
+    const std::size_t start = text.size();
+    text.resize(start + static_cast<std::size_t>(lastRow + 1) * 40 + 64, '\0');
+    char* out = text.data() + start;
     for (int row = 0; row <= lastRow; ++row) {
         if (row > 0) {
             *out++ = '\r';
@@ -55,9 +58,11 @@ std::string writtenGridTableText(int lastRow, CellText&& cellText) {
             previous = out;
             previousSize = cell.size();
             for (const char c : cell) {
-                if (c == '\t' || c == '\r' || c == '\n')  // the rule per cell does not hold: the long way
-                    return writtenTableText(
-                        gridTableText(lastRow, [&](int r, int k) { return std::string(cellText(r, k)); }));
+                if (c == '\t' || c == '\r' || c == '\n') {  // the rule per cell does not hold: the long way
+                    text.resize(start);
+                    return text + writtenTableText(
+                                      gridTableText(lastRow, [&](int r, int k) { return std::string(cellText(r, k)); }));
+                }
                 *out++ = c;
             }
         }

@@ -76,7 +76,7 @@ std::optional<std::vector<Row>> gridRows(const titrex::AnalysisDocument& documen
     for (int r = 1; r <= document.grid.lastDataRow(); ++r) {
         double values[3];
         for (int c = 0; c < 3; ++c) {
-            std::string cell = document.grid.cellText(r, c + 1);
+            std::string cell(document.grid.cellText(r, c + 1));
             const auto value = titrex::parseDecimal(titrex::fnRemoveChar(cell, ' '));
             if (!value) return std::nullopt;
             values[c] = *value;

@@ -2,12 +2,13 @@
 
 #include <QBrush>
 #include <QColor>
+#include <string_view>
 
 namespace titrex {
 
 namespace {
 
-QString cellString(const std::string& text) {
+QString cellString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 

@@ -7,7 +7,7 @@ set -euo pipefail
 # stand in for Arial, Times New Roman and Courier New with the same metrics;
 # the print tests read their PDF back with poppler's pdftotext.
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libboost-dev clang libclang-rt-14-dev locales
-  qt6-base-dev qt6-svg-dev fonts-liberation2 fontconfig poppler-utils)
+  qt6-base-dev qt6-svg-dev fonts-liberation2 fontconfig poppler-utils time)
 case "${1:-}" in
   --with-r) packages+=(r-base-core r-cran-statmod hyperfine) ;;
   # Running the desktop program on a virtual display, typing into it and

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/gcc12_restrict.h"
+
 namespace titrex {
 namespace {
 
@@ -100,6 +108,18 @@ TEST(DataGrid, PasteAtColumnZeroFillsLabelsAndPasteGrowsTheGrid) {
     EXPECT_EQ(grid.lastDataRow(), 101);
 }
 
+// Texts read from the grid stay good for a write into it, even one that
+// moves its buffer.
+TEST(DataGrid, ACellsOwnTextCanBeWrittenBack) {
+    DataGrid grid;
+    grid.setCellText(1, 4, std::string(100000, 'c') + "\tsecond");
+    grid.setCellText(2, 1, grid.cellText(1, 4));
+    EXPECT_EQ(grid.cellText(2, 1), std::string(100000, 'c') + "\tsecond");
+    grid.pasteText(grid.cellText(1, 4), 3, 3);  // two fields: Tested and Comments
+    EXPECT_EQ(grid.cellText(3, 3), std::string(100000, 'c'));
+    EXPECT_EQ(grid.cellText(3, 4), "second");
+}
+
 TEST(DataGrid, BlockTextJoinsCellsByTabAndRowsByCrLf) {
     DataGrid grid;
     grid.pasteText("100\t3\t24\r\n\t\t\tnote", 1, 1);
@@ -150,6 +170,93 @@ TEST(DataGrid, LastDataRowStaysCheapOnLargeGrids) {
     EXPECT_EQ(sum, 100'000LL * 99'999 / 2);
     EXPECT_EQ(grid.lastDataRow(), 0);
 }
+
+TITREX_GCC12_FALSE_RESTRICT_BEGIN
+// The grid packs its rows into one buffer and compacts it as rows are
+// rewritten; a plain table of strings, edited alike, must read the same
+// after every step. Texts of 128 bytes or more take lengths of two bytes,
+// and long ones make the buffer compact itself time and again.
+TEST(DataGrid, PackedRowsReadAsAPlainTableUnderRandomEdits) {
+    using Row = std::array<std::string, DataGrid::kColumnCount>;
+    std::mt19937 random(20261218);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto someText = [&] {
+        const int length = pick(0, 4) == 0 ? 0 : pick(0, 2) == 0 ? pick(128, 1000) : pick(1, 12);
+        std::string text;
+        for (int i = 0; i < length; ++i) text += static_cast<char>('a' + pick(0, 25));
+        return text;
+    };
+
+    DataGrid grid;
+    std::vector<Row> model(101);
+    model[0] = DataGrid::defaultCaptions();
+    for (int row = 1; row <= 100; ++row) model[static_cast<std::size_t>(row)][0] = std::to_string(row);
+    auto rowCount = [&] { return static_cast<int>(model.size()) - 1; };
+
+    for (int step = 0; step < 2000; ++step) {
+        const int action = pick(0, 9);
+        if (action <= 4) {
+            const int row = pick(0, rowCount()), column = pick(0, 4);
+            const std::string text = someText();
+            grid.setCellText(row, column, text);
+            model[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
+        } else if (action == 5) {
+            const int startRow = pick(1, rowCount()), startColumn = pick(0, 4), lines = pick(1, 30);
+            std::string paste;
+            for (int line = 0; line < lines; ++line) {
+                if (line > 0) paste += "\r\n";
+                const int fields = pick(1, 6);
+                for (int field = 0; field < fields; ++field) {
+                    // a last line of one empty field would make a final CR LF, which pastes no line
+                    const std::string text = line == lines - 1 && field == 0 ? "x" + someText() : someText();
+                    if (field > 0) paste += '\t';
+                    paste += text;
+                    const int row = startRow + line, column = startColumn + field;
+                    if (row >= static_cast<int>(model.size())) model.resize(static_cast<std::size_t>(row) + 1);
+                    if (column <= 4) model[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
+                }
+            }
+            grid.pasteText(paste, startRow, startColumn);
+        } else if (action == 6) {
+            const int first = pick(0, rowCount()), last = std::min(rowCount(), first + pick(0, 40));
+            const int firstColumn = pick(0, 4), lastColumn = pick(firstColumn, 4);
+            grid.clearBlock(first, last, firstColumn, lastColumn);
+            for (int row = first; row <= last; ++row)
+                for (int column = firstColumn; column <= lastColumn; ++column)
+                    model[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].clear();
+        } else if (action == 7) {
+            const int row = pick(1, rowCount() + 1), count = pick(1, 20);
+            grid.insertRows(row, count);
+            model.insert(model.begin() + row, static_cast<std::size_t>(count), Row{});
+        } else if (action == 8) {
+            const int first = pick(1, rowCount()), last = std::min(rowCount(), first + pick(0, 20));
+            grid.deleteRows(first, last);
+            model.erase(model.begin() + first, model.begin() + last + 1);
+            model.resize(model.size() + static_cast<std::size_t>(last - first + 1));
+        } else if (pick(0, 1) == 0) {
+            const int count = pick(50, 400);
+            grid.setRowCount(count);
+            model.resize(static_cast<std::size_t>(count) + 1);
+        } else {
+            grid.renumberRows();
+            for (int row = 1; row <= rowCount(); ++row) model[static_cast<std::size_t>(row)][0] = std::to_string(row);
+        }
+
+        ASSERT_EQ(grid.rowCount(), rowCount()) << "step " << step;
+        int lastDataRow = 0;
+        for (int row = 0; row <= rowCount(); ++row) {
+            const Row& cells = model[static_cast<std::size_t>(row)];
+            for (int column = 0; column <= 4; ++column)
+                ASSERT_EQ(grid.cellText(row, column), cells[static_cast<std::size_t>(column)])
+                    << "step " << step << ", row " << row << ", column " << column;
+            if (row > 0 && std::any_of(cells.begin() + 1, cells.end(), [](const std::string& t) { return !t.empty(); }))
+                lastDataRow = row;
+        }
+        ASSERT_EQ(grid.lastDataRow(), lastDataRow) << "step " << step;
+    }
+}
+
+TITREX_GCC12_FALSE_RESTRICT_END
 
 }  // namespace
 }  // namespace titrex

@@ -44,7 +44,7 @@ public:
     void focusGrid() override { calls.push_back("focusGrid"); }
     void focusResults() override { calls.push_back("focusResults"); }
     void processEvents() override { calls.push_back("processEvents"); }
-    void showResults(const std::string& text) override {
+    void showResults(std::string text) override {
         results = text;
         calls.push_back(text.size() < 50 ? "showResults(" + text + ")" : "showResults(report)");
     }

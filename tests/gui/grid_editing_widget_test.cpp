@@ -31,7 +31,7 @@ private:
     GridView* grid() { return m_program->analysisWidget().grid(); }
     QLineEdit* nameBox() { return m_program->analysisWidget().nameBox(); }
     DataGrid& model() { return m_program->analysis().grid(); }
-    std::string cell(int row, int column) { return model().cellText(row, column); }
+    std::string cell(int row, int column) { return std::string(model().cellText(row, column)); }
 
     QRect cellRect(int row, int column) {
         const QModelIndex index = grid()->model()->index(row - 1, column - 1);

@@ -18,7 +18,6 @@ inline DilutionSet dilutionSet(const Rows& rows) {
     DilutionSet set;
     for (std::size_t i = 0; i < rows.doses.size(); ++i) {
         DilutionRow row;
-        row.row = static_cast<int>(i + 1);
         row.dose = rows.doses[i];
         row.responses = rows.responses[i];
         row.tested = rows.tested[i];
