@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the same tests optimised (with the benchmarks
-# built), then a short bounded fuzz run of the loader and the analysis.
+# built), then short bounded fuzz runs of the loader and the analysis and
+# of the two commands.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-dependencies.sh
@@ -31,12 +32,18 @@ cmake --build build-release -j "$jobs"
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTITREX_BUILD_TESTS=OFF -DTITREX_BUILD_FUZZ=ON
-cmake --build build-fuzz -j "$jobs" --target load_and_analyze_fuzz
-mkdir -p build-fuzz/corpus
+cmake --build build-fuzz -j "$jobs" --target load_and_analyze_fuzz command_line_fuzz
+mkdir -p build-fuzz/corpus build-fuzz/corpus-command-line
 seconds=${TITREX_FUZZ_SECONDS:-60}
 build-fuzz/fuzz/load_and_analyze_fuzz -max_total_time="$seconds" -timeout=10 -max_len=65536 \
   -rss_limit_mb=2048 -print_final_stats=1 build-fuzz/corpus examples tests/data 2>&1 | tail -n 15
 echo "fuzz: no crash, hang or non-finite number in ${seconds}s"
+# Both commands: arguments, standard input, files and saves in a scratch
+# folder, which the target works in: its corpus and findings take full paths.
+build-fuzz/fuzz/command_line_fuzz -max_total_time="$seconds" -timeout=10 -max_len=8192 \
+  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$PWD/build-fuzz/" \
+  "$PWD/build-fuzz/corpus-command-line" 2>&1 | tail -n 6
+echo "fuzz: the commands ran clean for ${seconds}s"
 
 (cd build-test && ctest --output-on-failure -j "$jobs")
 (cd build-release && ctest --output-on-failure -j "$jobs")

@@ -1,0 +1,114 @@
+// The two commands as a user (or a script) drives them: any arguments,
+// made mostly of their options and the names of a few files, any standard
+// input, and files of any content, in a scratch folder that saves go to.
+// Nothing may crash or hang (data that never converge included: the
+// command line's pass limit ends them); the exit status is 0, 1 or 2;
+// standard error carries no control character but its line ends; JSON
+// output is UTF-8; and a save leaves no temporary file behind.
+//
+// The target works in its scratch folder, so the paths of its corpus and of
+// its findings (-artifact_prefix) must be full paths.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/commands.h"
+#include "engine/utf8.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kFileNames[] = {"a.txt", "x.TXT", "sub/x.txt", "c.txa", "d.csv", "out/e.txa"};
+const char* const kWords[] = {
+    "--name", "--more-iterations", "--json", "--save", "--against", "--table", "--help", "-h", "-", "--",
+    "out", "out/", "sub", ".", "", "20", "-1", "0", "2", "1e19", "2147483647", "--save=", "--name=",
+    "--more-iterations=100", "--against=2", "a.txt", "x.TXT", "sub/x.txt", "c.txa", "d.csv", "out/e.txa",
+};
+
+fs::path g_scratch;
+
+// The scratch folder, made once; every run starts in it, emptied.
+void enterScratch() {
+    if (g_scratch.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "titrex-command-fuzz-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        g_scratch = pattern;
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(g_scratch, ec);
+        });
+        fs::current_path(g_scratch);
+    }
+    for (const auto& entry : fs::directory_iterator(g_scratch)) fs::remove_all(entry.path());
+    fs::create_directory(g_scratch / "sub");
+    fs::create_directory(g_scratch / "out");
+}
+
+// Arguments stay inside the scratch folder: no absolute path, no "..".
+std::string confined(std::string text) {
+    while (text.starts_with('/')) text.erase(0, 1);
+    for (std::size_t at = text.find(".."); at != std::string::npos; at = text.find("..")) text.replace(at, 2, "x");
+    return text;
+}
+
+void requireCleanErrors(const std::string& err) {
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < err.size(); ++i) {
+        const auto c = static_cast<unsigned char>(err[i]);
+        if (c == '\n') {
+            // the usage texts are the longest lines
+            if (i - lineStart > 1000) std::abort();
+            lineStart = i + 1;
+        } else if (c < 0x20 || c == 0x7F) {
+            std::abort();
+        }
+    }
+}
+
+// No save leaves its temporary file, named or not, in a folder it wrote to.
+void requireNoTemporaryFiles() {
+    for (const auto& entry : fs::recursive_directory_iterator(g_scratch))
+        if (entry.path().filename().string().starts_with(".titrex-")) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    enterScratch();
+
+    const bool analyze = input.ConsumeBool();
+    const int files = input.ConsumeIntegralInRange(0, 4);
+    for (int i = 0; i < files; ++i) {
+        const char* name = input.PickValueInArray(kFileNames);
+        std::ofstream(g_scratch / name, std::ios::binary) << input.ConsumeRandomLengthString(4096);
+    }
+    std::vector<std::string> args;
+    const int count = input.ConsumeIntegralInRange(0, 8);
+    for (int i = 0; i < count; ++i)
+        args.push_back(input.ConsumeBool() ? std::string(input.PickValueInArray(kWords))
+                                           : confined(input.ConsumeRandomLengthString(24)));
+    std::istringstream in(input.ConsumeRemainingBytesAsString());
+    std::ostringstream out, err;
+
+    const int status = analyze ? titrex::runAnalyzeCommand(args, in, out, err)
+                               : titrex::runCompareCommand(args, in, out, err);
+    if (status < 0 || status > 2) std::abort();
+    requireCleanErrors(err.str());
+    // JSON, whichever command printed it (a report or table starts otherwise)
+    const std::string printed = out.str();
+    const bool json = printed.starts_with("[\n") || printed.starts_with("{\"comparisonRow\":");
+    if (json && !titrex::isValidUtf8(printed)) std::abort();
+    requireNoTemporaryFiles();
+    return 0;
+}
