@@ -175,11 +175,13 @@ FileResult readTextFile(const std::string& path, std::string& text, std::size_t 
             return fileFailure(err);
         }
         if (got == 0) break;
-        bytes.append(buffer.data(), static_cast<std::size_t>(got));
-        if (bytes.size() > maxBytes) {
+        // refused before it is kept: a string of the limit and more would
+        // take twice the limit to grow into
+        if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
             ::close(fd);
             return fileTooLarge(maxBytes);
         }
+        bytes.append(buffer.data(), static_cast<std::size_t>(got));
     }
     ::close(fd);
     text = decodeFileText(bytes);
@@ -191,8 +193,8 @@ FileResult readStreamBytes(std::istream& in, std::string& bytes, std::size_t max
     std::array<char, 1 << 16> buffer;
     while (in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (bytes.size() + static_cast<std::size_t>(in.gcount()) > maxBytes) return fileTooLarge(maxBytes);
         bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > maxBytes) return fileTooLarge(maxBytes);
     }
     if (in.bad()) return {kErrDeviceIo, "cannot read standard input"};
     return {};
