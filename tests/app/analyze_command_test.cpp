@@ -10,6 +10,7 @@
 #include <streambuf>
 #include <utility>
 
+#include "app/command_line_platform.h"
 #include "app/commands.h"
 #include "engine/text_helpers.h"
 #include "engine/utf8.h"
@@ -411,6 +412,22 @@ TEST(AnalyzeCommand, JsonGivesTheExactBoundForDataWithNoOrOnlyResponses) {
     // Other refusals have no bound.
     EXPECT_EQ(analyze({"--json", "-"}, "Dose\tResponses\tTested\n10\t25\t24\n").out.find("oneSidedBound95"),
               std::string::npos);
+}
+
+}  // namespace
+}  // namespace titrex
+
+namespace titrex {
+namespace {
+
+// The rows that once took granted passes for ever: any grant now ends, with
+// the report of the maximum.
+TEST(AnalyzeCommand, GrantedPassesEndOnRowsThatOnceNeverConverged) {
+    const CommandRun run = analyze({"--json", "--name", "h", "--more-iterations", "2147483647", "-"},
+                                   "Dose\tResponses\tTested\n8982\t20\t24\n500\t14\t24\n250\t8\t24\n125\t4\t24\n");
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.out.find("\"converged\": true"), std::string::npos) << run.out;
+    EXPECT_LE(jsonValue(run.out, "passes"), CommandLinePlatform::kMaximumPasses);
 }
 
 }  // namespace
