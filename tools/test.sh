@@ -37,7 +37,7 @@ mkdir -p build-fuzz/corpus build-fuzz/corpus-command-line
 seconds=${TITREX_FUZZ_SECONDS:-60}
 build-fuzz/fuzz/load_and_analyze_fuzz -max_total_time="$seconds" -timeout=10 -max_len=65536 \
   -rss_limit_mb=2048 -print_final_stats=1 build-fuzz/corpus examples tests/data 2>&1 | tail -n 15
-echo "fuzz: no crash, hang or non-finite number in ${seconds}s"
+echo "fuzz: loading and analysing ran clean for ${seconds}s: no crash, hang, non-finite number or report away from the maximum"
 # Both commands: arguments, standard input, files and saves in a scratch
 # folder, which the target works in: its corpus and findings take full paths.
 build-fuzz/fuzz/command_line_fuzz -max_total_time="$seconds" -timeout=10 -max_len=8192 \
