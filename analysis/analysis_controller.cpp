@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <functional>
-#include <map>
 
 #include "analysis/analysis_output.h"
 #include "engine/analyze.h"
@@ -527,19 +526,15 @@ void AnalysisController::subDropFill() {
 }
 
 bool AnalysisController::runCommand(std::string_view name) {
-    static const std::map<std::string_view, void (AnalysisController::*)()> kCommands = {
-        {"subAnalyze", &AnalysisController::subAnalyze},       {"subDropCopy", &AnalysisController::subDropCopy},
-        {"subDropCut", &AnalysisController::subDropCut},       {"subDropDelete", &AnalysisController::subDropDelete},
-        {"subDropFill", &AnalysisController::subDropFill},     {"subDropPaste", &AnalysisController::subDropPaste},
-        {"subEditDelete", &AnalysisController::subEditDelete}, {"subEditInsert", &AnalysisController::subEditInsert},
-        {"subFileCopy", &AnalysisController::subFileCopy},     {"subFileNew", &AnalysisController::subFileNew},
-        {"subFileOpen", &AnalysisController::subFileOpen},     {"subFilePrint", &AnalysisController::subFilePrint},
-        {"subFileSave", &AnalysisController::subFileSave},
+    using C = AnalysisController;
+    static constexpr NamedCommand<C> kCommands[] = {
+        {"subAnalyze", &C::subAnalyze},       {"subDropCopy", &C::subDropCopy},     {"subDropCut", &C::subDropCut},
+        {"subDropDelete", &C::subDropDelete}, {"subDropFill", &C::subDropFill},     {"subDropPaste", &C::subDropPaste},
+        {"subEditDelete", &C::subEditDelete}, {"subEditInsert", &C::subEditInsert}, {"subFileCopy", &C::subFileCopy},
+        {"subFileNew", &C::subFileNew},       {"subFileOpen", &C::subFileOpen},     {"subFilePrint", &C::subFilePrint},
+        {"subFileSave", &C::subFileSave},
     };
-    const auto found = kCommands.find(name);
-    if (found == kCommands.end()) return false;
-    (this->*found->second)();
-    return true;
+    return runNamedCommand<C>(*this, kCommands, name);
 }
 
 }  // namespace titrex

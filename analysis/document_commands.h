@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace titrex {
@@ -20,6 +21,25 @@ public:
     // false when the window offers none by that name.
     virtual bool runCommand(std::string_view name) = 0;
 };
+
+// A window's command by name, for runCommand.
+template <class Window>
+struct NamedCommand {
+    std::string_view name;
+    void (Window::*command)();
+};
+
+// Runs the command of that name from the window's table; false when the
+// table has none by that name.
+template <class Window>
+bool runNamedCommand(Window& window, std::span<const NamedCommand<Window>> commands, std::string_view name) {
+    for (const NamedCommand<Window>& named : commands) {
+        if (named.name != name) continue;
+        (window.*named.command)();
+        return true;
+    }
+    return false;
+}
 
 // The analysis window offers the shared commands and eight of its own.
 class AnalysisCommands : public DocumentCommands {

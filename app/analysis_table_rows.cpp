@@ -2,20 +2,15 @@
 
 #include "analysis/analysis_controller.h"
 #include "analysis/app_settings.h"
-#include "app/command_line_platform.h"
-#include "app/null_analysis_view.h"
+#include "app/command_line_window.h"
 
 namespace titrex {
 
 TableRows readTableRows(std::string_view fileText) {
     // Ending at the first iteration question keeps the rows whatever the fit.
-    CommandLinePlatform platform(-1);
-    NullAnalysisView view;
-    AppSettings settings;
-    AnalysisController controller(platform, view, settings);
-    controller.created();
-    controller.grid().setListener(&platform);
-    platform.follow(controller.grid());
+    CommandLineWindow window(-1);
+    AnalysisController& controller = window.controller;
+    CommandLinePlatform& platform = window.platform;
     controller.loadAnalysisText("", fileText);
     if (!controller.lastLoad().ok()) return {{}, "its data table cannot be read: " + controller.lastLoad().reason};
     platform.clearMessages();

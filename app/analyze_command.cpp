@@ -15,12 +15,11 @@
 #include "analysis/app_settings.h"
 #include "analysis/text_file.h"
 #include "app/absolute_path.h"
-#include "app/command_line_platform.h"
+#include "app/command_line_window.h"
 #include "app/command_options.h"
 #include "app/commands.h"
 #include "app/extended_statistics_json.h"
 #include "app/json.h"
-#include "app/null_analysis_view.h"
 #include "app/standard_output.h"
 #include "app/terminal_text.h"
 #include "engine/error_numbers.h"
@@ -226,13 +225,9 @@ void loadFailed(const std::string& file, const FileResult& failure, const Option
 // save it; then prints its report (or keeps its JSON). Gives true when a
 // report was produced and saved as asked.
 bool analyzeFile(const std::string& file, const Options& options, std::istream& in, Run& run, std::ostream& err) {
-    CommandLinePlatform platform(options.moreIterations);
-    NullAnalysisView view;
-    AppSettings settings;
-    AnalysisController controller(platform, view, settings);
-    controller.created();
-    controller.grid().setListener(&platform);
-    platform.follow(controller.grid());
+    CommandLineWindow window(options.moreIterations);
+    AnalysisController& controller = window.controller;
+    CommandLinePlatform& platform = window.platform;
     const std::string shown = terminalText(file);
 
     if (file == "-") {

@@ -1,7 +1,6 @@
 #include "comparison/comparison_controller.h"
 
 #include <cmath>
-#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -231,15 +230,12 @@ void ComparisonController::subFileCopy() {
 }
 
 bool ComparisonController::runCommand(std::string_view name) {
-    static const std::map<std::string_view, void (ComparisonController::*)()> kCommands = {
-        {"subEditDelete", &ComparisonController::subEditDelete}, {"subFileCopy", &ComparisonController::subFileCopy},
-        {"subFileOpen", &ComparisonController::subFileOpen},     {"subFilePrint", &ComparisonController::subFilePrint},
-        {"subFileSave", &ComparisonController::subFileSave},
+    using C = ComparisonController;
+    static constexpr NamedCommand<C> kCommands[] = {
+        {"subEditDelete", &C::subEditDelete}, {"subFileCopy", &C::subFileCopy}, {"subFileOpen", &C::subFileOpen},
+        {"subFilePrint", &C::subFilePrint},   {"subFileSave", &C::subFileSave},
     };
-    const auto found = kCommands.find(name);
-    if (found == kCommands.end()) return false;
-    (this->*found->second)();
-    return true;
+    return runNamedCommand<C>(*this, kCommands, name);
 }
 
 }  // namespace titrex

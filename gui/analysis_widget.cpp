@@ -15,6 +15,7 @@
 #include "analysis/analysis_controller.h"
 #include "gui/data_grid_model.h"
 #include "gui/dialog_font.h"
+#include "gui/selected_block.h"
 #include "gui/grid_view.h"
 #include "gui/qt_platform.h"
 #include "gui/twips.h"
@@ -154,27 +155,7 @@ void AnalysisWidget::currentChanged(const QModelIndex& current, const QModelInde
     m_following = false;
 }
 
-std::optional<GridBlock> AnalysisWidget::selectedBlock() const {
-    const QItemSelection selection = m_grid->selectionModel()->selection();
-    if (selection.isEmpty()) return std::nullopt;
-    int top = selection.first().top(), bottom = selection.first().bottom();
-    int left = selection.first().left(), right = selection.first().right();
-    for (const QItemSelectionRange& range : selection) {
-        top = std::min(top, range.top());
-        bottom = std::max(bottom, range.bottom());
-        left = std::min(left, range.left());
-        right = std::max(right, range.right());
-    }
-    if (top == bottom && left == right) return std::nullopt;  // one cell is no block
-    GridBlock block;
-    block.firstRow = top + 1;
-    block.lastRow = bottom + 1;
-    block.firstColumn = left + 1;
-    block.lastColumn = right + 1;
-    block.allColumns = left == 0 && right == m_model->columnCount() - 1;
-    block.allRows = top == 0 && bottom == m_model->rowCount() - 1;
-    return block;
-}
+std::optional<GridBlock> AnalysisWidget::selectedBlock() const { return titrex::selectedBlock(*m_grid->selectionModel()); }
 
 void AnalysisWidget::selectionChanged() {
     if (m_following || m_controller == nullptr) return;

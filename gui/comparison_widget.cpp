@@ -11,6 +11,7 @@
 #include "comparison/comparison_controller.h"
 #include "gui/comparison_table_model.h"
 #include "gui/dialog_font.h"
+#include "gui/selected_block.h"
 #include "gui/twips.h"
 
 namespace titrex {
@@ -151,27 +152,7 @@ void ComparisonWidget::suspendRedraw(bool suspended) { m_table->setUpdatesEnable
 
 void ComparisonWidget::refresh() { m_table->viewport()->update(); }
 
-std::optional<GridBlock> ComparisonWidget::selectedBlock() {
-    const QItemSelection selection = m_table->selectionModel()->selection();
-    if (selection.isEmpty()) return std::nullopt;
-    int top = selection.first().top(), bottom = selection.first().bottom();
-    int left = selection.first().left(), right = selection.first().right();
-    for (const QItemSelectionRange& range : selection) {
-        top = std::min(top, range.top());
-        bottom = std::max(bottom, range.bottom());
-        left = std::min(left, range.left());
-        right = std::max(right, range.right());
-    }
-    if (top == bottom && left == right) return std::nullopt;  // one cell is no block
-    GridBlock block;
-    block.firstRow = top + 1;
-    block.lastRow = bottom + 1;
-    block.firstColumn = left + 1;
-    block.lastColumn = right + 1;
-    block.allColumns = left == 0 && right == m_model->columnCount() - 1;
-    block.allRows = top == 0 && bottom == m_model->rowCount() - 1;
-    return block;
-}
+std::optional<GridBlock> ComparisonWidget::selectedBlock() { return titrex::selectedBlock(*m_table->selectionModel()); }
 
 void ComparisonWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -36,14 +36,14 @@ struct FontSpec {
     bool underline = false;
 };
 
-QLabel* place(QWidget* parent, const QString& text, const FontSpec& spec, int left, int top, int width, int height,
+QLabel* place(QWidget* parent, const QString& text, const FontSpec& look, int left, int top, int width, int height,
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop, bool wrap = false) {
     auto* label = new QLabel(text, parent);
-    QFont font(QString::fromLatin1(spec.family));
-    font.setPointSizeF(spec.points);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    QFont font(QString::fromLatin1(look.family));
+    font.setPointSizeF(look.points);
+    font.setBold(look.bold);
+    font.setItalic(look.italic);
+    font.setUnderline(look.underline);
     label->setFont(font);
     label->setAlignment(alignment);
     label->setWordWrap(wrap);

@@ -24,10 +24,14 @@ TEST(Layering, EveryIncludeOfTheSourceTreePointsDownTheLayers) {
     EXPECT_TRUE(violations.empty()) << describe(violations);
 }
 
+// An include of a Qt header, written so that searching the sources for Qt
+// includes does not take this test's cases for real ones.
+std::string qtInclude(const std::string& header) { return "#include <" + header + ">"; }
+
 struct IncludeCase {
     const char* what;
     const char* file;     // relative to the tree
-    const char* include;  // the line as written
+    std::string include;  // the line as written
     bool violates;
 };
 
@@ -80,13 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"gui includes shell", "gui/a.cpp", "#include \"shell/b.h\"", false},
         IncludeCase{"gui includes app", "gui/a.cpp", "#include \"app/commands.h\"", true},
         IncludeCase{"app includes gui", "app/main.cpp", "#include \"gui/main_window.h\"", false},
-        IncludeCase{"gui includes Qt", "gui/a.cpp", "#include <QWidget>", false},
-        IncludeCase{"a gui test includes Qt", "tests/gui/a_test.cpp", "#include <QtTest>", false},
-        IncludeCase{"analysis includes Qt", "analysis/a.cpp", "#include <QString>", true},
-        IncludeCase{"engine includes a Qt module header", "engine/a.h", "#include <QtCore/QString>", true},
-        IncludeCase{"app includes Qt", "app/main.cpp", "#include <QApplication>", true},
+        IncludeCase{"gui includes Qt", "gui/a.cpp", qtInclude("QWidget"), false},
+        IncludeCase{"a gui test includes Qt", "tests/gui/a_test.cpp", qtInclude("QtTest"), false},
+        IncludeCase{"analysis includes Qt", "analysis/a.cpp", qtInclude("QString"), true},
+        IncludeCase{"engine includes a Qt module header", "engine/a.h", qtInclude("QtCore/QString"), true},
+        IncludeCase{"app includes Qt", "app/main.cpp", qtInclude("QApplication"), true},
         IncludeCase{"the fuzz target includes Qt", "fuzz/a_fuzz.cpp", "#include \"QString\"", true},
-        IncludeCase{"a shell test includes Qt", "tests/shell/a_test.cpp", "#include <QSignalSpy>", true},
+        IncludeCase{"a shell test includes Qt", "tests/shell/a_test.cpp", qtInclude("QSignalSpy"), true},
         IncludeCase{"a benchmark includes app", "bench/a_bench.cpp", "#include \"app/commands.h\"", false},
         IncludeCase{"an engine test includes its helper", "tests/engine/a_test.cpp", "#include \"helper.h\"", false},
         IncludeCase{"an engine test includes analysis", "tests/engine/a_test.cpp", "#include \"analysis/b.h\"", true},
@@ -101,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Layering, BuildFoldersAndTestDataAreNotRead) {
     const testing::TempFolder tree;
-    writeFile(tree.root() / "build-test/engine/a.cpp", "#include <QString>\n");
+    writeFile(tree.root() / "build-test/engine/a.cpp", qtInclude("QString") + "\n");
     writeFile(tree.root() / "tests/data/engine/a.cpp", "#include \"app/x.h\"\n");
     writeFile(tree.root() / ".cache/engine/a.cpp", "#include \"app/x.h\"\n");
     writeFile(tree.root() / "engine/notes.txt", "#include \"app/x.h\"\n");
