@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "analysis/analysis_output.h"
+#include "analysis/delete_rows_question.h"
 #include "engine/analyze.h"
 #include "engine/message_style.h"
 #include "engine/text_helpers.h"
@@ -462,20 +463,10 @@ void AnalysisController::subEditInsert() {
 
 void AnalysisController::subEditDelete() {
     DataGrid& grid = m_document.grid;
-    const std::optional<GridBlock>& block = grid.selection();
-    int first = grid.currentRow();
-    int last = first;
-    std::string question = "Delete the current row?";
-    std::string title = "DELETE ROW?";
-    if (block) {
-        first = block->allRows ? 1 : block->firstRow;
-        last = block->allRows ? grid.rowCount() : block->lastRow;
-        question = "Delete " + std::to_string(last - first + 1) + " rows?";
-        title = "DELETE ROWS?";
-    }
-    if (m_settings.confirmDelete && ask(question, title, kStyleQuestionYesNo) != kAnswerYes) return;
+    const DeleteRowsQuestion rows = deleteRowsQuestion(grid.selection(), grid.currentRow(), grid.rowCount());
+    if (m_settings.confirmDelete && ask(rows.text, rows.title, kStyleQuestionYesNo) != kAnswerYes) return;
     grid.setSelection(std::nullopt);
-    grid.deleteRows(first, last);
+    grid.deleteRows(rows.firstRow, rows.lastRow);
     grid.renumberRows();
     resetResults();
 }

@@ -12,7 +12,7 @@
 #include "comparison/comparison_controller.h"
 #include "gui/desktop_application.h"
 #include "gui/main_window.h"
-#include "gui/offscreen_session.h"
+#include "offscreen_benchmarks.h"
 #include "shell/main_controller.h"
 
 namespace {
@@ -46,12 +46,4 @@ BENCHMARK(BM_ActivateTheComparisonWindow)->Arg(1000)->Unit(benchmark::kMilliseco
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    titrex::OffscreenSession session(argc, argv, 1024, 768);
-    benchmark::Initialize(&argc, argv);
-    g_session = &session;
-    benchmark::RunSpecifiedBenchmarks();
-    g_session = nullptr;
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return titrex::runOffscreenBenchmarks(argc, argv, g_session); }

@@ -14,7 +14,7 @@
 
 #include "analysis/analysis_controller.h"
 #include "gui/desktop_application.h"
-#include "gui/offscreen_session.h"
+#include "offscreen_benchmarks.h"
 #include "shell/main_controller.h"
 
 namespace {
@@ -135,12 +135,4 @@ BENCHMARK_CAPTURE(BM_RowAndBlockCommands, paste1500Rows, BlockCommand::Paste1500
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    titrex::OffscreenSession session(argc, argv, 1024, 768);
-    benchmark::Initialize(&argc, argv);
-    g_session = &session;
-    benchmark::RunSpecifiedBenchmarks();
-    g_session = nullptr;
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return titrex::runOffscreenBenchmarks(argc, argv, g_session); }

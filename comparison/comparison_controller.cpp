@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/delete_rows_question.h"
 #include "analysis/text_file.h"
 #include "comparison/compare_report.h"
 #include "comparison/comparison_output.h"
@@ -133,22 +134,12 @@ void ComparisonController::deleteRowsAndCompare(int firstRow, int lastRow) {
 }
 
 void ComparisonController::subEditDelete() {
-    const std::optional<GridBlock> block = m_view.selectedBlock();
-    int first = m_grid.currentRow();
-    int last = first;
-    std::string question = "Delete the current row?";
-    std::string title = "DELETE ROW?";
-    if (block) {
-        first = block->allRows ? 1 : block->firstRow;
-        last = block->allRows ? m_grid.rowCount() : block->lastRow;
-        question = "Delete " + std::to_string(last - first + 1) + " rows?";
-        title = "DELETE ROWS?";
-    }
-    if (m_settings.confirmDelete && m_platform.messageBox({question, title, kStyleQuestionYesNo}) != kAnswerYes)
+    const DeleteRowsQuestion rows = deleteRowsQuestion(m_view.selectedBlock(), m_grid.currentRow(), m_grid.rowCount());
+    if (m_settings.confirmDelete && m_platform.messageBox({rows.text, rows.title, kStyleQuestionYesNo}) != kAnswerYes)
         return;
     // An empty table has no current row: nothing to delete.
-    if (first < 1) return;
-    deleteRowsAndCompare(first, last);
+    if (rows.firstRow < 1) return;
+    deleteRowsAndCompare(rows.firstRow, rows.lastRow);
 }
 
 void ComparisonController::subFileOpen() {

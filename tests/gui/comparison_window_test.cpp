@@ -23,6 +23,7 @@
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
 #include "modal_answers.h"
+#include "started_program.h"
 #include "shell/main_controller.h"
 
 using namespace titrex;
@@ -193,15 +194,11 @@ private slots:
     void init() {
         m_folder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_folder->isValid());
-        m_program = std::make_unique<DesktopApplication>();
-        m_program->platform().setPauseScale(0);
-        m_program->start();
-        QVERIFY(QTest::qWaitForWindowExposed(&main()));
-        main().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main()));
+        m_program = startedProgram();
+        QVERIFY(m_program != nullptr);
     }
     void cleanup() {
-        for (QTimer* poller : qApp->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly)) delete poller;
+        dropLeftoverAnswers();
         m_program.reset();
         m_folder.reset();
     }

@@ -26,6 +26,7 @@
 #include "gui/qt_platform.h"
 #include "analysis_typing.h"
 #include "modal_answers.h"
+#include "started_program.h"
 #include "support/four_row_example.h"
 #include "shell/main_controller.h"
 
@@ -75,16 +76,11 @@ private slots:
     }
     void init() {
         QVERIFY(m_folder.isValid());
-        m_program = std::make_unique<DesktopApplication>();
-        m_program->platform().setPauseScale(0);
-        m_program->start();
-        QVERIFY(QTest::qWaitForWindowExposed(&main()));
-        main().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main()));
+        m_program = startedProgram();
+        QVERIFY(m_program != nullptr);
     }
     void cleanup() {
-        // A box a failed test left unanswered must not take the next test's.
-        for (QTimer* poller : qApp->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly)) delete poller;
+        dropLeftoverAnswers();
         m_program.reset();
         // A test that ended the program asked the event loop to quit; the
         // next test starts with a loop that runs again.

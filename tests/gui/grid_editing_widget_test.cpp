@@ -16,6 +16,7 @@
 #include "gui/qt_platform.h"
 #include "analysis_typing.h"
 #include "modal_answers.h"
+#include "started_program.h"
 
 using namespace titrex;
 
@@ -87,13 +88,11 @@ private:
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() {
-        m_program = std::make_unique<DesktopApplication>();
-        m_program->platform().setPauseScale(0);
-        m_program->start();
-        QVERIFY(QTest::qWaitForWindowActive(&main()));
+        m_program = startedProgram();
+        QVERIFY(m_program != nullptr);
     }
     void cleanup() {
-        for (QTimer* poller : qApp->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly)) delete poller;
+        dropLeftoverAnswers();
         m_program.reset();
     }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "gui/desktop_application.h"
+#include "gui/main_window.h"
+#include "gui/qt_platform.h"
+
+namespace titrex {
+
+// The desktop program as a test starts it: the start-up run with its pauses
+// skipped, the main window shown and active. Null when it never came up.
+inline std::unique_ptr<DesktopApplication> startedProgram() {
+    auto program = std::make_unique<DesktopApplication>();
+    program->platform().setPauseScale(0);
+    program->start();
+    MainWindow& main = program->mainWindow();
+    if (!QTest::qWaitForWindowExposed(&main)) return nullptr;
+    main.activateWindow();
+    if (!QTest::qWaitForWindowActive(&main)) return nullptr;
+    return program;
+}
+
+// What a test leaves behind goes with it: a box a failed test left
+// unanswered must not take the next test's.
+inline void dropLeftoverAnswers() {
+    for (QTimer* poller : qApp->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly)) delete poller;
+}
+
+}  // namespace titrex
