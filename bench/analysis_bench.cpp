@@ -75,14 +75,7 @@ BENCHMARK(BM_Analyze)->Arg(1500)->Arg(100000)->Unit(benchmark::kMicrosecond)->Co
 // The passes alone, without reading cells or writing the report.
 void BM_FitSingleHit(benchmark::State& state) {
     const auto grid = assayRows(static_cast<int>(state.range(0)));
-    DilutionSet set;
-    for (const GridRow& r : grid) {
-        DilutionRow row;
-        row.dose = std::stod(r[1]);
-        row.responses = std::stod(r[2]);
-        row.tested = std::stod(r[3]);
-        set.rows.push_back(row);
-    }
+    const DilutionSet set = dilutionSet(grid);
     for (auto _ : state) {
         auto result = fitSingleHit(set, [](int) { return 0; });
         benchmark::DoNotOptimize(result);
@@ -95,15 +88,8 @@ BENCHMARK(BM_FitSingleHit)->Arg(1500)->Arg(100000)->Unit(benchmark::kMicrosecond
 // the report with its data table, without reading cells through a window.
 void BM_FitTestsAndReport(benchmark::State& state) {
     const auto grid = assayRows(static_cast<int>(state.range(0)));
-    DilutionSet set;
+    DilutionSet set = dilutionSet(grid);
     set.name = "bench";
-    for (const GridRow& r : grid) {
-        DilutionRow row;
-        row.dose = std::stod(r[1]);
-        row.responses = std::stod(r[2]);
-        row.tested = std::stod(r[3]);
-        set.rows.push_back(row);
-    }
     const std::array<std::string, 5> captions = {"Row", "Dose", "Responses", "Tested", "Comments"};
     for (auto _ : state) {
         const auto result = fitSingleHit(set, [](int) { return 0; });
@@ -121,14 +107,8 @@ BENCHMARK(BM_FitTestsAndReport)->Arg(1500)->Arg(100000)->Unit(benchmark::kMicros
 // No two rows alike: every dose differs a little, so nothing is shared.
 void BM_FitSingleHitDistinctDoses(benchmark::State& state) {
     const auto grid = assayRows(static_cast<int>(state.range(0)));
-    DilutionSet set;
-    for (std::size_t i = 0; i < grid.size(); ++i) {
-        DilutionRow row;
-        row.dose = std::stod(grid[i][1]) * (1 + 1e-9 * static_cast<double>(i));
-        row.responses = std::stod(grid[i][2]);
-        row.tested = std::stod(grid[i][3]);
-        set.rows.push_back(row);
-    }
+    DilutionSet set = dilutionSet(grid);
+    for (std::size_t i = 0; i < set.rows.size(); ++i) set.rows[i].dose *= 1 + 1e-9 * static_cast<double>(i);
     for (auto _ : state) {
         auto result = fitSingleHit(set, [](int) { return 0; });
         benchmark::DoNotOptimize(result);

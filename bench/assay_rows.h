@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/dilution_data.h"
+
 namespace titrex {
 
 using GridRow = std::array<std::string, 5>;
@@ -26,6 +28,20 @@ inline std::vector<GridRow> assayRows(int count) {
                         "24", i % 10 == 0 ? "plate " + std::to_string(i / 10) : ""});
     }
     return rows;
+}
+
+// The rows' numbers as the fit takes them.
+inline DilutionSet dilutionSet(const std::vector<GridRow>& rows) {
+    DilutionSet set;
+    set.rows.reserve(rows.size());
+    for (const GridRow& r : rows) {
+        DilutionRow row;
+        row.dose = std::stod(r[1]);
+        row.responses = std::stod(r[2]);
+        row.tested = std::stod(r[3]);
+        set.rows.push_back(row);
+    }
+    return set;
 }
 
 }  // namespace titrex

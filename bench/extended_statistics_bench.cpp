@@ -34,18 +34,6 @@ std::vector<GridRow> benchRows(int count, bool distinctDoses) {
     return rows;
 }
 
-DilutionSet dilutionSet(const std::vector<GridRow>& rows) {
-    DilutionSet set;
-    for (const GridRow& r : rows) {
-        DilutionRow row;
-        row.dose = std::stod(r[1]);
-        row.responses = std::stod(r[2]);
-        row.tested = std::stod(r[3]);
-        set.rows.push_back(row);
-    }
-    return set;
-}
-
 void BM_AnalyzeJsonCommand(benchmark::State& state) {
     const auto path = std::filesystem::temp_directory_path() /
                       ("titrex-bench-json-" + std::to_string(state.range(0)) + "-" + std::to_string(state.range(1)) + ".txt");
