@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-dependencies.sh
-jobs=$(nproc)
+# TITREX_JOBS caps the parallel jobs where several builds share a machine.
+jobs=${TITREX_JOBS:-$(nproc)}
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTITREX_SANITIZE=ON
 cmake --build build-test -j "$jobs"
