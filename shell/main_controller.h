@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "analysis/app_settings.h"
-#include "analysis/document_commands.h"
+#include "platform/app_settings.h"
+#include "platform/document_commands.h"
 #include "platform/platform.h"
 #include "shell/main_view.h"
 
