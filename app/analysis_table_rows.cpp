@@ -2,13 +2,15 @@
 
 #include "analysis/analysis_controller.h"
 #include "app/command_line_window.h"
-#include "platform/app_settings.h"
 
 namespace titrex {
 
 TableRows readTableRows(std::string_view fileText) {
-    // Ending at the first iteration question keeps the rows whatever the fit.
-    CommandLineWindow window(-1);
+    // Only the rows are wanted, never the report's fit: abandoning it at the
+    // first iteration question still hands over rows that passed every
+    // check, and the test fits them to the maximum itself, however many
+    // passes the report's iteration would need.
+    CommandLineWindow window(0);
     AnalysisController& controller = window.controller;
     CommandLinePlatform& platform = window.platform;
     controller.loadAnalysisText("", fileText);
@@ -17,7 +19,10 @@ TableRows readTableRows(std::string_view fileText) {
 
     TableRows table;
     controller.analyzeHandingOverRows(table.rows);
-    if (!controller.lastResult()) {
+    // A report comes with the name reminder at most; without one, a message
+    // is a refusal (also of rows handed over with no or only responses).
+    const bool refused = !controller.lastResult() && !platform.messages().empty();
+    if (table.rows.rows.empty() || refused) {
         table.rows = {};
         table.whyNot = platform.messages().empty()
                            ? "its data table gives no analysis"
