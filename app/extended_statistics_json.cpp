@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/analysis_table_rows.h"
 #include "app/json.h"
@@ -22,6 +24,23 @@ public:
     Members& number(const char* key, double value) { return raw(key, jsonNumber(value)); }
     Members& flag(const char* key, bool value) { return raw(key, value ? "true" : "false"); }
     Members& text(const char* key, const std::string& value) { return raw(key, jsonString(value)); }
+    Members& optionalNumber(const char* key, const std::optional<double>& value) {
+        return raw(key, value ? jsonNumber(*value) : "null");
+    }
+    // Texts one a line, indented as the members of a nested object.
+    Members& texts(const char* key, const std::vector<std::string>& values) {
+        if (values.empty()) return raw(key, "[]");
+        std::string value = "[";
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            value += i == 0 ? "\n" : ",\n";
+            value.append(static_cast<std::size_t>(m_indent) + 2, ' ');
+            value += jsonString(values[i]);
+        }
+        value += '\n';
+        value.append(static_cast<std::size_t>(m_indent), ' ');
+        value += ']';
+        return raw(key, value);
+    }
     Members& object(const char* key, const Members& members) {
         std::string value = "{";
         value.append(members.m_text, 1);  // without the leading comma
@@ -47,7 +66,7 @@ private:
 
 constexpr int kMemberIndent = 4;
 
-std::string optionalNumber(const std::optional<double>& value) { return value ? jsonNumber(*value) : "null"; }
+std::string numberOrNull(const std::optional<double>& value) { return value ? jsonNumber(*value) : "null"; }
 
 const char* slopeReason(UnitSlopeTest::Status status) {
     switch (status) {
@@ -59,8 +78,8 @@ const char* slopeReason(UnitSlopeTest::Status status) {
 }
 
 void addReportMembers(const BeyondReportStatistics& figures, Members& members) {
-    members.raw("exactPearsonP", optionalNumber(figures.exactPearsonP));
-    members.raw("exactDevianceP", optionalNumber(figures.exactDevianceP));
+    members.raw("exactPearsonP", numberOrNull(figures.exactPearsonP));
+    members.raw("exactDevianceP", numberOrNull(figures.exactDevianceP));
 
     const ProportionInterval interval = figures.profileLikelihood95.value_or(
         ProportionInterval{std::nan(""), std::nan(""), false});
@@ -89,6 +108,37 @@ void addReportMembers(const BeyondReportStatistics& figures, Members& members) {
     members.object("unitSlopeTest", slope);
 }
 
+// A frequency for a proportion that may be missing or 0 (then none).
+std::optional<double> frequencyOf(const std::optional<double>& proportion) {
+    if (!proportion || !(*proportion > 0)) return std::nullopt;
+    return 1 / *proportion;
+}
+
+void addSmallAssayMembers(const SmallAssayFigures& small, Members& members) {
+    Members inner(kMemberIndent + 2);
+    inner.optionalNumber("biasCorrectedProportion", small.biasCorrectedProportion)
+        .optionalNumber("biasCorrectedFrequency", frequencyOf(small.biasCorrectedProportion))
+        .optionalNumber("exactGoodnessOfFitP", small.exactGoodnessOfFitP);
+    if (small.exactInterval95) {
+        const OrderingInterval& interval = *small.exactInterval95;
+        Members ends(kMemberIndent + 4);
+        ends.number("lowerProportion", interval.lowerProportion)
+            .number("upperProportion", interval.upperProportion)
+            .optionalNumber("lowerFrequency", frequencyOf(interval.lowerProportion))
+            .optionalNumber("upperFrequency", frequencyOf(interval.upperProportion))
+            .flag("upperUnbounded", interval.upperUnbounded)
+            .flag("inPieces", interval.inPieces);
+        inner.object("exactInterval95", ends);
+    } else {
+        inner.raw("exactInterval95", "null");
+    }
+    inner.number("outcomes", small.outcomes)
+        .text("method", small.sampled ? "monte-carlo" : "exact")
+        .raw("samples", small.sampled ? std::to_string(small.samples) : "null")
+        .texts("notes", small.notes);
+    members.object("smallAssay", inner);
+}
+
 }  // namespace
 
 std::string beyondReportJson(const BeyondReportStatistics& figures, bool withReport) {
@@ -102,6 +152,7 @@ std::string beyondReportJson(const BeyondReportStatistics& figures, bool withRep
             .number("frequency", 1 / bound.proportion);
         members.object("oneSidedBound95", inner);
     }
+    if (figures.smallAssayFigures) addSmallAssayMembers(*figures.smallAssayFigures, members);
     return members.str();
 }
 

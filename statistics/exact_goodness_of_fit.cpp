@@ -7,6 +7,7 @@
 #include <numeric>
 #include <vector>
 
+#include "statistics/outcome_sampling.h"
 #include "statistics/outcome_tables.h"
 
 namespace titrex {
@@ -180,6 +181,23 @@ std::optional<double> exactGoodnessOfFitP(const PooledAssay& assay, double f, do
     const std::vector<SortedDose> tail(doses.begin() + static_cast<std::ptrdiff_t>(split), doses.end());
     doses.resize(split);
     return BranchAndBound(std::move(doses), tail, threshold, nodeLimit).run();
+}
+
+double sampledGoodnessOfFitP(const PooledAssay& assay, double f, int samples, std::uint64_t seed) {
+    std::vector<DoseLaw> laws;
+    double threshold = kTieTolerance;
+    for (std::size_t i = 0; i < assay.size(); ++i) {
+        laws.push_back(doseLaw(assay.dose[i], static_cast<int>(assay.tested[i]), f));
+        threshold += laws.back().logProbability[static_cast<std::size_t>(assay.responding[i])];
+    }
+    OutcomeSampler sampler(laws, seed);
+    int counted = 0;
+    for (int n = 0; n < samples; ++n) {
+        double logProbability = 0;
+        for (std::size_t i = 0; i < laws.size(); ++i) logProbability += laws[i].logProbability[sampler.draw(i)];
+        if (logProbability <= threshold) ++counted;
+    }
+    return static_cast<double>(counted) / samples;
 }
 
 }  // namespace titrex

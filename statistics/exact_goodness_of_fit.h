@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "statistics/pooled_assay.h"
@@ -22,5 +23,10 @@ namespace titrex {
 inline constexpr int kLawLimit = 100000;
 
 std::optional<double> exactGoodnessOfFitP(const PooledAssay& assay, double f, double nodeLimit);
+
+// The same probability estimated from `samples` outcomes drawn at f by a
+// fixed stream of random numbers: the share at most as likely as the
+// observed one.
+double sampledGoodnessOfFitP(const PooledAssay& assay, double f, int samples, std::uint64_t seed);
 
 }  // namespace titrex

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
-#include <random>
 #include <vector>
 
 #include "statistics/bracketed_root.h"
+#include "statistics/outcome_sampling.h"
 #include "statistics/outcome_tables.h"
 
 namespace titrex {
@@ -18,7 +18,8 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // The ends are narrowed to this in ln f (so f to about this relative).
 constexpr double kExactEndTolerance = 1e-13;
-constexpr double kSampledEndTolerance = 1e-8;
+// Far below the sampling error of an estimate from thousands of samples.
+constexpr double kSampledEndTolerance = 1e-6;
 constexpr double kStepsPerStandardError = 16;
 // Newton's steps for an outcome's maximum stop below this in ln f; its
 // likelihood is then within about the cube of it of the maximum.
@@ -29,7 +30,6 @@ constexpr double kMaximumTolerance = 1e-5;
 // out about 1e-10 of p in all.
 constexpr double kFloors[] = {1e-7, 1e-10, 1e-12, 1e-13, 1e-14, 1e-15};
 constexpr double kCoarseFloor = kFloors[0];
-constexpr double kNearFloor = kFloors[1];
 // Outcomes less likely than this changing sides are not placed one by one:
 // no sum resolves p that finely.
 constexpr double kNegligibleFlip = 1e-12;
@@ -232,8 +232,8 @@ struct Flip {
 
 class ExactOrdering : public Ordering {
 public:
-    ExactOrdering(const PooledAssay& assay, const SearchFrame& frame, double visitLimit)
-        : m_assay(assay), m_observedMaximum(frame.maximumValue), m_visitLimit(visitLimit) {
+    ExactOrdering(const PooledAssay& assay, const SearchFrame& frame, double workLimit)
+        : m_assay(assay), m_observedMaximum(frame.maximumValue), m_workLimit(workLimit) {
         const std::size_t k = assay.size();
         // The doses whose outcomes spread most at the maximum innermost: few
         // partial outcomes of the others, each with one row of maxima for
@@ -472,7 +472,7 @@ private:
     // y. So the outcomes that do not count form one span of y, and only its
     // ends need the maxima; both tails count whole.
     void visitRow(const std::array<double, 3>& mass, const std::array<double, 3>& logLikelihood, std::size_t row) {
-        if (++m_visits > m_visitLimit) {
+        if (++m_work > m_workLimit) {
             m_failed = m_stopped = true;
             return;
         }
@@ -510,6 +510,7 @@ private:
             const OutcomeMaximum found = outcomeMaximum(m_assay, m_y, m_rowStart, kMaximumTolerance);
             m_cells[cell] = found.value;
             m_cellAt[cell] = static_cast<float>(found.a);
+            ++m_work;
             if (std::isfinite(found.a)) m_rowStart = found.a;
         }
         return m_cells[cell];
@@ -735,7 +736,7 @@ private:
 
     const PooledAssay& m_assay;
     double m_observedMaximum;
-    double m_visitLimit;
+    double m_workLimit;
     std::vector<std::size_t> m_order;  // the doses, innermost last
     std::vector<int> m_tested;         // in that order
     std::vector<std::vector<double>> m_logC;
@@ -755,7 +756,7 @@ private:
     double m_floor = 0;
     bool m_stopWhenDecided = false;
     double m_included = 0, m_excluded = 0;
-    double m_visits = 0;
+    double m_work = 0;  // rows visited and maxima found
     bool m_stopped = false, m_failed = false;
 };
 
@@ -765,38 +766,29 @@ class SampledOrdering : public Ordering {
 public:
     SampledOrdering(const PooledAssay& assay, const SearchFrame& frame, int samples, std::uint64_t seed)
         : m_assay(assay), m_observedMaximum(frame.maximumValue), m_samples(samples) {
-        std::mt19937_64 generator(seed);
+        UniformStream stream(seed);
         m_uniform.resize(static_cast<std::size_t>(samples) * assay.size());
-        // 53 random bits a number: the same stream on every platform.
-        for (double& u : m_uniform) u = static_cast<double>(generator() >> 11) * 0x1p-53;
+        for (double& u : m_uniform) u = stream.next();
         m_y.resize(assay.size());
     }
 
+    // The same uniforms at every f: each sample's outcome moves with f as
+    // its quantiles do.
     Side side(double a) override {
         const double f = std::exp(a);
         const std::size_t k = m_assay.size();
-        std::vector<std::vector<double>> cumulative(k), logLikelihood(k);
-        for (std::size_t i = 0; i < k; ++i) {
-            const DoseLaw law = doseLaw(m_assay.dose[i], static_cast<int>(m_assay.tested[i]), f);
-            logLikelihood[i] = law.logLikelihood;
-            double mass = 0;
-            for (const double logP : law.logProbability) cumulative[i].push_back(mass += std::exp(logP));
-        }
+        std::vector<DoseLaw> laws;
+        for (std::size_t i = 0; i < k; ++i) laws.push_back(doseLaw(m_assay.dose[i], static_cast<int>(m_assay.tested[i]), f));
+        const OutcomeSampler sampler(laws, 0);
         const double threshold =
             outcomeLikelihood(m_assay, m_assay.responding, a, true).value - m_observedMaximum + kTieTolerance;
         int included = 0;
         for (int n = 0; n < m_samples; ++n) {
             double value = 0;
             for (std::size_t i = 0; i < k; ++i) {
-                // The binomial draw by inversion: the first y whose
-                // cumulative probability passes the uniform.
-                const double u = m_uniform[static_cast<std::size_t>(n) * k + i] * cumulative[i].back();
-                const auto y = static_cast<std::size_t>(
-                    std::min<std::ptrdiff_t>(std::upper_bound(cumulative[i].begin(), cumulative[i].end(), u) -
-                                                 cumulative[i].begin(),
-                                             static_cast<std::ptrdiff_t>(cumulative[i].size()) - 1));
+                const std::size_t y = sampler.drawFor(i, m_uniform[static_cast<std::size_t>(n) * k + i]);
                 m_y[i] = static_cast<double>(y);
-                value += logLikelihood[i][y];
+                value += laws[i].logLikelihood[y];
             }
             if (value - outcomeMaximum(m_assay, m_y, a, kMaximumTolerance).value <= threshold) ++included;
         }
@@ -805,7 +797,6 @@ public:
     }
 
     double lastLow() const override { return m_lastLow; }
-
     double refine(double out, double in, double tolerance) override { return bisect(*this, out, in, tolerance); }
 
 private:
@@ -819,10 +810,10 @@ private:
 
 }  // namespace
 
-std::optional<OrderingInterval> exactOrderingInterval(const PooledAssay& assay, double proportion, double visitLimit) {
-    if (assay.size() == 0 || !(assay.logOutcomeCount() <= std::log(kExactOutcomeLimit))) return std::nullopt;
+std::optional<OrderingInterval> exactOrderingInterval(const PooledAssay& assay, double proportion, double workLimit) {
+    if (assay.size() == 0 || !(assay.outcomeCount() <= kExactOutcomeLimit)) return std::nullopt;
     const SearchFrame frame = searchFrame(assay, proportion);
-    ExactOrdering p(assay, frame, visitLimit);
+    ExactOrdering p(assay, frame, workLimit);
     return searchInterval(assay, frame, p, kExactEndTolerance);
 }
 

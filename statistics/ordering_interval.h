@@ -33,20 +33,25 @@ struct OrderingInterval {
     bool inPieces = false;
 };
 
-// Exactly: every outcome of probability at least 1e-16 of the largest is
-// visited, and the mass of those left out (summed, at most about 1e-12)
-// decides nothing that it could change. Nothing where the outcomes number
-// more than kExactOutcomeLimit, or the search would visit more than
-// `visitLimit` outcomes in all. `proportion` is the observed outcome's own
-// maximum over f <= 1; the observed outcome holds a response.
+// Exactly: p is summed over partial outcomes (every dose but the last) of
+// probability down to a floor, finer as p nears 0.05 (to 1e-15, leaving out
+// about 1e-10 of p), and with all of the last dose's values at once: an
+// outcome's log ratio is concave in y (the likelihood is linear in y, its
+// maximum convex), so those that do not count form one run of the last
+// dose's values, found from its ends alone. The mass left out is carried
+// as p's uncertainty, and decides no side it could change. Nothing where
+// the outcomes number more than kExactOutcomeLimit, or the search would
+// take more than `workLimit` partial outcomes visited and outcome maxima
+// found in all. `proportion` is the observed outcome's own maximum over
+// f <= 1 (0 without responses).
 inline constexpr double kExactOutcomeLimit = 1e9;
 
 std::optional<OrderingInterval> exactOrderingInterval(const PooledAssay& assay, double proportion,
-                                                      double visitLimit);
+                                                      double workLimit);
 
 // The same search on p(f) estimated from `samples` outcomes drawn at each f
 // by one fixed stream of random numbers (the same at every f, so the
-// estimate is a step function of f as p is); its ends are found to 1e-8 in
+// estimate is a step function of f as p is); its ends are found to 1e-6 in
 // ln f.
 OrderingInterval sampledOrderingInterval(const PooledAssay& assay, double proportion, int samples,
                                          std::uint64_t seed);

@@ -26,6 +26,12 @@ double PooledAssay::responses() const {
     return sum;
 }
 
+double PooledAssay::outcomeCount() const {
+    double product = 1;
+    for (const double t : tested) product *= t + 1;
+    return product;
+}
+
 double PooledAssay::logOutcomeCount() const {
     double sum = 0;
     for (const double t : tested) sum += std::log1p(t);

@@ -20,7 +20,9 @@ struct PooledAssay {
     std::size_t size() const { return dose.size(); }
     double wells() const;
     double responses() const;
-    // ln prod (T_i + 1), the logarithm of the number of outcomes.
+    // prod (T_i + 1), the number of outcomes (exact up to 2^53), and its
+    // logarithm.
+    double outcomeCount() const;
     double logOutcomeCount() const;
 };
 
