@@ -15,12 +15,15 @@ namespace {
 const char* const kUsage =
     "Usage: titrex analyze [options] FILE...\n"
     "       titrex compare [options] FILE|DIR...\n"
+    "       titrex chart [options] FILE...\n"
     "       titrex              (the desktop program)\n"
-    "Run 'titrex analyze --help' or 'titrex compare --help' for their options.\n";
+    "Run 'titrex analyze --help', 'titrex compare --help' or 'titrex chart --help'\n"
+    "for their options.\n";
 
 int runCommand(const std::string& command, const std::vector<std::string>& args) {
     if (command == "analyze") return titrex::runAnalyzeCommand(args, std::cin, std::cout, std::cerr);
     if (command == "compare") return titrex::runCompareCommand(args, std::cin, std::cout, std::cerr);
+    if (command == "chart") return titrex::runChartCommand(args, std::cin, std::cout, std::cerr);
     std::cerr << "titrex: unknown command '" << titrex::terminalText(command) << "'\n" << kUsage;
     return titrex::kExitUsage;
 }

@@ -90,7 +90,7 @@ ChartSeries seriesOf(const ChartAnalysis& analysis, ChartedFit fit, std::vector<
     ChartSeries series;
     series.name = analysis.name;
     series.fit = fit;
-    const ChartAnalysis pooled{analysis.name, pooledByDose(analysis.rows), analysis.result};
+    const ChartAnalysis pooled{analysis.name, pooledByDose(analysis.rows), analysis.result, analysis.source};
     series.points = pointsOf(pooled.rows);
     double bound = std::numeric_limits<double>::quiet_NaN();
     if (fit == ChartedFit::kFit) {
@@ -147,8 +147,12 @@ void placeLines(ChartSeries& series, const ChartAxis& x, const ChartAxis& y) {
     }
 }
 
-std::string seriesLabel(const ChartSeries& series, std::size_t index) {
-    return series.name.empty() ? "Analysis " + std::to_string(index + 1) : series.name;
+std::string seriesLabel(const ChartAnalysis& analysis, std::size_t index) {
+    if (!analysis.name.empty()) return analysis.name;
+    const std::size_t slash = analysis.source.find_last_of('/');
+    std::string base = slash == std::string::npos ? analysis.source : analysis.source.substr(slash + 1);
+    if (!base.empty()) return base;
+    return "Analysis " + std::to_string(index + 1);
 }
 
 std::string captionWithScale(std::string caption, const AxisTicks& ticks) {
@@ -157,24 +161,24 @@ std::string captionWithScale(std::string caption, const AxisTicks& ticks) {
 }
 
 std::vector<LegendEntry> legendOf(const std::vector<ChartSeries>& series) {
-    bool anyFit = false, anyBound = false, anyTriangle = false;
+    bool anyFit = false, anyBound = false, anyPoint = false, anyTriangle = false;
     for (const ChartSeries& s : series) {
         (s.fit == ChartedFit::kFit ? anyFit : anyBound) = true;
-        for (const ChartPoint& p : s.points) anyTriangle = anyTriangle || p.marker == ChartMarker::kAllResponded;
+        for (const ChartPoint& p : s.points) (p.marker == ChartMarker::kPoint ? anyPoint : anyTriangle) = true;
     }
     std::vector<LegendEntry> legend;
     const bool several = series.size() > 1;
     const int keyColour = several ? -1 : series.front().colour;
     if (several) {
-        for (const ChartSeries& s : series) legend.push_back({LegendSymbol::kSeries, s.colour, s.label + ": " + s.figure});
-    } else {
+        for (const ChartSeries& s : series) legend.push_back({LegendSymbol::kSeries, s.colour, s.label});
+    } else if (anyPoint) {
         legend.push_back({LegendSymbol::kPoint, keyColour, "Wells not responding, pooled by dose"});
     }
     if (anyTriangle) legend.push_back({LegendSymbol::kAllResponded, keyColour, "Every well responded"});
     if (anyFit) {
         legend.push_back({LegendSymbol::kSolidLine, keyColour, "Single-hit fit"});
         legend.push_back({LegendSymbol::kDashedLine, keyColour,
-                          anyBound ? "95% bounds (one-sided where no well or every well responded)"
+                          anyBound ? "95% bounds (one-sided for 0% or 100% data)"
                                    : "95% confidence bounds"});
     } else {
         legend.push_back({LegendSymbol::kDashedLine, keyColour, "Exact one-sided 95% bound"});
@@ -229,7 +233,7 @@ Chart buildChart(std::span<const ChartAnalysis> analyses, const std::string& dos
         chart.series.push_back(seriesOf(analysis, fit, checks.back()));
         ChartSeries& added = chart.series.back();
         added.colour = static_cast<int>(chart.series.size() - 1);
-        added.label = seriesLabel(added, chart.series.size() - 1);
+        added.label = seriesLabel(analysis, chart.series.size() - 1);
     }
     if (chart.series.empty()) return chart;
 
@@ -263,6 +267,8 @@ Chart buildChart(std::span<const ChartAnalysis> analyses, const std::string& dos
     for (std::size_t i = 0; i < chart.series.size(); ++i) {
         const ChartSeries& s = chart.series[i];
         chart.panel.push_back({several ? s.label : s.name.empty() ? "Model checks" : "Model checks: " + s.name, true});
+        // The title cannot give each analysis's figures: its block does.
+        if (several) chart.panel.push_back({s.figure});
         chart.panel.insert(chart.panel.end(), checks[i].begin(), checks[i].end());
     }
     return chart;

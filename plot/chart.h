@@ -17,6 +17,7 @@ struct ChartAnalysis {
     std::string name;
     DilutionSet rows;
     std::optional<AnalysisResult> result;
+    std::string source;  // the file the rows came from, if any: its base name labels an analysis without a name
 };
 
 // The rows of one analysis with equal doses added together, in increasing
@@ -70,7 +71,7 @@ struct ChartSlopes {
 
 struct ChartSeries {
     std::string name;
-    std::string label;  // the legend's and panel's name: the analysis name, or "Analysis k"
+    std::string label;  // the legend's and panel's name: the analysis name, the file's base name, or "Analysis k"
     int colour = 0;     // an index into chartColours()
     ChartedFit fit = ChartedFit::kNone;
     std::vector<ChartPoint> points;  // in increasing dose

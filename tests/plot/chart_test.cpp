@@ -207,7 +207,7 @@ TEST(Chart, SeveralAnalysesShareOnePlotWithAColourAndALegendEntryEach) {
     EXPECT_EQ(chart.series[1].label, "Analysis 2");
     EXPECT_NE(chart.series[0].colour, chart.series[1].colour);
     EXPECT_NE(chart.series[1].colour, chart.series[2].colour);
-    EXPECT_EQ(chart.legend[0].text, "Spleen: 1 in 586 (95%: 1 in 795 \u2013 1 in 432)");
+    EXPECT_EQ(chart.legend[0].text, "Spleen");
     EXPECT_EQ(chart.legend[0].symbol, LegendSymbol::kSeries);
     EXPECT_EQ(chart.legend[0].colour, chart.series[0].colour);
     EXPECT_EQ(chart.legend[2].colour, chart.series[2].colour);
@@ -215,9 +215,22 @@ TEST(Chart, SeveralAnalysesShareOnePlotWithAColourAndALegendEntryEach) {
     // One axis for all: the largest dose of any of them.
     EXPECT_GT(chart.x.max, 1e4);
     EXPECT_EQ(chart.x.caption, "Dose");
-    // Each analysis has its own block of checks, headed by its name.
-    EXPECT_TRUE(holds(chart.panel, "Spleen"));
+    // Each analysis has its own block of checks, headed by its name, its
+    // figures first: the title cannot hold them all.
+    ASSERT_GE(chart.panel.size(), 2u);
+    EXPECT_EQ(chart.panel[0].text, "Spleen");
+    EXPECT_TRUE(chart.panel[0].heading);
+    EXPECT_EQ(chart.panel[1].text, "1 in 586 (95%: 1 in 795 \u2013 1 in 432)");
     EXPECT_TRUE(holds(chart.panel, "Analysis 2"));
+    EXPECT_TRUE(holds(chart.panel, "at most 1 in 801 (one-sided 95%)")) << panelDump(chart);
+}
+
+TEST(Chart, AnAnalysisWithoutANameIsLabelledByItsFilesBaseName) {
+    ChartAnalysis named = analysisOf(kWorkedExample, "Spleen"), unnamed = analysisOf(kWorkedExample);
+    named.source = unnamed.source = "/data/assays/thymus.csv";
+    const Chart chart = chartOf({named, unnamed});
+    EXPECT_EQ(chart.series[0].label, "Spleen");
+    EXPECT_EQ(chart.series[1].label, "thymus.csv");
 }
 
 TEST(Chart, LargeDosesAreLabelledInAPowerOfTenThatTheCaptionNames) {
