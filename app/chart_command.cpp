@@ -174,7 +174,14 @@ ChartedFile analyzeForChart(const std::string& file, std::istream& in, std::ostr
 
 std::string optionalNumber(const std::optional<double>& value) { return value ? jsonNumber(*value) : "null"; }
 
-std::string range(double low, double high) { return "[" + jsonNumber(low) + ", " + jsonNumber(high) + "]"; }
+std::string range(double low, double high) {
+    std::string text = "[";
+    text += jsonNumber(low);
+    text += ", ";
+    text += jsonNumber(high);
+    text += "]";
+    return text;
+}
 
 std::string seriesJson(const std::string& file, const ChartSeries& series, const Chart& chart) {
     std::ostringstream o;
