@@ -5,11 +5,11 @@
 #include <functional>
 
 #include "analysis/analysis_output.h"
-#include "analysis/delete_rows_question.h"
 #include "engine/analyze.h"
 #include "engine/message_style.h"
 #include "engine/text_helpers.h"
 #include "engine/utf8.h"
+#include "platform/delete_rows_question.h"
 
 namespace titrex {
 

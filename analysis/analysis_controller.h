@@ -6,10 +6,10 @@
 
 #include "analysis/analysis_document.h"
 #include "analysis/analysis_view.h"
-#include "analysis/app_settings.h"
-#include "analysis/document_commands.h"
 #include "engine/analysis_window.h"
 #include "engine/dilution_data.h"
+#include "platform/app_settings.h"
+#include "platform/document_commands.h"
 #include "platform/platform.h"
 
 namespace titrex {

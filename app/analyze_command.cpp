@@ -12,8 +12,6 @@
 
 #include "analysis/analysis_controller.h"
 #include "analysis/analysis_document.h"
-#include "analysis/app_settings.h"
-#include "analysis/text_file.h"
 #include "app/absolute_path.h"
 #include "app/command_line_window.h"
 #include "app/command_options.h"
@@ -24,6 +22,8 @@
 #include "app/terminal_text.h"
 #include "engine/error_numbers.h"
 #include "engine/number_reading.h"
+#include "files/text_file.h"
+#include "platform/app_settings.h"
 
 namespace titrex {
 

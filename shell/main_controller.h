@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "analysis/app_settings.h"
-#include "analysis/document_commands.h"
+#include "platform/app_settings.h"
+#include "platform/document_commands.h"
 #include "platform/platform.h"
 #include "shell/main_view.h"
 

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "analysis_doubles/recording_commands.h"
+#include "platform_double/recording_commands.h"
 #include "recording_main_view.h"
 #include "support/temp_folder.h"
 

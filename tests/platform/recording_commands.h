@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "analysis/document_commands.h"
+#include "platform/document_commands.h"
 #include "platform_double/scripted_platform.h"
 
 namespace titrex {
