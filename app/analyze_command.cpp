@@ -274,7 +274,8 @@ bool analyzeFile(const std::string& file, const Options& options, std::istream& 
         if (m.cell) err << " (row " << m.cell->first << ", column " << m.cell->second << ")";
         err << "\n";
         if (options.json)
-            run.jsonItems.push_back(failureJson(file, m.title, m.text, refusedRowsStatisticsJson(checkedRows)));
+            run.jsonItems.push_back(
+                failureJson(file, m.title, m.text, beyondReportJson(computeBeyondReport(checkedRows, nullptr), false)));
     }
     if (!result) {
         if (platform.messages().empty()) {
@@ -298,8 +299,8 @@ bool analyzeFile(const std::string& file, const Options& options, std::istream& 
                        saveReport(controller, platform, file, saveTarget(*options.saveFolder, file), run, err);
     const AnalysisDocument& document = controller.document();
     if (options.json) {
-        run.jsonItems.push_back(
-            resultJson(file, document.analysisName, *result, analysisStatisticsJson(checkedRows, *result)));
+        run.jsonItems.push_back(resultJson(file, document.analysisName, *result,
+                                           beyondReportJson(computeBeyondReport(checkedRows, &*result), true)));
     } else {
         run.output.write(document.resultsText);
         run.output.write("\r\n");

@@ -133,7 +133,7 @@ void requireSoundStatistics(const titrex::DilutionSet& rows, const titrex::Analy
             requireProbability(test.waldP);
         }
     }
-    titrex::analysisStatisticsJson(rows, result);
+    titrex::beyondReportJson(titrex::computeBeyondReport(rows, &result), true);
 }
 
 // Rows refused for no or only responses: a bound that is a proportion.
