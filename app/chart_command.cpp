@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "analysis/analysis_document.h"
-#include "analysis/text_file.h"
+#include "files/text_file.h"
 #include "app/absolute_path.h"
 #include "app/command_line_window.h"
 #include "app/command_options.h"

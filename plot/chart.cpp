@@ -7,8 +7,8 @@
 
 #include "engine/number_format.h"
 #include "plot/model_check_panel.h"
+#include "statistics/beyond_report.h"
 #include "statistics/dose_totals.h"
-#include "statistics/one_sided_bound.h"
 
 namespace titrex {
 
@@ -90,26 +90,26 @@ ChartSeries seriesOf(const ChartAnalysis& analysis, ChartedFit fit, std::vector<
     ChartSeries series;
     series.name = analysis.name;
     series.fit = fit;
-    const ChartAnalysis pooled{analysis.name, pooledByDose(analysis.rows), analysis.result, analysis.source};
-    series.points = pointsOf(pooled.rows);
+    const DilutionSet pooled = pooledByDose(analysis.rows);
+    series.points = pointsOf(pooled);
+    const AnalysisResult* result = analysis.result ? &*analysis.result : nullptr;
+    // The figures --json gives, from the one computation of them.
+    const BeyondReportStatistics figures = computeBeyondReport(pooled, result);
     double bound = std::numeric_limits<double>::quiet_NaN();
-    if (fit == ChartedFit::kFit) {
-        const AnalysisResult& r = *analysis.result;
-        series.slopes.fit = -r.proportion;
-        series.slopes.lowerProportion95 = -r.lowerProportion95;
-        series.slopes.upperProportion95 = -r.upperProportion95;
-    } else {
-        const std::vector<WeightedRow> doses = totalsByDose(pooled.rows);
-        bound = fit == ChartedFit::kNoResponses ? upperProportionWithoutResponses(doses)
-                                                : lowerProportionAllResponding(doses);
+    if (result != nullptr) {
+        series.slopes.fit = -result->proportion;
+        series.slopes.lowerProportion95 = -result->lowerProportion95;
+        series.slopes.upperProportion95 = -result->upperProportion95;
+    } else if (figures.oneSidedBound95) {
+        bound = figures.oneSidedBound95->proportion;
         series.slopes.oneSidedBound95 = -bound;
     }
-    series.figure = figureOf(fit, analysis.result ? &*analysis.result : nullptr, bound);
+    series.figure = figureOf(fit, result, bound);
     addLine(series, ChartLineKind::kFit, series.slopes.fit);
     addLine(series, ChartLineKind::kLower95, series.slopes.lowerProportion95);
     addLine(series, ChartLineKind::kUpper95, series.slopes.upperProportion95);
     addLine(series, ChartLineKind::kOneSidedBound95, series.slopes.oneSidedBound95);
-    checks = modelCheckLines(pooled, fit, bound);
+    checks = modelCheckLines(result, figures);
     return series;
 }
 

@@ -1,14 +1,9 @@
 #include "plot/model_check_panel.h"
 
 #include <cmath>
-#include <span>
 
 #include "engine/number_format.h"
 #include "plot/axis_ticks.h"
-#include "statistics/dose_totals.h"
-#include "statistics/exact_tail_probabilities.h"
-#include "statistics/profile_interval.h"
-#include "statistics/single_hit_maximum.h"
 #include "statistics/unit_slope.h"
 
 namespace titrex {
@@ -22,10 +17,10 @@ std::string significant(double value, int digits) {
     return chartNumber(value, std::max(0, digits - 1 - magnitude));
 }
 
-std::string fitTestLine(const char* test, const AnalysisResult& result, bool formed, double statistic) {
+std::string fitTestLine(const char* test, const std::optional<double>& exactP) {
     const std::string label = std::string(test) + " goodness of fit: ";
-    if (!formed) return label + "chi-square 0, no p-value";
-    return label + "exact p = " + panelP(exactChiSquareP(statistic, result.degreesOfFreedom));
+    if (!exactP) return label + "chi-square 0, no p-value";
+    return label + "exact p = " + panelP(*exactP);
 }
 
 // What the test of a unit slope says, in the usual reading of the slope of
@@ -62,21 +57,19 @@ void addSlopeLines(const UnitSlopeTest& test, std::vector<PanelLine>& lines) {
     }
 }
 
-void addReportChecks(const ChartAnalysis& pooled, std::vector<PanelLine>& lines) {
-    const AnalysisResult& result = *pooled.result;
+void addReportChecks(const AnalysisResult& result, const BeyondReportStatistics& figures,
+                     std::vector<PanelLine>& lines) {
     if (result.hasFitTests) {
-        lines.push_back({fitTestLine("Pearson", result, result.hasPearsonP, result.pearsonChiSquare)});
-        lines.push_back({fitTestLine("Deviance", result, result.hasDevianceP, result.devianceChiSquare)});
+        lines.push_back({fitTestLine("Pearson", figures.exactPearsonP)});
+        lines.push_back({fitTestLine("Deviance", figures.exactDevianceP)});
     } else {
         lines.push_back({"Goodness of fit: not tested on one row."});
     }
-    const std::vector<WeightedRow> doses = totalsByDose(pooled.rows);
-    const Likelihood maximum = singleHitMaximum(doses, std::span(&result.logProportion, 1));
-    const ProfileInterval interval = profileLikelihoodInterval(doses, maximum);
-    lines.push_back({"Profile-likelihood 95%: " + frequencyText(std::exp(interval.lowerLogProportion)) + " \u2013 " +
-                     frequencyText(std::exp(interval.upperLogProportion)) +
-                     (interval.upperAtProportionOne ? " (the bound)" : "")});
-    addSlopeLines(testUnitSlope(doses, maximum), lines);
+    if (const std::optional<ProportionInterval>& interval = figures.profileLikelihood95)
+        lines.push_back({"Profile-likelihood 95%: " + frequencyText(interval->lowerProportion) + " \u2013 " +
+                         frequencyText(interval->upperProportion) +
+                         (interval->upperAtProportionOne ? " (the bound)" : "")});
+    if (figures.unitSlope) addSlopeLines(*figures.unitSlope, lines);
 }
 
 }  // namespace
@@ -95,22 +88,21 @@ std::string panelP(double p) {
     return formatFixed(mantissa, 2) + " \u00d7 " + powerOfTen(shown);
 }
 
-std::vector<PanelLine> modelCheckLines(const ChartAnalysis& pooled, ChartedFit fit, double oneSidedBound) {
+std::vector<PanelLine> modelCheckLines(const AnalysisResult* result, const BeyondReportStatistics& figures) {
     std::vector<PanelLine> lines;
-    switch (fit) {
-    case ChartedFit::kFit: addReportChecks(pooled, lines); break;
-    case ChartedFit::kNoResponses:
-        lines.push_back({"No well responded: the single-hit fit has no estimate."});
-        lines.push_back({"Exact one-sided 95% bound: at most " + frequencyText(oneSidedBound)});
-        lines.push_back({"A higher proportion would have made at least one well respond with 95% probability."});
-        break;
-    case ChartedFit::kAllResponding:
-        lines.push_back({"Every well responded: the single-hit fit has no estimate."});
-        lines.push_back({"Exact one-sided 95% bound: at least " + frequencyText(oneSidedBound)});
-        lines.push_back({"A lower proportion would have left at least one well without a response with 95% "
-                         "probability."});
-        break;
-    case ChartedFit::kNone: break;
+    if (result != nullptr) {
+        addReportChecks(*result, figures, lines);
+    } else if (const std::optional<OneSidedBound>& bound = figures.oneSidedBound95) {
+        if (bound->upper) {
+            lines.push_back({"No well responded: the single-hit fit has no estimate."});
+            lines.push_back({"Exact one-sided 95% bound: at most " + frequencyText(bound->proportion)});
+            lines.push_back({"A higher proportion would have made at least one well respond with 95% probability."});
+        } else {
+            lines.push_back({"Every well responded: the single-hit fit has no estimate."});
+            lines.push_back({"Exact one-sided 95% bound: at least " + frequencyText(bound->proportion)});
+            lines.push_back({"A lower proportion would have left at least one well without a response with 95% "
+                             "probability."});
+        }
     }
     return lines;
 }
