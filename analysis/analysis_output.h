@@ -20,7 +20,4 @@ std::string analysisClipboardText(const AnalysisDocument& document);
 // one empty line and two, then the print text in Courier New 10 pt.
 PrintJob analysisPrintJob(const std::string& printText, const CalendarDate& date);
 
-// The lines of a text with CR LF line ends.
-std::vector<std::string> textLines(const std::string& text);
-
 }  // namespace titrex

@@ -1,8 +1,8 @@
 #include "app/analysis_table_rows.h"
 
 #include "analysis/analysis_document.h"
-#include "analysis/app_settings.h"
 #include "engine/analyze.h"
+#include "platform/app_settings.h"
 
 namespace titrex {
 

@@ -11,8 +11,6 @@
 #include <utility>
 
 #include "analysis/analysis_document.h"
-#include "analysis/app_settings.h"
-#include "analysis/text_file.h"
 #include "app/absolute_path.h"
 #include "app/command_options.h"
 #include "app/commands.h"
@@ -24,6 +22,8 @@
 #include "engine/analyze.h"
 #include "engine/error_numbers.h"
 #include "engine/number_reading.h"
+#include "files/text_file.h"
+#include "platform/app_settings.h"
 
 namespace titrex {
 
@@ -262,7 +262,8 @@ void noReport(const std::string& file, const AnalysisOutcome& outcome, const Mor
         err << "\n";
         if (options.json)
             run.jsonItems.push_back(
-                failureJson(file, refusal->title, refusal->text, refusedRowsStatisticsJson(outcome.checkedRows)));
+                failureJson(file, refusal->title, refusal->text,
+                            beyondReportJson(computeBeyondReport(outcome.checkedRows, nullptr), false)));
         return;
     }
     const std::string passes = std::to_string(answers.lastPassesAsked());
@@ -300,7 +301,7 @@ bool analyzeFile(const std::string& file, const Options& options, std::istream& 
                        saveReport(document, report.text, file, saveTarget(*options.saveFolder, file), run, err);
     if (options.json) {
         run.jsonItems.push_back(resultJson(file, document.analysisName, report.result,
-                                           analysisStatisticsJson(outcome.checkedRows, report.result)));
+                                           beyondReportJson(computeBeyondReport(outcome.checkedRows, &report.result), true)));
     } else {
         run.output.write(report.text);
         run.output.write("\r\n");
