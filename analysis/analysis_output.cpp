@@ -9,6 +9,8 @@ namespace titrex {
 namespace {
 
 constexpr int kPrintMarginTwips = 700;
+// The results pane's stops, so that the data table lines up as it does there.
+constexpr int kPrintTabStopTwips = 960;
 
 }  // namespace
 
@@ -45,6 +47,7 @@ PrintJob analysisPrintJob(const std::string& printText, const CalendarDate& date
     PrintJob job;
     job.orientation = PageOrientation::Portrait;
     job.originOffsetTwips = kPrintMarginTwips;
+    job.tabStopTwips = kPrintTabStopTwips;
     const PrintFont title{"Arial", 16, true};
     const PrintFont dateFont{"Arial", 10, false};
     const PrintFont body{"Courier New", 10, false};
