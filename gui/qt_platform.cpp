@@ -18,6 +18,7 @@
 #include "engine/message_style.h"
 #include "gui/help_window.h"
 #include "gui/main_window.h"
+#include "gui/name_only_icon_provider.h"
 #include "gui/qt_printing.h"
 #include "gui/twips.h"
 
@@ -85,7 +86,10 @@ QString qtFilter(const std::string& filter) {
 
 }  // namespace
 
-QtPlatform::QtPlatform() : m_printer(QPrinter::HighResolution), m_currentFolder(QDir::currentPath()) {}
+QtPlatform::QtPlatform()
+    : m_printer(QPrinter::HighResolution),
+      m_currentFolder(QDir::currentPath()),
+      m_fileIcons(std::make_unique<NameOnlyIconProvider>()) {}
 
 QtPlatform::~QtPlatform() = default;
 
@@ -120,6 +124,10 @@ std::string QtPlatform::inputBox(const std::string& prompt, const std::string& t
 std::optional<std::string> QtPlatform::fileDialog(const FileDialogRequest& request, bool saving) {
     QFileDialog dialog(m_mainWindow, toQt(request.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Nothing the dialog lists is opened: no type guessed from a file's
+    // content, no folder's own icon read from it.
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    dialog.setIconProvider(m_fileIcons.get());
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);

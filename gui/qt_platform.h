@@ -11,6 +11,7 @@ namespace titrex {
 
 class MainWindow;
 class HelpWindow;
+class NameOnlyIconProvider;
 
 // The platform interface on Qt: modal boxes and dialogs over the main
 // window, the printer it keeps between jobs, the clipboard, the pointer.
@@ -69,6 +70,7 @@ private:
     QString m_currentFolder;
     std::string m_helpFile;
     std::unique_ptr<HelpWindow> m_helpWindow;
+    std::unique_ptr<NameOnlyIconProvider> m_fileIcons;
 };
 
 // Converts between the program's text (UTF-8, CR LF lines) and Qt's.

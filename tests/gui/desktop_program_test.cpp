@@ -5,6 +5,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeDatabase>
+#include <QFileDialog>
+#include <QAbstractFileIconProvider>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -315,6 +318,43 @@ private slots:
             for (std::size_t i = 0; i < stops.size(); ++i)
                 QVERIFY2(std::abs(stops[i] - expected[i]) < 0.03, qPrintable(QString::number(stops[i])));
         }
+    }
+
+    void theFileDialogsNeverReadTheFilesTheyList_data() {
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("open") << false;
+        QTest::newRow("save") << true;
+    }
+    void theFileDialogsNeverReadTheFilesTheyList() {
+        // A file that its content would call a PDF document: a dialog that
+        // reads what it lists to guess types would read it, and it would
+        // hang on a file that never ends, such as /proc/kmsg.
+        QFETCH(bool, saving);
+        const QString path = m_folder.filePath("no-extension");
+        std::ofstream(path.toStdString(), std::ios::binary) << "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+        const QString byContent = QMimeDatabase().mimeTypeForFile(path).name();
+        QCOMPARE(byContent, QStringLiteral("application/pdf"));  // the guess the dialogs must not make
+        typeRow(1, {"1000", "20", "24"});
+        QString typeShown, iconShown;
+        bool dialogSeen = false;
+        whenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+            dialogSeen = true;
+            if (const QAbstractFileIconProvider* icons = dialog->iconProvider()) {
+                typeShown = icons->type(QFileInfo(path));
+                iconShown = icons->icon(QFileInfo(path)).name();
+            }
+            dialog->reject();
+        });
+        if (saving) {
+            QTest::keyClick(window().nameBox(), Qt::Key_S, Qt::ControlModifier);
+        } else {
+            pressInNextMessageBox(QMessageBox::No);  // the save question first
+            QTest::keyClick(window().nameBox(), Qt::Key_O, Qt::ControlModifier);
+        }
+        QVERIFY(dialogSeen);
+        QVERIFY(!typeShown.isEmpty());
+        QVERIFY2(!typeShown.contains(QLatin1String("PDF"), Qt::CaseInsensitive), qPrintable(typeShown));
+        QVERIFY2(!iconShown.contains(QLatin1String("pdf"), Qt::CaseInsensitive), qPrintable(iconShown));
     }
 
     void theCloseQuestionKeepsAChangedAnalysisOnCancel() {
