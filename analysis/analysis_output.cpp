@@ -29,6 +29,13 @@ std::string analysisClipboardText(const AnalysisDocument& document) {
     return fnReplaceAll(text, "\t\t", "\t");
 }
 
+std::string analysisPrintFile(const AnalysisDocument& document, const std::string& folder) {
+    std::string name = document.filePath.empty() ? proposedNameOfAnalysis(document.analysisName)
+                                                 : proposedSaveName(document.filePath);
+    name = name.empty() ? "analysis" : name.substr(0, name.size() - 4);  // without ".txa"
+    return (folder.empty() || folder.ends_with('/') ? folder : folder + '/') + name + ".pdf";
+}
+
 std::vector<std::string> textLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;

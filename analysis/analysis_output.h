@@ -21,6 +21,11 @@ std::string analysisClipboardText(const AnalysisDocument& document);
 // tab stops every 960 twips from the margin as in the results pane.
 PrintJob analysisPrintJob(const std::string& printText, const CalendarDate& date);
 
+// The file a print to a file proposes, in `folder`: the analysis file's
+// base name, or the analysis's own name made fit for a file name, or
+// "analysis", with ".pdf".
+std::string analysisPrintFile(const AnalysisDocument& document, const std::string& folder);
+
 // The lines of a text with CR LF line ends.
 std::vector<std::string> textLines(const std::string& text);
 

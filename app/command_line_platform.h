@@ -44,7 +44,7 @@ public:
     std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
     std::optional<std::string> openFileDialog(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<std::string> saveFileDialog(const FileDialogRequest&) override { return m_saveTarget; }
-    bool printDialog() override { return false; }
+    bool printDialog(const std::string&) override { return false; }
     void printSetupDialog() override {}
     std::string print(const PrintJob&) override { return "the command line has no printer"; }
     void setClipboardText(const std::string& text) override { m_clipboard = text; }

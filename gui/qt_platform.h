@@ -33,7 +33,7 @@ public:
                          const std::string& defaultText) override;
     std::optional<std::string> openFileDialog(const FileDialogRequest& request) override;
     std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override;
-    bool printDialog() override;
+    bool printDialog(const std::string& proposedFile) override;
     void printSetupDialog() override;
     std::string print(const PrintJob& job) override;
     void setClipboardText(const std::string& text) override;

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QAbstractFileIconProvider>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -320,6 +321,18 @@ private slots:
         }
     }
 
+    void aPrintToAFileProposesTheAnalysisNameInTheDataFolder() {
+        typeFourRowsAndName();
+        m_program->shell().settings().dataDirectory = m_folder.path().toStdString();
+        QString proposed;
+        whenModalOpens<QPrintDialog>([&proposed](QPrintDialog* dialog) {
+            if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) proposed = field->text();
+            dialog->reject();
+        });
+        QTest::keyClick(window().nameBox(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(proposed, m_folder.filePath("Spleen.pdf"));
+    }
+
     void theFileDialogsNeverReadTheFilesTheyList_data() {
         QTest::addColumn<bool>("saving");
         QTest::newRow("open") << false;
@@ -355,6 +368,25 @@ private slots:
         QVERIFY(!typeShown.isEmpty());
         QVERIFY2(!typeShown.contains(QLatin1String("PDF"), Qt::CaseInsensitive), qPrintable(typeShown));
         QVERIFY2(!iconShown.contains(QLatin1String("pdf"), Qt::CaseInsensitive), qPrintable(iconShown));
+    }
+
+    void everyButtonOfTheSaveQuestionHasAnAccessKey() {
+        typeRow(1, {"1000", "20", "24"});
+        QStringList buttons;
+        bool answered = false;
+        whenModalOpens<QMessageBox>([&](QMessageBox* box) {
+            for (QAbstractButton* button : box->buttons()) buttons << button->text();
+            QPointer<QMessageBox> open(box);
+            QTest::keyClick(box, Qt::Key_C);  // as the user presses C
+            QTest::qWait(400);                // the button's animated click
+            answered = open.isNull() || !open->isVisible();
+            if (!answered) open->button(QMessageBox::Cancel)->click();
+        });
+        QTest::keyClick(window().nameBox(), Qt::Key_N, Qt::ControlModifier);
+        QVERIFY2(answered, "C answers the box");
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"&Cancel", "&No", "&Yes"}));
+        QCOMPARE(document().grid.cellText(1, 1), std::string("1000"));  // New was cancelled
     }
 
     void theCloseQuestionKeepsAChangedAnalysisOnCancel() {
