@@ -1,14 +1,15 @@
 #include "analysis/analysis_controller.h"
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include "analysis/analysis_output.h"
-#include "analysis/delete_rows_question.h"
 #include "engine/analyze.h"
 #include "engine/message_style.h"
 #include "engine/text_helpers.h"
 #include "engine/utf8.h"
+#include "platform/delete_rows_question.h"
 
 namespace titrex {
 
@@ -355,9 +356,20 @@ void AnalysisController::subFileOpen() {
     request.hideReadOnly = true;
     const std::optional<std::string> path = m_platform.openFileDialog(request);
     if (!path) return;
-    m_dialogFileName = *path;
+    openChosenFile(*path);
+}
+
+void AnalysisController::openFile(const std::string& path) {
+    if (m_document.analysisChanged && !saveBeforeDiscarding("Save the current Titrex analysis file?")) return;
+    // The file's folder becomes the current folder, as the dialog would leave it.
+    m_platform.setCurrentFolder(std::filesystem::path(path).parent_path().string());
+    openChosenFile(path);
+}
+
+void AnalysisController::openChosenFile(const std::string& path) {
+    m_dialogFileName = path;
     takeDialogFolder();
-    loadAnalysisFile(*path);
+    loadAnalysisFile(path);
 }
 
 void AnalysisController::loadAnalysisFile(const std::string& path) {

@@ -6,10 +6,10 @@
 
 #include "analysis/analysis_document.h"
 #include "analysis/analysis_view.h"
-#include "analysis/app_settings.h"
-#include "analysis/document_commands.h"
 #include "engine/analysis_window.h"
 #include "engine/dilution_data.h"
+#include "platform/app_settings.h"
+#include "platform/document_commands.h"
 #include "platform/platform.h"
 
 namespace titrex {
@@ -95,6 +95,7 @@ public:
     void subDropPaste() override;
     void subEditInsert() override;
     void subFileNew() override;
+    void openFile(const std::string& path) override;
     bool analysisChanged() const override { return m_document.analysisChanged; }
     void focusName() override { m_view.focusName(); }
 
@@ -111,6 +112,8 @@ private:
     void setName(const std::string& name);
     void setDocumentTitle();
     void takeDialogFolder();
+    // Open's steps after its dialog has chosen `path`.
+    void openChosenFile(const std::string& path);
     template <typename Load>
     void load(Load read);
 

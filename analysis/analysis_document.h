@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "analysis/data_grid.h"
-#include "analysis/text_file.h"
+#include "files/text_file.h"
 
 namespace titrex {
 

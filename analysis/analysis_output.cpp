@@ -36,20 +36,6 @@ std::string analysisPrintFile(const AnalysisDocument& document, const std::strin
     return (folder.empty() || folder.ends_with('/') ? folder : folder + '/') + name + ".pdf";
 }
 
-std::vector<std::string> textLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-}
-
 PrintJob analysisPrintJob(const std::string& printText, const CalendarDate& date) {
     PrintJob job;
     job.orientation = PageOrientation::Portrait;

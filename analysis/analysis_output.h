@@ -26,7 +26,4 @@ PrintJob analysisPrintJob(const std::string& printText, const CalendarDate& date
 // "analysis", with ".pdf".
 std::string analysisPrintFile(const AnalysisDocument& document, const std::string& folder);
 
-// The lines of a text with CR LF line ends.
-std::vector<std::string> textLines(const std::string& text);
-
 }  // namespace titrex

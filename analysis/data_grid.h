@@ -7,18 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace titrex {
+#include "platform/grid_block.h"
 
-// A block of selected cells. A block that spans all columns is a selection
-// of whole rows, one that spans all rows a selection of whole columns; its
-// rows and columns are then those the grid reports for it.
-struct GridBlock {
-    int firstRow = 1, lastRow = 1;
-    int firstColumn = 1, lastColumn = 1;
-    bool allColumns = false;
-    bool allRows = false;
-    bool operator==(const GridBlock&) const = default;
-};
+namespace titrex {
 
 // Told of every change to a grid, so that a view of it can follow. Rows are
 // numbered as in the grid: row 0 holds the captions, column 0 the labels.

@@ -1,8 +1,8 @@
 #include "app/analysis_table_rows.h"
 
 #include "analysis/analysis_controller.h"
-#include "analysis/app_settings.h"
 #include "app/command_line_window.h"
+#include "platform/app_settings.h"
 
 namespace titrex {
 

@@ -12,8 +12,6 @@
 
 #include "analysis/analysis_controller.h"
 #include "analysis/analysis_document.h"
-#include "analysis/app_settings.h"
-#include "analysis/text_file.h"
 #include "app/absolute_path.h"
 #include "app/command_line_window.h"
 #include "app/command_options.h"
@@ -24,6 +22,8 @@
 #include "app/terminal_text.h"
 #include "engine/error_numbers.h"
 #include "engine/number_reading.h"
+#include "files/text_file.h"
+#include "platform/app_settings.h"
 
 namespace titrex {
 
@@ -274,7 +274,8 @@ bool analyzeFile(const std::string& file, const Options& options, std::istream& 
         if (m.cell) err << " (row " << m.cell->first << ", column " << m.cell->second << ")";
         err << "\n";
         if (options.json)
-            run.jsonItems.push_back(failureJson(file, m.title, m.text, refusedRowsStatisticsJson(checkedRows)));
+            run.jsonItems.push_back(
+                failureJson(file, m.title, m.text, beyondReportJson(computeBeyondReport(checkedRows, nullptr), false)));
     }
     if (!result) {
         if (platform.messages().empty()) {
@@ -298,8 +299,8 @@ bool analyzeFile(const std::string& file, const Options& options, std::istream& 
                        saveReport(controller, platform, file, saveTarget(*options.saveFolder, file), run, err);
     const AnalysisDocument& document = controller.document();
     if (options.json) {
-        run.jsonItems.push_back(
-            resultJson(file, document.analysisName, *result, analysisStatisticsJson(checkedRows, *result)));
+        run.jsonItems.push_back(resultJson(file, document.analysisName, *result,
+                                           beyondReportJson(computeBeyondReport(checkedRows, &*result), true)));
     } else {
         run.output.write(document.resultsText);
         run.output.write("\r\n");

@@ -42,6 +42,7 @@ CalendarDate CommandLinePlatform::today() {
 }
 
 std::string CommandLinePlatform::currentFolder() {
+    if (m_folder) return *m_folder;
     std::string folder(4096, '\0');
     if (::getcwd(folder.data(), folder.size()) == nullptr) return {};
     folder.resize(folder.find('\0'));

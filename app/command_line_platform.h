@@ -55,6 +55,7 @@ public:
     void processEvents() override {}
     CalendarDate today() override;
     std::string currentFolder() override;
+    void setCurrentFolder(const std::string& folder) override { m_folder = folder; }
     ScreenSize screenSize() override { return {}; }
     std::string parentCaption() override { return m_caption; }
     void setParentCaption(const std::string& caption) override { m_caption = caption; }
@@ -83,6 +84,7 @@ private:
     bool m_passLimitReached = false;
     std::string m_clipboard;
     std::string m_caption = "Titrex";
+    std::optional<std::string> m_folder;  // the process's current folder until set
 };
 
 }  // namespace titrex

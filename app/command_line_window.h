@@ -1,9 +1,9 @@
 #pragma once
 
 #include "analysis/analysis_controller.h"
-#include "analysis/app_settings.h"
 #include "app/command_line_platform.h"
 #include "app/null_analysis_view.h"
+#include "platform/app_settings.h"
 
 namespace titrex {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <system_error>
 
-#include "analysis/text_file.h"
 #include "app/absolute_path.h"
 #include "app/command_options.h"
 #include "app/commands.h"
@@ -23,6 +22,7 @@
 #include "comparison/display_number.h"
 #include "comparison/read_comparison_entry.h"
 #include "engine/error_numbers.h"
+#include "files/text_file.h"
 
 namespace titrex {
 

@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/delete_rows_question.h"
-#include "analysis/text_file.h"
 #include "comparison/compare_report.h"
 #include "comparison/comparison_output.h"
 #include "comparison/read_comparison_entry.h"
 #include "engine/message_style.h"
+#include "files/text_file.h"
+#include "platform/delete_rows_question.h"
 
 namespace titrex {
 

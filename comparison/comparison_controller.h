@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/app_settings.h"
-#include "analysis/document_commands.h"
 #include "comparison/comparison_grid.h"
 #include "comparison/comparison_view.h"
+#include "platform/app_settings.h"
+#include "platform/document_commands.h"
 #include "platform/platform.h"
 
 namespace titrex {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "analysis/analysis_output.h"
 #include "engine/number_format.h"
+#include "engine/text_helpers.h"
 
 namespace titrex {
 

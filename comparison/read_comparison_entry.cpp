@@ -5,11 +5,11 @@
 #include <system_error>
 #include <utility>
 
-#include "analysis/text_file.h"
 #include "comparison/display_number.h"
 #include "engine/number_format.h"
 #include "engine/text_helpers.h"
 #include "engine/utf8.h"
+#include "files/text_file.h"
 
 namespace titrex {
 

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace titrex {
 
@@ -28,6 +29,10 @@ std::string_view trimSpaces(std::string_view text);
 
 // The text without the blanks and TABs at both ends.
 std::string_view trimSpacesAndTabs(std::string_view text);
+
+// The lines of a text with CR LF line ends; a final CR LF leaves an empty
+// last line.
+std::vector<std::string> textLines(const std::string& text);
 
 constexpr bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 

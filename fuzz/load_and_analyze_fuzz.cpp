@@ -15,8 +15,6 @@
 #include "analysis/analysis_controller.h"
 #include "analysis/analysis_document.h"
 #include "analysis/analysis_file.h"
-#include "analysis/app_settings.h"
-#include "analysis/text_file.h"
 #include "app/command_line_platform.h"
 #include "app/extended_statistics_json.h"
 #include "app/null_analysis_view.h"
@@ -27,6 +25,8 @@
 #include "engine/number_reading.h"
 #include "engine/table_text.h"
 #include "engine/text_helpers.h"
+#include "files/text_file.h"
+#include "platform/app_settings.h"
 #include "statistics/dose_totals.h"
 #include "statistics/one_sided_bound.h"
 #include "statistics/profile_interval.h"
@@ -133,7 +133,7 @@ void requireSoundStatistics(const titrex::DilutionSet& rows, const titrex::Analy
             requireProbability(test.waldP);
         }
     }
-    titrex::analysisStatisticsJson(rows, result);
+    titrex::beyondReportJson(titrex::computeBeyondReport(rows, &result), true);
 }
 
 // Rows refused for no or only responses: a bound that is a proportion.

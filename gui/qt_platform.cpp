@@ -248,6 +248,8 @@ CalendarDate QtPlatform::today() {
 
 std::string QtPlatform::currentFolder() { return fromQt(m_currentFolder); }
 
+void QtPlatform::setCurrentFolder(const std::string& folder) { m_currentFolder = toQt(folder); }
+
 ScreenSize QtPlatform::screenSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return {};

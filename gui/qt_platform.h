@@ -44,6 +44,7 @@ public:
     void processEvents() override;
     CalendarDate today() override;
     std::string currentFolder() override;
+    void setCurrentFolder(const std::string& folder) override;
     ScreenSize screenSize() override;
     std::string parentCaption() override;
     void setParentCaption(const std::string& caption) override;

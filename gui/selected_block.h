@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "analysis/data_grid.h"
+#include "platform/grid_block.h"
 
 class QItemSelectionModel;
 

@@ -74,6 +74,8 @@ public:
 
     virtual CalendarDate today() = 0;
     virtual std::string currentFolder() = 0;
+    // Makes `folder` the current folder, as a confirmed file dialog does.
+    virtual void setCurrentFolder(const std::string& folder) = 0;
     virtual ScreenSize screenSize() = 0;
 
     // The main window's caption.

@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "analysis/text_file.h"
+#include "files/text_file.h"
 
 namespace titrex {
 

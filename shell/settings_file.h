@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/app_settings.h"
+#include "platform/app_settings.h"
 
 namespace titrex {
 

@@ -388,6 +388,73 @@ TEST_F(AnalysisControllerTest, AFailedLoadSaysSoAndKeepsWhatItHadDone) {
     EXPECT_FALSE(platform.busyOn);
 }
 
+// A file named when the program starts opens as if Open's dialog had
+// chosen it: the same document, caption, data directory and the next
+// dialogs' folder and proposed name.
+TEST_F(AnalysisControllerTest, OpeningAFileWithoutTheDialogDoesWhatOpenDoes) {
+    writeFile("spleen.txa", kFourRowsReport + "\r\n");
+    writeFile("rows.txt", "Dose\tResponses\tTested\r\n1000\t20\t24\r\n500\t14\t24\r\n");
+    for (const std::string name : {"spleen.txa", "rows.txt"}) {
+        ScriptedPlatform viaDialog;
+        RecordingAnalysisView dialogView(viaDialog);
+        AppSettings dialogSettings;
+        AnalysisController opened(viaDialog, dialogView, dialogSettings);
+        viaDialog.openAnswers = {path(name)};
+        opened.subFileOpen();
+
+        ScriptedPlatform direct;
+        RecordingAnalysisView directView(direct);
+        AppSettings directSettings;
+        AnalysisController window(direct, directView, directSettings);
+        window.openFile(path(name));
+
+        EXPECT_TRUE(direct.dialogs.empty()) << name;
+        EXPECT_EQ(direct.callsStartingWith("messageBox"), Calls{}) << name;
+        EXPECT_EQ(direct.caption, viaDialog.caption) << name;
+        EXPECT_EQ(direct.caption, "Titrex - [" + lowerCaseText(path(name)) + "]") << name;
+        EXPECT_EQ(directSettings.dataDirectory, m_temp.path()) << name;
+        EXPECT_EQ(direct.currentFolder(), m_temp.path()) << name;
+        EXPECT_EQ(window.document().filePath, opened.document().filePath) << name;
+        EXPECT_EQ(window.document().analysisName, opened.document().analysisName) << name;
+        EXPECT_EQ(window.document().resultsText, opened.document().resultsText) << name;
+        EXPECT_EQ(window.document().grid.blockText(0, window.document().grid.lastDataRow(), 0, 4),
+                  opened.document().grid.blockText(0, opened.document().grid.lastDataRow(), 0, 4))
+            << name;
+        EXPECT_EQ(window.document().analysisChanged, opened.document().analysisChanged) << name;
+        EXPECT_FALSE(window.document().analysisChanged) << name;
+        // After New, Save proposes the opened file as after Open.
+        window.subFileNew();
+        window.cellChangedByUser(1, 1, "100");
+        direct.saveAnswers = {std::nullopt};
+        window.subFileSave();
+        EXPECT_EQ(direct.dialogs.back().proposedName, path(name)) << name;
+    }
+}
+
+TEST_F(AnalysisControllerTest, OpeningAFileWithoutTheDialogAsksToSaveAChangedAnalysisFirst) {
+    writeFile("spleen.txa", kFourRowsReport + "\r\n");
+    typeRows({{"100", "3", "24"}});
+    platform.messageAnswers = {kAnswerCancel};
+    controller.openFile(path("spleen.txa"));
+    EXPECT_EQ(platform.callsStartingWith("messageBox"),
+              Calls{"messageBox(Save the current Titrex analysis file?|SAVE ANALYSIS FILE?|35)"});
+    EXPECT_EQ(document().grid.cellText(1, 1), "100");
+    EXPECT_EQ(document().filePath, "");
+    EXPECT_EQ(settings.dataDirectory, "");
+}
+
+// A file that cannot be read gives the load's own message; the window is
+// tied to the file as after a failed Open.
+TEST_F(AnalysisControllerTest, OpeningAMissingFileWithoutTheDialogSaysSo) {
+    controller.openFile(path("missing.txa"));
+    EXPECT_EQ(platform.callsStartingWith("messageBox"),
+              Calls{"messageBox(An error occurred loading the data.|Titrex ERROR #53|48)"});
+    EXPECT_EQ(document().grid.lastDataRow(), 0);
+    EXPECT_EQ(document().resultsText, "Analysis Results");
+    EXPECT_EQ(platform.caption, "Titrex - [" + lowerCaseText(path("missing.txa")) + "]");
+    EXPECT_FALSE(platform.busyOn);
+}
+
 TEST_F(AnalysisControllerTest, ACancelledOpenDialogChangesNothing) {
     typeRows({{"100", "3", "24"}});
     platform.messageAnswers = {kAnswerNo};

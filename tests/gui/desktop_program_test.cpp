@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -531,6 +532,21 @@ private slots:
             main().menuAction(MenuItem::HelpAbout)->trigger();
             QVERIFY(seen);
         }
+    }
+
+    // The version and copyright lines come from the build, as `titrex
+    // --version` and the package's copyright file do.
+    void theAboutWindowShowsTheBuildsVersionAndCopyright() {
+        QString version, rights;
+        whenModalOpens<QDialog>([&](QDialog* about) {
+            if (auto* label = about->findChild<QLabel*>("version")) version = label->text();
+            if (auto* label = about->findChild<QLabel*>("rights")) rights = label->text();
+            about->accept();
+        });
+        main().menuAction(MenuItem::HelpAbout)->trigger();
+        QCOMPARE(version, QStringLiteral("Version " TITREX_VERSION));
+        QCOMPARE(rights, QStringLiteral("Copyright \u00A9 ") + QString::fromUtf8(TITREX_COPYRIGHT) +
+                             QStringLiteral(". All rights reserved."));
     }
 
     void theResultsPaneLooksAsItShould() {

@@ -123,6 +123,10 @@ public:
     void processEvents() override { record("processEvents"); }
     CalendarDate today() override { return date; }
     std::string currentFolder() override { return folder; }
+    void setCurrentFolder(const std::string& chosen) override {
+        folder = chosen;
+        record("setCurrentFolder(" + chosen + ")");
+    }
     ScreenSize screenSize() override { return screen; }
     std::string parentCaption() override { return caption; }
     void setParentCaption(const std::string& text) override {

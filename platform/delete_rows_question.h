@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "analysis/data_grid.h"
+#include "platform/grid_block.h"
 
 namespace titrex {
 

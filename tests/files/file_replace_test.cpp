@@ -16,7 +16,7 @@
 #include <functional>
 #include <vector>
 
-#include "analysis/text_file.h"
+#include "files/text_file.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 

@@ -8,8 +8,9 @@
 #include <random>
 #include <string>
 
-#include "analysis/text_file.h"
 #include "engine/error_numbers.h"
+#include "files/system_calls.h"
+#include "files/text_file.h"
 
 namespace titrex {
 
@@ -38,14 +39,14 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return m_fd; }
     void reset(int fd = -1) {
-        if (m_fd >= 0) ::close(m_fd);
+        if (m_fd >= 0) systemCalls().close(m_fd);
         m_fd = fd;
     }
     // Closes now, giving close's own error (0 when none).
     int close() {
         const int fd = m_fd;
         m_fd = -1;
-        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+        return fd >= 0 && systemCalls().close(fd) != 0 ? errno : 0;
     }
 
 private:
@@ -62,7 +63,7 @@ struct SaveTarget {
 std::string linkContent(const std::string& link, int& err) {
     std::string content(256, '\0');
     for (;;) {
-        const ssize_t length = ::readlink(link.c_str(), content.data(), content.size());
+        const ssize_t length = systemCalls().readlink(link.c_str(), content.data(), content.size());
         if (length < 0) {
             err = errno;
             return {};
@@ -80,7 +81,7 @@ FileResult resolveTarget(const std::string& path, SaveTarget& target) {
     std::string current = path;
     for (int hop = 0;; ++hop) {
         struct stat status {};
-        if (::lstat(current.c_str(), &status) != 0) {
+        if (systemCalls().fstatat(AT_FDCWD, current.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) return fileFailure(errno, current);
             target = {current, false, {}};
             return {};
@@ -113,7 +114,7 @@ FileResult refusal(const SaveTarget& target) {
     if (S_ISDIR(mode)) return {kErrPathFileAccess, "The target is a folder"};
     if (!S_ISREG(mode)) return {kErrPathFileAccess, std::string("The target is ") + kindOfFile(mode) + ", not a regular file"};
     // A read-only file stays unchanged, even for a user who could rename over it.
-    if ((mode & 0222) == 0 || ::access(target.path.c_str(), W_OK) != 0) return fileFailure(EACCES);
+    if ((mode & 0222) == 0 || systemCalls().faccessat(AT_FDCWD, target.path.c_str(), W_OK, 0) != 0) return fileFailure(EACCES);
     return {};
 }
 
@@ -130,7 +131,7 @@ std::string randomTemporaryName() {
 int createNamedTemporary(int folder, std::string& name, int& err) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         name = randomTemporaryName();
-        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = systemCalls().openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) return fd;
         if (errno != EEXIST) break;
     }
@@ -143,10 +144,10 @@ bool nameUnnamedTemporary(int fd, int folder, std::string& name) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         name = randomTemporaryName();
-        if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+        if (systemCalls().linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
         if (errno == EEXIST) continue;
         // Without /proc, the privileged form may still be allowed.
-        if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+        if (systemCalls().linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
         if (errno != EEXIST) return false;
     }
     return false;
@@ -157,7 +158,7 @@ using Pieces = std::span<const std::string_view>;
 FileResult writeAll(int fd, Pieces pieces) {
     for (const std::string_view bytes : pieces) {
         for (std::size_t done = 0; done < bytes.size();) {
-            const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+            const ssize_t put = systemCalls().write(fd, bytes.data() + done, bytes.size() - done);
             if (put < 0) {
                 if (errno == EINTR) continue;
                 return fileFailure(errno);
@@ -177,23 +178,23 @@ std::size_t sizeOf(Pieces pieces) {
 // Flushes a folder's entries to disk. File systems that cannot flush a
 // folder say EINVAL; their entries are as safe as they get.
 FileResult syncFolder(int folder) {
-    if (::fsync(folder) != 0 && errno != EINVAL) return fileFailure(errno);
+    if (systemCalls().fsync(folder) != 0 && errno != EINVAL) return fileFailure(errno);
     return {};
 }
 
 // The new file takes the old one's owner, group and permission bits; an
 // owner or group the process may not give is left as the process's own.
 void copyOwnerAndMode(int fd, const SaveTarget& target, mode_t mode) {
-    if (target.exists && ::fchown(fd, target.status.st_uid, target.status.st_gid) != 0) {
-        [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), target.status.st_gid);
+    if (target.exists && systemCalls().fchown(fd, target.status.st_uid, target.status.st_gid) != 0) {
+        [[maybe_unused]] const int ignored = systemCalls().fchown(fd, static_cast<uid_t>(-1), target.status.st_gid);
     }
     // after fchown, which may clear the set-user-ID and set-group-ID bits
-    [[maybe_unused]] const int ignored = ::fchmod(fd, mode);
+    [[maybe_unused]] const int ignored = systemCalls().fchmod(fd, mode);
 }
 
 mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
+    const mode_t mask = systemCalls().umask(0);
+    systemCalls().umask(mask);
     return 0666 & ~mask;
 }
 
@@ -201,7 +202,7 @@ mode_t newFileMode() {
 // renames it over the target.
 FileResult replaceFile(const SaveTarget& target, Pieces bytes, TemporaryFile temporary) {
     const PathParts parts = splitPath(target.path);
-    const Descriptor folder(::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor folder(systemCalls().open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (folder.get() < 0) return fileFailure(errno, target.path);
     const mode_t mode = target.exists ? target.status.st_mode & 07777 : newFileMode();
 
@@ -209,7 +210,7 @@ FileResult replaceFile(const SaveTarget& target, Pieces bytes, TemporaryFile tem
     std::string name;
     bool unnamed = false;
     if (temporary == TemporaryFile::UnnamedWhereSupported) {
-        file.reset(::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        file.reset(systemCalls().openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
         unnamed = file.get() >= 0;
     }
     if (!unnamed) {
@@ -218,20 +219,20 @@ FileResult replaceFile(const SaveTarget& target, Pieces bytes, TemporaryFile tem
         if (file.get() < 0) return fileFailure(err, target.path);
     }
     auto abandon = [&](FileResult failure) {
-        if (!name.empty()) ::unlinkat(folder.get(), name.c_str(), 0);
+        if (!name.empty()) systemCalls().unlinkat(folder.get(), name.c_str(), 0);
         return failure;
     };
 
     copyOwnerAndMode(file.get(), target, mode);
     if (FileResult written = writeAll(file.get(), bytes); !written.ok()) return abandon(written);
-    if (::fsync(file.get()) != 0) return abandon(fileFailure(errno));
+    if (systemCalls().fsync(file.get()) != 0) return abandon(fileFailure(errno));
     if (unnamed && !nameUnnamedTemporary(file.get(), folder.get(), name)) {
         // Written but cannot be given a name: start again with a named file.
         file.reset();
         return replaceFile(target, bytes, TemporaryFile::Named);
     }
     if (const int err = file.close(); err != 0) return abandon(fileFailure(err));
-    if (::renameat(folder.get(), name.c_str(), folder.get(), parts.name.c_str()) != 0)
+    if (systemCalls().renameat(folder.get(), name.c_str(), folder.get(), parts.name.c_str()) != 0)
         return abandon(fileFailure(errno));
     return syncFolder(folder.get());
 }
@@ -240,22 +241,22 @@ FileResult replaceFile(const SaveTarget& target, Pieces bytes, TemporaryFile tem
 // then over the file itself, so every link keeps sharing it.
 FileResult writeInPlace(const SaveTarget& target, Pieces bytes) {
     const PathParts parts = splitPath(target.path);
-    const Descriptor folder(::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor folder(systemCalls().open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (folder.get() < 0) return fileFailure(errno, target.path);
     std::string name;
     int err = 0;
     Descriptor copy(createNamedTemporary(folder.get(), name, err));
     if (copy.get() < 0) return fileFailure(err, target.path);
     auto removeCopy = [&](FileResult result) {
-        ::unlinkat(folder.get(), name.c_str(), 0);
+        systemCalls().unlinkat(folder.get(), name.c_str(), 0);
         return result;
     };
     if (FileResult written = writeAll(copy.get(), bytes); !written.ok()) return removeCopy(written);
-    if (::fsync(copy.get()) != 0) return removeCopy(fileFailure(errno));
+    if (systemCalls().fsync(copy.get()) != 0) return removeCopy(fileFailure(errno));
     if (const int closeError = copy.close(); closeError != 0) return removeCopy(fileFailure(closeError));
     if (FileResult synced = syncFolder(folder.get()); !synced.ok()) return removeCopy(synced);
 
-    Descriptor file(::open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    Descriptor file(systemCalls().open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0));
     if (file.get() < 0) return removeCopy(fileFailure(errno));
     // From here on the file may be part written: the copy stays until it is whole.
     auto keepCopy = [&](FileResult failure) {
@@ -263,10 +264,10 @@ FileResult writeInPlace(const SaveTarget& target, Pieces bytes) {
         return failure;
     };
     if (FileResult written = writeAll(file.get(), bytes); !written.ok()) return keepCopy(written);
-    if (::ftruncate(file.get(), static_cast<off_t>(sizeOf(bytes))) != 0) return keepCopy(fileFailure(errno));
-    if (::fsync(file.get()) != 0) return keepCopy(fileFailure(errno));
+    if (systemCalls().ftruncate(file.get(), static_cast<off_t>(sizeOf(bytes))) != 0) return keepCopy(fileFailure(errno));
+    if (systemCalls().fsync(file.get()) != 0) return keepCopy(fileFailure(errno));
     if (const int closeError = file.close(); closeError != 0) return keepCopy(fileFailure(closeError));
-    ::unlinkat(folder.get(), name.c_str(), 0);
+    systemCalls().unlinkat(folder.get(), name.c_str(), 0);
     return syncFolder(folder.get());
 }
 
@@ -282,7 +283,7 @@ FileResult writeFileAtomically(const std::string& path, Pieces bytes, TemporaryF
     if (path.ends_with('/')) {
         // "name/" can only be a folder
         struct stat status {};
-        if (::stat(path.c_str(), &status) != 0) return fileFailure(errno, path);
+        if (systemCalls().fstatat(AT_FDCWD, path.c_str(), &status, 0) != 0) return fileFailure(errno, path);
         return S_ISDIR(status.st_mode) ? FileResult{kErrPathFileAccess, "The target is a folder"} : fileFailure(ENOTDIR);
     }
     SaveTarget target;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "analysis/document_commands.h"
+#include "platform/document_commands.h"
 #include "platform_double/scripted_platform.h"
 
 namespace titrex {
@@ -36,6 +36,7 @@ public:
     void subDropPaste() override { log("subDropPaste"); }
     void subEditInsert() override { log("subEditInsert"); }
     void subFileNew() override { log("subFileNew"); }
+    void openFile(const std::string& path) override { log("openFile(" + path + ")"); }
     bool analysisChanged() const override { return changed; }
     void focusName() override { log("focusName"); }
 

@@ -1,4 +1,4 @@
-#include "analysis/text_file.h"
+#include "files/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +13,7 @@
 
 #include "engine/error_numbers.h"
 #include "engine/utf8.h"
+#include "files/system_calls.h"
 
 namespace titrex {
 
@@ -60,7 +61,7 @@ std::string normaliseLineEnds(std::string_view text) {
 
 bool isFolder(const std::string& path) {
     struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return systemCalls().fstatat(AT_FDCWD, path.c_str(), &status, 0) == 0 && S_ISDIR(status.st_mode);
 }
 
 }  // namespace
@@ -143,12 +144,12 @@ FileResult fileTooLarge(std::size_t maxBytes) {
 }
 
 FileResult readTextFile(const std::string& path, std::string& text, std::size_t maxBytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = systemCalls().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
     if (fd < 0) return fileFailure(errno, path);
     struct stat status {};
-    if (::fstat(fd, &status) != 0) {
+    if (systemCalls().fstat(fd, &status) != 0) {
         const int err = errno;
-        ::close(fd);
+        systemCalls().close(fd);
         return fileFailure(err);
     }
     // A regular file is read up to its size now, even while it grows; other
@@ -156,7 +157,7 @@ FileResult readTextFile(const std::string& path, std::string& text, std::size_t 
     const bool sized = S_ISREG(status.st_mode) && status.st_size > 0;  // /proc files say 0
     const auto size = static_cast<std::size_t>(status.st_size);
     if (sized && size > maxBytes) {
-        ::close(fd);
+        systemCalls().close(fd);
         return fileTooLarge(maxBytes);
     }
     const std::size_t limit = sized ? size : maxBytes;
@@ -167,23 +168,23 @@ FileResult readTextFile(const std::string& path, std::string& text, std::size_t 
         // one byte past the limit tells a file that reaches it from one that passes it
         const std::size_t room = limit - bytes.size() + (sized ? 0 : 1);
         if (room == 0) break;
-        const ssize_t got = ::read(fd, buffer.data(), std::min(buffer.size(), room));
+        const ssize_t got = systemCalls().read(fd, buffer.data(), std::min(buffer.size(), room));
         if (got < 0) {
             if (errno == EINTR) continue;
             const int err = errno;
-            ::close(fd);
+            systemCalls().close(fd);
             return fileFailure(err);
         }
         if (got == 0) break;
         // refused before it is kept: a string of the limit and more would
         // take twice the limit to grow into
         if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
-            ::close(fd);
+            systemCalls().close(fd);
             return fileTooLarge(maxBytes);
         }
         bytes.append(buffer.data(), static_cast<std::size_t>(got));
     }
-    ::close(fd);
+    systemCalls().close(fd);
     text = decodeFileText(bytes);
     return {};
 }
