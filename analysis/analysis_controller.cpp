@@ -252,7 +252,13 @@ bool AnalysisController::save() {
     request.title = kAnalysisFileDialogTitle;
     request.filter = kAnalysisFileFilter;
     request.defaultExtension = "txa";
-    request.proposedName = m_document.filePath.empty() ? m_dialogFileName : proposedSaveName(m_document.filePath);
+    // A new analysis that no dialog has named yet is proposed its own name.
+    if (!m_document.filePath.empty())
+        request.proposedName = proposedSaveName(m_document.filePath);
+    else if (!m_dialogFileName.empty())
+        request.proposedName = m_dialogFileName;
+    else
+        request.proposedName = proposedNameOfAnalysis(m_document.analysisName);
     request.overwritePrompt = true;
     request.hideReadOnly = true;
     request.pathMustExist = true;
@@ -370,7 +376,7 @@ void AnalysisController::subFilePrint() {
         return;
     }
     const std::string text = analysisPrintText(m_document);
-    if (!m_platform.printDialog()) {
+    if (!m_platform.printDialog(analysisPrintFile(m_document, m_settings.dataDirectory))) {
         m_platform.busy(false);
         return;
     }

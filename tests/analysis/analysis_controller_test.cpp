@@ -316,7 +316,7 @@ TEST_F(AnalysisControllerTest, SavingAReportWritesItWithOneMoreLineEnd) {
     platform.saveAnswers = {path("spleen.txa")};
     controller.subFileSave();
     EXPECT_EQ(bytesOf(path("spleen.txa")), kFourRowsReport + "\r\n");
-    EXPECT_EQ(platform.calls, (Calls{"saveFileDialog(Titrex Analysis File|)", "busy(on)",
+    EXPECT_EQ(platform.calls, (Calls{"saveFileDialog(Titrex Analysis File|Spleen.txa)", "busy(on)",
                                      "caption(Titrex - [" + lowerCaseText(path("spleen.txa")) + "])", "pause(500)", "busy(off)"}));
     EXPECT_EQ(settings.dataDirectory, m_temp.path());
     EXPECT_EQ(document().filePath, path("spleen.txa"));
@@ -357,6 +357,21 @@ TEST_F(AnalysisControllerTest, TheProposedNameIsTheFilesBaseNameOrTheLastChosenN
     platform.saveAnswers = {std::nullopt};
     controller.subFileSave();
     EXPECT_EQ(platform.dialogs.back().proposedName, "");  // the cancelled save emptied it
+}
+
+TEST_F(AnalysisControllerTest, ANewAnalysisIsProposedItsOwnNameAsTheFileName) {
+    typeRows({{"100", "3", "24"}});
+    controller.nameChangedByUser("Spleen: day 7");
+    platform.saveAnswers = {std::nullopt};
+    controller.subFileSave();
+    EXPECT_EQ(platform.dialogs.back().proposedName, "Spleen_ day 7.txa");
+    // Once saved, the file's own base name.
+    platform.saveAnswers = {path("spleen.d7.txa")};
+    controller.subFileSave();
+    controller.nameChangedByUser("Thymus");
+    platform.saveAnswers = {std::nullopt};
+    controller.subFileSave();
+    EXPECT_EQ(platform.dialogs.back().proposedName, "spleen.txa");
 }
 
 TEST_F(AnalysisControllerTest, OpenThenNewThenSaveProposesTheOpenedName) {
@@ -635,6 +650,22 @@ TEST_F(AnalysisControllerTest, PrintingBareDataShowsTheFileTheNameAndTheTable) {
     EXPECT_EQ(texts, (std::vector<std::string>{"Titrex Analysis File: [" + lowerCaseText(path("run.txt")) + "]", "", "Run A", "",
                                                "Row\t\tDose\t\tResponses\tTested\t\tComments",
                                                "1\t\t100\t\t3\t\t24\t\t"}));
+}
+
+TEST_F(AnalysisControllerTest, APrintToAFileIsProposedTheAnalysisBaseNameInTheDataFolder) {
+    settings.dataDirectory = "/lab/data";
+    typeRows({{"100", "3", "24"}});
+    controller.subFilePrint();  // no file, no name
+    controller.nameChangedByUser("Spleen: day 7");
+    controller.subFilePrint();
+    writeFile("run.2.txt", "100\t3\t24\r\n");
+    platform.messageAnswers = {kAnswerNo, kAnswerNo};  // the save question, then replace the data
+    platform.openAnswers = {path("run.2.txt")};
+    controller.subFileOpen();
+    controller.subFilePrint();
+    EXPECT_EQ(platform.printFileProposals,
+              (std::vector<std::string>{"/lab/data/analysis.pdf", "/lab/data/Spleen_ day 7.pdf",
+                                        settings.dataDirectory + "/run.pdf"}));
 }
 
 TEST_F(AnalysisControllerTest, PrintWithNothingCancelledAndFailed) {
