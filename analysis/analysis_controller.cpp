@@ -66,6 +66,14 @@ void AnalysisController::resetResults() {
     m_view.formatResults();
 }
 
+void AnalysisController::outdated() {
+    if (m_follower != nullptr) m_follower->analysisOutdated();
+}
+
+void AnalysisController::replaced() {
+    if (m_follower != nullptr) m_follower->analysisReplaced();
+}
+
 void AnalysisController::setName(const std::string& name) {
     m_document.analysisName = name;
     m_view.showName(name);
@@ -114,6 +122,7 @@ void AnalysisController::resized(double widthTwips) {
 void AnalysisController::nameChangedByUser(const std::string& name) {
     m_document.analysisName = name;
     if (m_document.resultsText != kNoResultsText) resetResults();
+    outdated();
 }
 
 void AnalysisController::cellChangedByUser(int row, int column, const std::string& text) {
@@ -121,6 +130,7 @@ void AnalysisController::cellChangedByUser(int row, int column, const std::strin
     if (grid.cellText(row, column) == text) return;
     grid.setCellText(row, column, text);
     if (!m_document.analysisChanged) resetResults();
+    outdated();
 }
 
 void AnalysisController::gridFocusGained() {
@@ -195,6 +205,7 @@ void AnalysisController::gridDeleteKey() {
         grid.setCellText(grid.currentRow(), grid.currentColumn(), {});
     }
     resetResults();  // also when there was nothing to clear
+    outdated();
 }
 
 void AnalysisController::gridRightButton() {
@@ -293,6 +304,7 @@ void AnalysisController::subFileNew() {
     setDocumentTitle();
     setName("");
     newAnalysis(m_document);
+    replaced();
     m_view.showResults(m_document.resultsText);
     m_view.formatResults();
     m_view.focusName();
@@ -350,6 +362,10 @@ void AnalysisController::load(Load read) {
     m_platform.busy(true);
     m_lastLoad = read(choice);
     const LoadOutcome& outcome = m_lastLoad;
+    if (outcome.appended)
+        outdated();
+    else
+        replaced();
     // The caption is set before the file is read, so it stands also when
     // the read fails; so do the emptied grid and name of a replacing load.
     if (outcome.appended)
@@ -431,7 +447,8 @@ DilutionSet AnalysisController::analyzeGrid(bool keepCheckedRows) {
         if (!analyzingShown) setResults(std::string(kAnalyzingText));
         analyzingShown = true;
     };
-    const AnalysisInput input{m_document.analysisName, m_document.filePath, m_document.grid, keepCheckedRows};
+    const AnalysisInput input{m_document.analysisName, m_document.filePath, m_document.grid,
+                              keepCheckedRows || m_follower != nullptr};
     AnalysisOutcome outcome = analyze(input, [&](int passesSoFar) {
         showAnalyzing();
         m_platform.busy(false);
@@ -470,6 +487,7 @@ DilutionSet AnalysisController::analyzeGrid(bool keepCheckedRows) {
     } else {
         setResults(std::string(kNoResultsText));  // the passes were abandoned
     }
+    if (m_follower != nullptr) m_follower->analyzed(m_document.analysisName, outcome.checkedRows, m_lastResult);
     return std::move(outcome.checkedRows);
 }
 
@@ -490,6 +508,7 @@ void AnalysisController::subEditInsert() {
     grid.insertRows(grid.currentRow(), count);
     grid.renumberRows();
     resetResults();
+    outdated();
 }
 
 void AnalysisController::subEditDelete() {
@@ -500,6 +519,7 @@ void AnalysisController::subEditDelete() {
     grid.deleteRows(rows.firstRow, rows.lastRow);
     grid.renumberRows();
     resetResults();
+    outdated();
 }
 
 namespace {
@@ -530,6 +550,7 @@ void AnalysisController::subDropDelete() {
     const GridBlock block = selectedOrCurrent(m_document.grid);
     m_document.grid.clearBlock(block.firstRow, block.lastRow, block.firstColumn, block.lastColumn);
     if (!m_document.analysisChanged) resetResults();
+    outdated();
 }
 
 void AnalysisController::subDropPaste() {
@@ -537,6 +558,7 @@ void AnalysisController::subDropPaste() {
     m_document.grid.pasteText(crLfLineEnds(m_platform.clipboardText()), block.firstRow, block.firstColumn);
     if (block.allColumns) m_document.grid.renumberRows();
     if (!m_document.analysisChanged) resetResults();
+    outdated();
 }
 
 void AnalysisController::subDropFill() {
@@ -545,6 +567,7 @@ void AnalysisController::subDropFill() {
     const std::string text(grid.cellText(block.firstRow, block.firstColumn));
     for (int row = block.firstRow + 1; row <= block.lastRow; ++row) grid.setCellText(row, block.firstColumn, text);
     if (!m_document.analysisChanged) resetResults();
+    outdated();
 }
 
 bool AnalysisController::runCommand(std::string_view name) {

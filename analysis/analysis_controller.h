@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "analysis/analysis_document.h"
+#include "analysis/analysis_follower.h"
 #include "analysis/analysis_view.h"
 #include "engine/dilution_data.h"
 #include "platform/app_settings.h"
@@ -26,6 +27,10 @@ public:
 
     const AnalysisDocument& document() const { return m_document; }
     DataGrid& grid() { return m_document.grid; }
+
+    // The window that follows the analyses (the chart); none by default.
+    // With one, every analysis keeps its checked rows for it.
+    void setFollower(AnalysisFollower* follower) { m_follower = follower; }
 
     // Window events.
     void created();
@@ -106,6 +111,9 @@ private:
     bool save();
     void setResults(std::string text);
     void resetResults();
+    // The follower's news: the rows or the name changed, or the analysis is another.
+    void outdated();
+    void replaced();
     void setName(const std::string& name);
     void setDocumentTitle();
     void takeDialogFolder();
@@ -127,6 +135,7 @@ private:
     // or save dialog, emptied by a cancelled save dialog.
     std::string m_dialogFileName;
     std::optional<AnalysisResult> m_lastResult;
+    AnalysisFollower* m_follower = nullptr;
     LoadOutcome m_lastLoad;
     FileResult m_lastSaveStatus;
 };
