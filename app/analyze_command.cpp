@@ -12,6 +12,7 @@
 
 #include "analysis/analysis_controller.h"
 #include "analysis/analysis_document.h"
+#include "analysis/analysis_file.h"
 #include "app/absolute_path.h"
 #include "app/command_line_window.h"
 #include "app/command_options.h"
@@ -21,7 +22,9 @@
 #include "app/standard_output.h"
 #include "app/terminal_text.h"
 #include "engine/error_numbers.h"
+#include "engine/number_format.h"
 #include "engine/number_reading.h"
+#include "engine/utf8.h"
 #include "files/text_file.h"
 #include "platform/app_settings.h"
 
@@ -93,6 +96,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
             // The name box holds one line; a line break would make the
             // report's name line read back as another name.
             if (value.find_first_of("\r\n") != std::string::npos) return usageError("--name cannot hold a line break");
+            if (characterCountUpTo(value, kMaximumCellLength + 1) > kMaximumCellLength)
+                return usageError("--name cannot be longer than " +
+                                  formatGrouped(static_cast<double>(kMaximumCellLength)) + " characters");
             options.name = value;
         } else if (name == "--save") {
             if (value.empty()) return usageError("--save needs a folder");
@@ -243,9 +249,15 @@ bool analyzeFile(const std::string& file, const Options& options, std::istream& 
         controller.loadAnalysisText("", text);
     } else {
         // The window's file dialog gives full paths, and the report names the file.
-        controller.loadAnalysisFile(absolutePath(file));
+        // A file named here may be a pipe, as `cat` would read it.
+        controller.loadAnalysisFile(absolutePath(file), FileKinds::AnyReadable);
     }
     const LoadOutcome& load = controller.lastLoad();
+    if (load.status == LoadStatus::Refused) {
+        err << "titrex: " << shown << ": not loaded: " << terminalText(load.reason) << "\n";
+        if (options.json) run.jsonItems.push_back(failureJson(file, std::string(kLoadRefusalTitle), load.reason));
+        return false;
+    }
     if (!load.ok()) {
         loadFailed(file, {load.errorNumber, load.reason}, options, run, err);
         return false;
