@@ -6,7 +6,6 @@
 
 #include "analysis/analysis_document.h"
 #include "analysis/analysis_view.h"
-#include "engine/analysis_window.h"
 #include "engine/dilution_data.h"
 #include "platform/app_settings.h"
 #include "platform/document_commands.h"
@@ -83,9 +82,9 @@ public:
     void subFileSave() override;
     bool runCommand(std::string_view name) override;
 
-    // subAnalyze, also handing over the rows the analysis checked (as the
-    // engine's subAnalyze does), for the statistics beside the report.
-    void analyzeHandingOverRows(DilutionSet& checkedRows);
+    // subAnalyze, also giving the rows once every one of them passed the
+    // checks (empty otherwise), for statistics beyond the report.
+    DilutionSet analyzeKeepingRows();
 
     // AnalysisCommands
     void subAnalyze() override;
@@ -96,12 +95,11 @@ public:
     void subDropPaste() override;
     void subEditInsert() override;
     void subFileNew() override;
+    void openFile(const std::string& path) override;
     bool analysisChanged() const override { return m_document.analysisChanged; }
     void focusName() override { m_view.focusName(); }
 
 private:
-    class EngineWindow;
-
     int ask(const std::string& text, const std::string& title, int style);
     // The save question of New and Open; false when the command must stop.
     bool saveBeforeDiscarding(const std::string& question);
@@ -112,7 +110,14 @@ private:
     void setName(const std::string& name);
     void setDocumentTitle();
     void takeDialogFolder();
+    // Open's steps after its dialog has chosen `path`.
+    void openChosenFile(const std::string& path);
     void load(const std::string& path, const FileResult& read, std::string_view text);
+    // The analysis with the window's steps around it.
+    DilutionSet analyzeGrid(bool keepCheckedRows);
+    // Moving the focus away makes the grid and the name box hand over an
+    // edit in progress.
+    void commitPendingEdit();
 
     Platform& m_platform;
     AnalysisView& m_view;

@@ -1,17 +1,13 @@
 #include "app/extended_statistics_json.h"
 
 #include <cmath>
-#include <span>
+#include <optional>
 
 #include "app/analysis_table_rows.h"
 #include "app/json.h"
 #include "statistics/common_proportion.h"
 #include "statistics/dose_totals.h"
 #include "statistics/exact_tail_probabilities.h"
-#include "statistics/one_sided_bound.h"
-#include "statistics/profile_interval.h"
-#include "statistics/single_hit_maximum.h"
-#include "statistics/unit_slope.h"
 
 namespace titrex {
 
@@ -51,10 +47,7 @@ private:
 
 constexpr int kMemberIndent = 4;
 
-// The exact tail of a fit statistic, where the report forms a p-value.
-std::string exactFitP(const AnalysisResult& result, bool formed, double statistic) {
-    return result.hasFitTests && formed ? jsonNumber(exactChiSquareP(statistic, result.degreesOfFreedom)) : "null";
-}
+std::string optionalNumber(const std::optional<double>& value) { return value ? jsonNumber(*value) : "null"; }
 
 const char* slopeReason(UnitSlopeTest::Status status) {
     switch (status) {
@@ -65,26 +58,22 @@ const char* slopeReason(UnitSlopeTest::Status status) {
     }
 }
 
-}  // namespace
+void addReportMembers(const BeyondReportStatistics& figures, Members& members) {
+    members.raw("exactPearsonP", optionalNumber(figures.exactPearsonP));
+    members.raw("exactDevianceP", optionalNumber(figures.exactDevianceP));
 
-std::string analysisStatisticsJson(const DilutionSet& rows, const AnalysisResult& result) {
-    Members members(kMemberIndent);
-    members.raw("exactPearsonP", exactFitP(result, result.hasPearsonP, result.pearsonChiSquare));
-    members.raw("exactDevianceP", exactFitP(result, result.hasDevianceP, result.devianceChiSquare));
-
-    const std::vector<WeightedRow> doses = totalsByDose(rows);
-    const Likelihood maximum = singleHitMaximum(doses, std::span(&result.logProportion, 1));
-    const ProfileInterval interval = profileLikelihoodInterval(doses, maximum);
-    const double lower = std::exp(interval.lowerLogProportion), upper = std::exp(interval.upperLogProportion);
+    const ProportionInterval interval = figures.profileLikelihood95.value_or(
+        ProportionInterval{std::nan(""), std::nan(""), false});
     Members profile(kMemberIndent + 2);
-    profile.number("lowerProportion", lower)
-        .number("upperProportion", upper)
-        .number("lowerFrequency", 1 / lower)
-        .number("upperFrequency", 1 / upper)
+    profile.number("lowerProportion", interval.lowerProportion)
+        .number("upperProportion", interval.upperProportion)
+        .number("lowerFrequency", 1 / interval.lowerProportion)
+        .number("upperFrequency", 1 / interval.upperProportion)
         .flag("upperAtProportionOne", interval.upperAtProportionOne);
     members.object("profileLikelihood95", profile);
 
-    const UnitSlopeTest test = testUnitSlope(doses, maximum);
+    if (!figures.unitSlope) return;
+    const UnitSlopeTest& test = *figures.unitSlope;
     Members slope(kMemberIndent + 2);
     slope.flag("testable", test.status == UnitSlopeTest::Status::kTested);
     if (test.status == UnitSlopeTest::Status::kTested) {
@@ -98,22 +87,21 @@ std::string analysisStatisticsJson(const DilutionSet& rows, const AnalysisResult
         slope.text("reason", slopeReason(test.status));
     }
     members.object("unitSlopeTest", slope);
-    return members.str();
 }
 
-std::string refusedRowsStatisticsJson(const DilutionSet& rows) {
-    double responses = 0, tested = 0;
-    for (const DilutionRow& row : rows.rows) {
-        responses += row.responses;
-        tested += row.tested;
+}  // namespace
+
+std::string beyondReportJson(const BeyondReportStatistics& figures, bool withReport) {
+    Members members(kMemberIndent);
+    if (withReport) addReportMembers(figures, members);
+    if (figures.oneSidedBound95) {
+        const OneSidedBound& bound = *figures.oneSidedBound95;
+        Members inner(kMemberIndent + 2);
+        inner.text("side", bound.upper ? "upper" : "lower")
+            .number("proportion", bound.proportion)
+            .number("frequency", 1 / bound.proportion);
+        members.object("oneSidedBound95", inner);
     }
-    if (rows.rows.empty() || (responses != 0 && responses != tested)) return "";
-    const std::vector<WeightedRow> doses = totalsByDose(rows);
-    const bool none = responses == 0;
-    const double bound = none ? upperProportionWithoutResponses(doses) : lowerProportionAllResponding(doses);
-    Members members(kMemberIndent), inner(kMemberIndent + 2);
-    inner.text("side", none ? "upper" : "lower").number("proportion", bound).number("frequency", 1 / bound);
-    members.object("oneSidedBound95", inner);
     return members.str();
 }
 

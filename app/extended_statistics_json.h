@@ -6,6 +6,7 @@
 #include "comparison/comparison_entry.h"
 #include "comparison/ratio_test.h"
 #include "engine/dilution_data.h"
+#include "statistics/beyond_report.h"
 
 namespace titrex {
 
@@ -14,13 +15,11 @@ namespace titrex {
 // members, each led by a comma, to append to an object of its command's
 // output (one member a line for analyze, one line for compare).
 
-// An analysis with a report: the exact p-values of both fit tests, the
-// profile-likelihood 95% interval and the unit-slope test.
-std::string analysisStatisticsJson(const DilutionSet& rows, const AnalysisResult& result);
-
-// Rows refused because no well or every well responded: the exact one-sided
-// 95% bound on the proportion. Nothing for other rows.
-std::string refusedRowsStatisticsJson(const DilutionSet& rows);
+// The statistics of one analysis beside its report (computeBeyondReport):
+// with a report (withReport), the exact p-values of both fit tests, the
+// profile-likelihood 95% interval and the unit-slope test; for rows refused
+// because no well or every well responded, the exact one-sided 95% bound.
+std::string beyondReportJson(const BeyondReportStatistics& figures, bool withReport);
 
 // A tested pair of the comparison: the exact two-tailed p beside the
 // approximation.

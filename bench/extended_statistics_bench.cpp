@@ -57,7 +57,7 @@ BENCHMARK(BM_AnalyzeJsonCommand)->Args({1500, 0})->Args({1500, 1})->Unit(benchma
 void BM_AnalysisStatisticsJson(benchmark::State& state) {
     const DilutionSet set = dilutionSet(benchRows(static_cast<int>(state.range(0)), state.range(1) != 0));
     const AnalysisResult result = *fitSingleHit(set, [](int) { return 0; });
-    for (auto _ : state) benchmark::DoNotOptimize(analysisStatisticsJson(set, result));
+    for (auto _ : state) benchmark::DoNotOptimize(beyondReportJson(computeBeyondReport(set, &result), true));
 }
 BENCHMARK(BM_AnalysisStatisticsJson)->Args({1500, 0})->Args({1500, 1})->Unit(benchmark::kMicrosecond);
 

@@ -59,11 +59,14 @@ DesktopApplication::~DesktopApplication() {
 
 void DesktopApplication::start() { m_shell->startUp(); }
 
-int runDesktopProgram(int argc, char** argv) {
+int runDesktopProgram(char* programName, const std::string& fileToOpen) {
+    int argc = 1;
+    char* argv[] = {programName, nullptr};
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Titrex"));
     QApplication::setWindowIcon(programIcon());
     DesktopApplication program;
+    if (!fileToOpen.empty()) program.shell().openAfterStartUp(fileToOpen);
     // The start-up runs inside the event loop, so that ending the program
     // from it ends the loop.
     QTimer::singleShot(0, [&program] { program.start(); });

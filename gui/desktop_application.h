@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace titrex {
 
@@ -45,7 +46,10 @@ private:
     void comparisonActiveChanged(bool active);
 };
 
-// Runs the desktop program until its main window closes; gives the exit status.
-int runDesktopProgram(int argc, char** argv);
+// Runs the desktop program until its main window closes; gives the exit
+// status. `fileToOpen`, a full path, is opened once the program is up;
+// empty for none. Qt sees no argument but the program's name, so that no
+// file name is ever taken for one of Qt's own options.
+int runDesktopProgram(char* programName, const std::string& fileToOpen);
 
 }  // namespace titrex

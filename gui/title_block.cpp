@@ -5,6 +5,7 @@
 #include <QPalette>
 
 #include "gui/program_icon.h"
+#include "gui/program_version.h"
 #include "gui/twips.h"
 
 namespace titrex {
@@ -24,7 +25,6 @@ const char* const kLegalNoticeText =
 
 namespace {
 
-const char* const kRightsLine = "Copyright \u00A9 2001\u20132026 Titrex Software. All rights reserved.";
 const char* const kMakerLine = "Titrex Software";
 const char* const kCreditLine = "Statistical routines by the Titrex Software team.";
 
@@ -97,7 +97,8 @@ void buildTitleWindow(QWidget* window, TitleWindow which) {
     place(title, QStringLiteral("Limiting Dilution Analysis Software"), {"Times New Roman", 12}, 150, 1260, 5235, 300,
           centred)
         ->setObjectName(QStringLiteral("panTitle1"));
-    place(title, QStringLiteral("Version 1.1"), {"MS Sans Serif", 8.25}, 150, 1695, 5235, 195, centred)
+    place(title, QStringLiteral("Version ") + QString::fromUtf8(kProgramVersion), {"MS Sans Serif", 8.25}, 150, 1695,
+          5235, 195, centred)
         ->setObjectName(QStringLiteral("version"));
     if (!splash)
         place(title, QStringLiteral("Build 2001122011"), {"MS Sans Serif", 8.25, false}, 3900, 1695, 1290, 195)
@@ -113,7 +114,10 @@ void buildTitleWindow(QWidget* window, TitleWindow which) {
               Qt::AlignLeft | Qt::AlignTop, true)
             ->setObjectName(QStringLiteral("legalNotice"));
     const FontSpec line{"MS Sans Serif", 8.25, false};
-    place(notice, QString::fromUtf8(kRightsLine), line, 60, splash ? 2400 : 1620, 5100, 195, centred);
+    const QString rights = QStringLiteral("Copyright \u00A9 ") + QString::fromUtf8(kProgramCopyright) +
+                           QStringLiteral(". All rights reserved.");
+    place(notice, rights, line, 60, splash ? 2400 : 1620, 5100, 195, centred)
+        ->setObjectName(QStringLiteral("rights"));
     place(notice, QString::fromUtf8(kMakerLine), line, 60, splash ? 2625 : 1845, 5100, 195, centred);
     if (!splash)
         place(notice, QString::fromUtf8(kCreditLine), line, 60, 2070, 5100, 225, centred)

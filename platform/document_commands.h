@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace titrex {
@@ -52,6 +53,10 @@ public:
     virtual void subDropPaste() = 0;
     virtual void subEditInsert() = 0;
     virtual void subFileNew() = 0;
+
+    // Open without its dialog, for a file named when the program starts:
+    // what Open does once its dialog has chosen `path`, a full path.
+    virtual void openFile(const std::string& path) = 0;
 
     // There are changes not yet in a file.
     virtual bool analysisChanged() const = 0;

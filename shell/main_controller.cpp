@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/message_style.h"
+#include "engine/text_helpers.h"
 #include "shell/error_routine.h"
 #include "shell/settings_file.h"
 
@@ -20,6 +21,13 @@ const char* const kHelpFileName = "TITREX.HLP";
 int centredOffset(double screen, double window) {
     const auto difference = static_cast<long long>(std::nearbyint(static_cast<float>(screen - window)));
     return static_cast<int>(difference / 2);
+}
+
+// ".txc" in any letter case ends the file's name.
+bool hasComparisonFileExtension(const std::string& path) {
+    const std::size_t name = path.find_last_of('/') + 1;
+    const std::size_t dot = path.find_last_of('.');
+    return dot != std::string::npos && dot >= name && lowerCaseText(std::string_view(path).substr(dot)) == ".txc";
 }
 
 }  // namespace
@@ -83,6 +91,19 @@ void MainController::startUp() {
             if (!startUpFailed(currentErrorNumber())) return;
         }
     }
+    if (!m_fileAfterStartUp.empty()) openFile(m_fileAfterStartUp);
+}
+
+void MainController::openFile(const std::string& path) {
+    if (hasComparisonFileExtension(path)) {
+        m_platform.messageBox({"This is a Titrex comparison file, a report that Titrex writes but does not open:\r\n\r\n" +
+                                   path +
+                                   "\r\n\r\nRead or print it with a text editor; Compare Analyses compares the "
+                                   "analysis files again.",
+                               "FILE NOT OPENED", kStyleExclamationOk});
+        return;
+    }
+    if (AnalysisCommands* analysis = analysisWindow()) analysis->openFile(path);
 }
 
 bool MainController::startUpFailed(int errorNumber) {

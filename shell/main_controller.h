@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/app_settings.h"
 #include "platform/document_commands.h"
@@ -25,6 +27,13 @@ public:
 
     // Runs once when the main window loads.
     void startUp();
+    // A file named when the program starts (a full path): opened once the
+    // start-up has run to its end, so that its messages come over the main
+    // window rather than under the splash.
+    void openAfterStartUp(std::string path) { m_fileAfterStartUp = std::move(path); }
+    // Opens a file without a dialog: an analysis or data file into the
+    // analysis window; a comparison file is refused with a message.
+    void openFile(const std::string& path);
 
     // The main window is asked to close: false keeps the program running.
     bool queryClose();
@@ -52,6 +61,7 @@ private:
     AppSettings m_settings;
     AnalysisCommands* m_analysis = nullptr;
     DocumentCommands* m_comparison = nullptr;
+    std::string m_fileAfterStartUp;
 };
 
 }  // namespace titrex

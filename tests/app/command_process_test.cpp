@@ -104,5 +104,54 @@ TEST(CommandProcess, AFullDiskIsAnError) {
     ::close(full);
 }
 
+struct Printed {
+    Finished finished;
+    std::string out;
+};
+
+Printed runTitrexPrinting(const std::vector<std::string>& args, const testing::TempFolder& folder) {
+    const std::string outPath = folder.file("stdout.txt");
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    Printed printed;
+    if (out < 0) {
+        ADD_FAILURE() << "cannot create " << outPath;
+        return printed;
+    }
+    printed.finished = runTitrex(args, out, folder);
+    ::close(out);
+    printed.out = testing::fileBytes(outPath);
+    return printed;
+}
+
+// The version is the build's own, the one the About window shows.
+TEST(ProgramProcess, VersionPrintsTheBuildsVersion) {
+    const testing::TempFolder folder;
+    const Printed run = runTitrexPrinting({"--version"}, folder);
+    EXPECT_EQ(run.finished.status, 0);
+    EXPECT_EQ(run.out, std::string("titrex ") + TITREX_VERSION + "\n");
+    EXPECT_EQ(run.finished.err, "");
+}
+
+TEST(ProgramProcess, HelpNamesTheDesktopUseTheCommandsAndTheVersion) {
+    const testing::TempFolder folder;
+    const Printed run = runTitrexPrinting({"--help"}, folder);
+    EXPECT_EQ(run.finished.status, 0);
+    for (const char* part : {"titrex [--] [FILE]", "titrex analyze", "titrex compare", "--version", "File > Open"})
+        EXPECT_NE(run.out.find(part), std::string::npos) << part;
+}
+
+// Usage errors never start the desktop program: they end at once, with
+// the usage on standard error.
+TEST(ProgramProcess, AUsageErrorEndsWithStatusTwo) {
+    const testing::TempFolder folder;
+    const std::vector<std::vector<std::string>> runs = {{"--bogus"}, {"a.txa", "b.txa"}, {"-"}, {"--", "a", "b"}};
+    for (const auto& args : runs) {
+        const Printed run = runTitrexPrinting(args, folder);
+        EXPECT_EQ(run.finished.status, 2) << args[0];
+        EXPECT_EQ(run.out, "") << args[0];
+        EXPECT_NE(run.finished.err.find("Usage: titrex [--] [FILE]"), std::string::npos) << run.finished.err;
+    }
+}
+
 }  // namespace
 }  // namespace titrex

@@ -36,6 +36,7 @@ public:
     void subDropPaste() override { log("subDropPaste"); }
     void subEditInsert() override { log("subEditInsert"); }
     void subFileNew() override { log("subFileNew"); }
+    void openFile(const std::string& path) override { log("openFile(" + path + ")"); }
     bool analysisChanged() const override { return changed; }
     void focusName() override { log("focusName"); }
 

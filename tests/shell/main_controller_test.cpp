@@ -116,6 +116,55 @@ TEST_F(MainControllerTest, ACriticalErrorEndsTheProgram) {
     EXPECT_EQ(platform.calls.back(), "endProgram");
 }
 
+// ---- a file named when the program starts
+
+TEST_F(MainControllerTest, AFileNamedAtStartOpensOnceTheStartUpHasEnded) {
+    controller.openAfterStartUp("/data/Spleen.TXA");
+    controller.startUp();
+    const Calls& calls = platform.calls;
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(Calls(calls.end() - 4, calls.end()),
+              (Calls{"closeSplash", "processEvents", "busy(off)", "analysis.openFile(/data/Spleen.TXA)"}));
+}
+
+TEST_F(MainControllerTest, AStartUpEndedByItsErrorPathOpensNoFile) {
+    controller.openAfterStartUp("/data/spleen.txa");
+    platform.failOn = "showSplash";
+    platform.failWith = 61;
+    platform.messageAnswers = {kAnswerCancel};
+    controller.startUp();
+    EXPECT_TRUE(platform.callsStartingWith("analysis.openFile").empty());
+}
+
+// The analysis window opens analysis and data files; a comparison file,
+// which the program writes but never reads, is refused in any letter case.
+TEST_F(MainControllerTest, OpeningAFileRoutesItByItsExtension) {
+    struct Case {
+        const char* path;
+        bool refused;
+    };
+    for (const Case c : {Case{"/d/a.txa", false}, Case{"/d/rows.txt", false}, Case{"/d/plain", false},
+                         Case{"/d.txc/plain", false}, Case{"/d/a.txc.txa", false}, Case{"/d/a.txc", true},
+                         Case{"/d/A.TXC", true}, Case{"/d/.Txc", true}}) {
+        ScriptedPlatform p;
+        RecordingMainView v(p);
+        MainController m(p, v);
+        RecordingAnalysisCommands window(p, "analysis");
+        m.setAnalysisWindow(&window);
+        m.openFile(c.path);
+        if (c.refused) {
+            EXPECT_EQ(p.calls, Calls{"messageBox(This is a Titrex comparison file, a report that Titrex writes but "
+                                     "does not open:\r\n\r\n" +
+                                     std::string(c.path) +
+                                     "\r\n\r\nRead or print it with a text editor; Compare Analyses compares the "
+                                     "analysis files again.|FILE NOT OPENED|48)"})
+                << c.path;
+        } else {
+            EXPECT_EQ(p.calls, Calls{"analysis.openFile(" + std::string(c.path) + ")"}) << c.path;
+        }
+    }
+}
+
 // ---- closing
 
 TEST_F(MainControllerTest, ClosingAnUnchangedAnalysisAsksNothing) {

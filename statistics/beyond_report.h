@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/dilution_data.h"
+#include "statistics/unit_slope.h"
+
+namespace titrex {
+
+// Every statistic of one analysis that the fixed report does not show, from
+// one computation: computeBeyondReport gives a BeyondReportStatistics, which
+// `titrex analyze --json` writes and the chart's model-check panel shows, so
+// the two never differ.
+
+// An assay is small under 200 wells in all: there the single-hit estimate's
+// bias and the chi-square approximations of the report matter most.
+inline constexpr double kSmallAssayWells = 200;
+
+bool isSmallAssay(const DilutionSet& rows);
+
+// A 95% interval for the proportion f.
+struct ProportionInterval {
+    double lowerProportion = 0;
+    double upperProportion = 0;
+    bool upperAtProportionOne = false;  // the interval reaches f = 1, where upperProportion is 1
+};
+
+// The exact one-sided 95% bound for data the fit refuses: an upper bound
+// where no well responded, a lower one where every well did.
+struct OneSidedBound {
+    bool upper = true;
+    double proportion = 0;
+};
+
+struct BeyondReportStatistics {
+    bool smallAssay = false;  // isSmallAssay of the rows
+
+    // Of an analysis with a report. The exact tails exist where the report
+    // forms the p-value, the interval where the likelihood has a value at
+    // its maximum; the slope test says itself whether it could be made.
+    std::optional<double> exactPearsonP, exactDevianceP;
+    std::optional<ProportionInterval> profileLikelihood95;
+    std::optional<UnitSlopeTest> unitSlope;
+
+    // Of rows refused because no well or every well responded.
+    std::optional<OneSidedBound> oneSidedBound95;
+};
+
+// `checkedRows` are the rows the analysis checked; `result` is its result,
+// or null where it gave none (then only the figures of refused data are
+// formed, for rows with no or only responses).
+BeyondReportStatistics computeBeyondReport(const DilutionSet& checkedRows, const AnalysisResult* result);
+
+}  // namespace titrex
