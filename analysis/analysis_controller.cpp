@@ -133,18 +133,22 @@ void AnalysisController::cellChangedByUser(int row, int column, const std::strin
     outdated();
 }
 
+void AnalysisController::setMenuState(const AnalysisMenuState& state) {
+    if (state == m_menuState) return;
+    m_menuState = state;
+    if (m_menuStateChanged) m_menuStateChanged();
+}
+
 void AnalysisController::gridFocusGained() {
-    m_platform.setToolButtonEnabled(ToolButton::Insert, true);
-    m_platform.setToolButtonEnabled(ToolButton::Delete, true);
-    m_platform.setMenuItemEnabled(MenuItem::EditInsert, true);
-    m_platform.setMenuItemEnabled(MenuItem::EditDelete, true);
+    AnalysisMenuState state = m_menuState;
+    state.gridFocus = GridFocus::In;
+    setMenuState(state);
 }
 
 void AnalysisController::gridFocusLost() {
-    m_platform.setToolButtonEnabled(ToolButton::Insert, false);
-    m_platform.setToolButtonEnabled(ToolButton::Delete, false);
-    m_platform.setMenuItemEnabled(MenuItem::EditInsert, false);
-    m_platform.setMenuItemEnabled(MenuItem::EditDelete, false);
+    AnalysisMenuState state = m_menuState;
+    state.gridFocus = GridFocus::Out;
+    setMenuState(state);
 }
 
 void AnalysisController::currentCellAboutToMove(int /*row*/, int /*column*/, int newRow, int newColumn) {
@@ -210,8 +214,10 @@ void AnalysisController::gridDeleteKey() {
 
 void AnalysisController::gridRightButton() {
     const std::optional<GridBlock>& block = m_document.grid.selection();
-    m_platform.setMenuItemEnabled(MenuItem::DropFill, block && block->firstColumn == block->lastColumn);
-    m_platform.setMenuItemEnabled(MenuItem::DropPaste, m_platform.clipboardHasText());
+    AnalysisMenuState state = m_menuState;
+    state.fillPossible = block && block->firstColumn == block->lastColumn;
+    state.pastePossible = m_platform.clipboardHasText();
+    setMenuState(state);
     m_platform.showPopupMenu();
 }
 
@@ -338,16 +344,22 @@ void AnalysisController::openChosenFile(const std::string& path) {
     loadAnalysisFile(path);
 }
 
-void AnalysisController::loadAnalysisFile(const std::string& path) {
-    load([&](AppendChoice choice) { return titrex::loadAnalysisFile(m_document, path, choice); });
+void AnalysisController::loadAnalysisFile(const std::string& path, FileKinds kinds) {
+    const LoadSource source = readLoadSource(path, kinds);
+    load(path, source.read, source.text);
 }
 
-void AnalysisController::loadAnalysisText(const std::string& path, std::string_view text) {
-    load([&](AppendChoice choice) { return titrex::loadAnalysisText(m_document, path, text, choice); });
-}
+void AnalysisController::loadAnalysisText(const std::string& path, std::string_view text) { load(path, {}, text); }
 
-template <typename Load>
-void AnalysisController::load(Load read) {
+void AnalysisController::load(const std::string& path, const FileResult& read, std::string_view text) {
+    // What is no file to load is refused before the append question, and
+    // the window keeps what it had.
+    if (const std::optional<LoadRefusal> refusal = loadRefusal(path, read, text)) {
+        m_lastLoad = refusedLoad(*refusal);
+        m_platform.busy(false);
+        ask(refusal->text, std::string(kLoadRefusalTitle), kStyleExclamationOk);
+        return;
+    }
     AppendChoice choice = AppendChoice::No;
     if (m_document.grid.lastDataRow() > 0) {
         m_platform.busy(false);
@@ -360,7 +372,7 @@ void AnalysisController::load(Load read) {
         choice = answer == kAnswerYes ? AppendChoice::Yes : AppendChoice::No;
     }
     m_platform.busy(true);
-    m_lastLoad = read(choice);
+    m_lastLoad = loadAnalysisSource(m_document, path, read, text, choice);
     const LoadOutcome& outcome = m_lastLoad;
     if (outcome.appended)
         outdated();

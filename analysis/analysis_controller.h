@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,8 +65,9 @@ public:
     bool nameCharacterTyped(char32_t character);
     void nameFocusLost();
 
-    // The loading half of Open: the append question, then the file.
-    void loadAnalysisFile(const std::string& path);
+    // The loading half of Open: the file is read, and refused when it is
+    // no file to load; then the append question, then the load.
+    void loadAnalysisFile(const std::string& path, FileKinds kinds = FileKinds::RegularOnly);
     // The same with the file's text already read (CR LF lines), for
     // standard input; `path` is the file the window is then tied to.
     void loadAnalysisText(const std::string& path, std::string_view text);
@@ -102,6 +104,8 @@ public:
     void openFile(const std::string& path) override;
     bool analysisChanged() const override { return m_document.analysisChanged; }
     void focusName() override { m_view.focusName(); }
+    AnalysisMenuState menuState() const override { return m_menuState; }
+    void setMenuStateListener(std::function<void()> changed) override { m_menuStateChanged = std::move(changed); }
 
 private:
     int ask(const std::string& text, const std::string& title, int style);
@@ -119,13 +123,13 @@ private:
     void takeDialogFolder();
     // Open's steps after its dialog has chosen `path`.
     void openChosenFile(const std::string& path);
-    template <typename Load>
-    void load(Load read);
+    void load(const std::string& path, const FileResult& read, std::string_view text);
     // The analysis with the window's steps around it.
     DilutionSet analyzeGrid(bool keepCheckedRows);
     // Moving the focus away makes the grid and the name box hand over an
     // edit in progress.
     void commitPendingEdit();
+    void setMenuState(const AnalysisMenuState& state);
 
     Platform& m_platform;
     AnalysisView& m_view;
@@ -138,6 +142,8 @@ private:
     AnalysisFollower* m_follower = nullptr;
     LoadOutcome m_lastLoad;
     FileResult m_lastSaveStatus;
+    AnalysisMenuState m_menuState;
+    std::function<void()> m_menuStateChanged;
 };
 
 }  // namespace titrex
