@@ -92,6 +92,8 @@ public:
     virtual void subFileSave() = 0;
 
     virtual bool hasChart() const = 0;
+    // Called whenever hasChart() changes, so that the menus follow.
+    virtual void setChartListener(std::function<void()> changed) = 0;
 };
 
 }  // namespace titrex

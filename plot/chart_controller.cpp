@@ -32,10 +32,18 @@ void ChartController::refresh() {
     // closed costs nothing more.
     if (!m_shown) {
         m_chart.reset();
+        tellListener();
         return;
     }
     if (m_analysis && !m_chart) m_chart = buildChart(std::span(&*m_analysis, 1), m_settings.columnCaptions[1]);
     m_view.showChart(chart(), kChartPlaceholder);
+    tellListener();
+}
+
+void ChartController::tellListener() {
+    if (hasChart() == m_told) return;
+    m_told = hasChart();
+    if (m_chartChanged) m_chartChanged();
 }
 
 void ChartController::analyzed(const std::string& name, const DilutionSet& checkedRows,
@@ -56,6 +64,7 @@ void ChartController::analysisOutdated() {
 void ChartController::analysisReplaced() {
     m_analysis.reset();
     m_chart.reset();
+    tellListener();
     if (!m_shown) return;
     m_shown = false;
     m_view.closeWindow();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -42,9 +43,12 @@ public:
     void subFilePrint() override;
     void subFileSave() override;
     bool hasChart() const override { return m_chart.has_value(); }
+    void setChartListener(std::function<void()> changed) override { m_chartChanged = std::move(changed); }
 
 private:
     void refresh();
+    // Tells the listener where hasChart() changed since it last heard.
+    void tellListener();
     void takeDialogFolder();
 
     Platform& m_platform;
@@ -56,6 +60,8 @@ private:
     // chart, made when the window shows it.
     std::optional<ChartAnalysis> m_analysis;
     std::optional<Chart> m_chart;
+    std::function<void()> m_chartChanged;
+    bool m_told = false;  // hasChart() as the listener last heard it
 };
 
 // What the window says while there is no chart to show.
