@@ -45,6 +45,8 @@ LoadStart beginLoad(AnalysisDocument& document, const std::string& path, AppendC
         document.analysisChanged = false;
     }
     document.filePath = path;
+    // A selection of the rows before would now stand over other rows.
+    grid.setSelection(std::nullopt);
     start.goOn = true;
     return start;
 }
@@ -76,6 +78,8 @@ void finishLoad(AnalysisDocument& document, const LoadStart& start, AnalysisFile
     else if (!start.appending)
         grid.setCellText(0, 0, grid.columnCaptions()[0]);
 
+    // The user goes on at the first row the file brought.
+    grid.selectCell(start.startRow, 1);
     const int lastRow = grid.lastDataRow();
     if (start.startRow < 8)
         grid.setTopRow(1);
@@ -136,7 +140,8 @@ void newAnalysis(AnalysisDocument& document) {
     grid.clearData();
     grid.setRowCount(DataGrid::kInitialRowCount);
     grid.renumberRows();  // a grid shrunk below 100 rows earlier gets labels back
-    grid.setCurrentCell(1, 1);
+    grid.selectCell(1, 1);
+    grid.setTopRow(1);
     document.resultsText = std::string(kNoResultsText);
     document.analysisChanged = false;
 }
