@@ -209,6 +209,23 @@ private slots:
                  path.toLower() + QStringLiteral("\tSpleen\t-6.37363\t0.1557\t\t\t\t\t\r\n"));
     }
 
+    void anEditAfterTheAnalysisIsWhatSaveWrites() {
+        typeFourRowsAndName();
+        QTest::keyClick(window().nameBox(), Qt::Key_A, Qt::ControlModifier);
+        clickCell(4, 2);
+        type("9");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(window().resultsPane()->toPlainText(), toQt(report()).replace("\r\n", "\n"));
+        const QString path = m_folder.filePath("edited.txa");
+        chooseInNextFileDialog(path);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        const QString saved = fileBytes(path);
+        QVERIFY2(saved.contains(QStringLiteral("\r\n4\t\t125\t\t9\t\t24\t\t\r\n")), qPrintable(saved));
+        QVERIFY2(!saved.contains(QStringLiteral("\t\t4\t\t24")), "no table of the old data");
+        QVERIFY(!document().analysisChanged);
+    }
+
     void openAsksToAppendWithNoAsTheDefault() {
         const QString path = m_folder.filePath("more.txt");
         std::ofstream(path.toStdString(), std::ios::binary) << "40\t2\t24\r\n30\t1\t24\r\n";
