@@ -44,52 +44,6 @@ std::string crLfLineEnds(std::string_view text) {
 
 }  // namespace
 
-// The engine's view of the window: what one analysis reads and shows.
-class AnalysisController::EngineWindow : public AnalysisWindow {
-public:
-    explicit EngineWindow(AnalysisController& owner) : m_owner(owner) {}
-
-    void busy(bool on) override { m_owner.m_platform.busy(on); }
-    void commitPendingEdit() override {
-        // Moving the focus away makes the grid and the name box hand over
-        // an edit in progress.
-        AnalysisView& view = m_owner.m_view;
-        if (view.gridHasFocus()) {
-            view.focusName();
-            m_owner.m_platform.processEvents();
-            view.focusGrid();
-        } else {
-            view.focusResults();
-            m_owner.m_platform.processEvents();
-            view.focusName();
-        }
-    }
-    int lastDataRow() override { return m_owner.m_document.grid.lastDataRow(); }
-    std::string cellText(int row, int column) override {
-        return std::string(m_owner.m_document.grid.cellText(row, column));
-    }
-    void selectCell(int row, int column) override { m_owner.m_document.grid.selectCell(row, column); }
-    void focusName() override { m_owner.m_view.focusName(); }
-    void focusGrid() override { m_owner.m_view.focusGrid(); }
-    void focusResults() override { m_owner.m_view.focusResults(); }
-    void processEvents() override { m_owner.m_platform.processEvents(); }
-    void showResults(std::string text) override { m_owner.setResults(std::move(text)); }
-    int messageBox(const std::string& text, const std::string& title, int style) override {
-        return m_owner.ask(text, title, style);
-    }
-    std::string inputBox(const std::string& prompt, const std::string& title,
-                         const std::string& defaultText) override {
-        return m_owner.m_platform.inputBox(prompt, title, defaultText);
-    }
-    std::string analysisName() override { return m_owner.m_document.analysisName; }
-    std::string currentFilePath() override { return m_owner.m_document.filePath; }
-    void formatResults() override { m_owner.m_view.formatResults(); }
-    void markChanged() override { m_owner.m_document.analysisChanged = true; }
-
-private:
-    AnalysisController& m_owner;
-};
-
 AnalysisController::AnalysisController(Platform& platform, AnalysisView& view, AppSettings& settings)
     : m_platform(platform), m_view(view), m_settings(settings) {
     m_document.grid.setColumnCaptions(m_settings.columnCaptions);
@@ -298,7 +252,13 @@ bool AnalysisController::save() {
     request.title = kAnalysisFileDialogTitle;
     request.filter = kAnalysisFileFilter;
     request.defaultExtension = "txa";
-    request.proposedName = m_document.filePath.empty() ? m_dialogFileName : proposedSaveName(m_document.filePath);
+    // A new analysis that no dialog has named yet is proposed its own name.
+    if (!m_document.filePath.empty())
+        request.proposedName = proposedSaveName(m_document.filePath);
+    else if (!m_dialogFileName.empty())
+        request.proposedName = m_dialogFileName;
+    else
+        request.proposedName = proposedNameOfAnalysis(m_document.analysisName);
     request.overwritePrompt = true;
     request.hideReadOnly = true;
     request.pathMustExist = true;
@@ -416,7 +376,7 @@ void AnalysisController::subFilePrint() {
         return;
     }
     const std::string text = analysisPrintText(m_document);
-    if (!m_platform.printDialog()) {
+    if (!m_platform.printDialog(analysisPrintFile(m_document, m_settings.dataDirectory))) {
         m_platform.busy(false);
         return;
     }
@@ -444,14 +404,73 @@ void AnalysisController::subFileCopy() {
 
 // ---- the analysis
 
-void AnalysisController::subAnalyze() {
-    EngineWindow window(*this);
-    m_lastResult = titrex::subAnalyze(window);
+void AnalysisController::subAnalyze() { analyzeGrid(false); }
+
+DilutionSet AnalysisController::analyzeKeepingRows() { return analyzeGrid(true); }
+
+void AnalysisController::commitPendingEdit() {
+    if (m_view.gridHasFocus()) {
+        m_view.focusName();
+        m_platform.processEvents();
+        m_view.focusGrid();
+    } else {
+        m_view.focusResults();
+        m_platform.processEvents();
+        m_view.focusName();
+    }
 }
 
-void AnalysisController::analyzeHandingOverRows(DilutionSet& checkedRows) {
-    EngineWindow window(*this);
-    m_lastResult = titrex::subAnalyze(window, checkedRows);
+DilutionSet AnalysisController::analyzeGrid(bool keepCheckedRows) {
+    m_platform.busy(true);
+    commitPendingEdit();
+    // "Analyzing..." stands in the pane from the end of the checks; only the
+    // question of more passes lets it be seen, so it is shown there or,
+    // without a question, before the outcome replaces it.
+    bool analyzingShown = false;
+    const auto showAnalyzing = [&] {
+        if (!analyzingShown) setResults(std::string(kAnalyzingText));
+        analyzingShown = true;
+    };
+    const AnalysisInput input{m_document.analysisName, m_document.filePath, m_document.grid, keepCheckedRows};
+    AnalysisOutcome outcome = analyze(input, [&](int passesSoFar) {
+        showAnalyzing();
+        m_platform.busy(false);
+        return morePassesAnswer(m_platform.inputBox(morePassesPrompt(passesSoFar), std::string(kMorePassesTitle),
+                                                    std::string(kMorePassesDefault)));
+    });
+    if (outcome.fitEntered) showAnalyzing();
+    m_lastResult.reset();
+
+    if (outcome.report) {
+        m_lastResult = outcome.report->result;
+        setResults(std::move(outcome.report->text));
+        m_document.analysisChanged = true;
+        m_platform.busy(false);
+        if (outcome.report->nameMissing) {
+            ask(std::string(kNoNameText), std::string(kNoNameTitle), kStyleInformationOk);
+            m_view.focusName();
+        }
+        m_view.formatResults();
+    } else if (outcome.refusal) {
+        const AnalysisRefusal& refusal = *outcome.refusal;
+        m_platform.busy(false);
+        if (refusal.clearsResults) setResults(std::string(kNoResultsText));
+        ask(refusal.text, refusal.title, refusal.style);
+        if (refusal.cell) m_document.grid.selectCell(refusal.cell->row, refusal.cell->column);
+        switch (refusal.focus) {
+        case RefusalFocus::Stays: break;
+        case RefusalFocus::Grid: m_view.focusGrid(); break;
+        case RefusalFocus::ThroughNameToGrid:
+            m_view.focusName();
+            m_platform.processEvents();
+            m_view.focusGrid();
+            break;
+        }
+        if (refusal.clearsResults) m_view.formatResults();
+    } else {
+        setResults(std::string(kNoResultsText));  // the passes were abandoned
+    }
+    return std::move(outcome.checkedRows);
 }
 
 // ---- rows and blocks

@@ -6,7 +6,6 @@
 
 #include "analysis/analysis_document.h"
 #include "analysis/analysis_view.h"
-#include "engine/analysis_window.h"
 #include "engine/dilution_data.h"
 #include "platform/app_settings.h"
 #include "platform/document_commands.h"
@@ -82,9 +81,9 @@ public:
     void subFileSave() override;
     bool runCommand(std::string_view name) override;
 
-    // subAnalyze, also handing over the rows the analysis checked (as the
-    // engine's subAnalyze does), for the statistics beside the report.
-    void analyzeHandingOverRows(DilutionSet& checkedRows);
+    // subAnalyze, also giving the rows once every one of them passed the
+    // checks (empty otherwise), for statistics beyond the report.
+    DilutionSet analyzeKeepingRows();
 
     // AnalysisCommands
     void subAnalyze() override;
@@ -100,8 +99,6 @@ public:
     void focusName() override { m_view.focusName(); }
 
 private:
-    class EngineWindow;
-
     int ask(const std::string& text, const std::string& title, int style);
     // The save question of New and Open; false when the command must stop.
     bool saveBeforeDiscarding(const std::string& question);
@@ -116,6 +113,11 @@ private:
     void openChosenFile(const std::string& path);
     template <typename Load>
     void load(Load read);
+    // The analysis with the window's steps around it.
+    DilutionSet analyzeGrid(bool keepCheckedRows);
+    // Moving the focus away makes the grid and the name box hand over an
+    // edit in progress.
+    void commitPendingEdit();
 
     Platform& m_platform;
     AnalysisView& m_view;

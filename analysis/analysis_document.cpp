@@ -181,4 +181,24 @@ std::string proposedSaveName(std::string_view path) {
     return std::string(base) + ".txa";
 }
 
+std::string proposedNameOfAnalysis(std::string_view analysisName) {
+    constexpr std::size_t kLongest = 200;  // with ".txa", well inside any file system's limit
+    std::string name;
+    for (const char c : analysisName) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool refused = byte < 32 || byte == 127 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+        name += refused ? '_' : c;
+    }
+    const std::size_t first = name.find_first_not_of(" .");
+    if (first == std::string::npos) return {};
+    name.erase(0, first);
+    if (name.size() > kLongest) {
+        std::size_t end = kLongest;
+        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;  // not inside a character
+        name.resize(end);
+    }
+    name.erase(name.find_last_not_of(" .") + 1);
+    return name + ".txa";
+}
+
 }  // namespace titrex

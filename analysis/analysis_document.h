@@ -83,4 +83,10 @@ FileResult saveAnalysisFile(AnalysisDocument& document, const std::string& path,
 // base name cut before its first "." plus ".txa"; "" for no path.
 std::string proposedSaveName(std::string_view path);
 
+// The name the save dialog proposes for an analysis never tied to a file:
+// its name made fit for a file name (no path separators, no characters
+// that some system's file names refuse, no blanks or dots at the ends, at
+// most 200 bytes) plus ".txa"; "" when nothing of the name is left.
+std::string proposedNameOfAnalysis(std::string_view analysisName);
+
 }  // namespace titrex

@@ -17,7 +17,13 @@ std::string analysisClipboardText(const AnalysisDocument& document);
 
 // The printout of an analysis: portrait with a 700-twip margin, "Titrex"
 // in Arial 16 pt bold after an empty line, the date in Arial 10 pt between
-// one empty line and two, then the print text in Courier New 10 pt.
+// one empty line and two, then the print text in Courier New 10 pt, with
+// tab stops every 960 twips from the margin as in the results pane.
 PrintJob analysisPrintJob(const std::string& printText, const CalendarDate& date);
+
+// The file a print to a file proposes, in `folder`: the analysis file's
+// base name, or the analysis's own name made fit for a file name, or
+// "analysis", with ".pdf".
+std::string analysisPrintFile(const AnalysisDocument& document, const std::string& folder);
 
 }  // namespace titrex

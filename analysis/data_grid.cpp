@@ -164,6 +164,11 @@ std::string_view DataGrid::cellText(int row, int column) const {
     return rowCells(row)[static_cast<std::size_t>(column)];
 }
 
+RowTexts DataGrid::rowTexts(int row) const {
+    if (!inGrid(row, 0)) return {};
+    return rowCells(row);
+}
+
 void DataGrid::setCellText(int row, int column, std::string_view text) {
     if (!inGrid(row, column)) return;
     Cells cells = rowCells(row);

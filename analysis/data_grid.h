@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/grid_texts.h"
 #include "platform/grid_block.h"
 
 namespace titrex {
@@ -32,7 +33,7 @@ public:
 // A loaded file can bring a million rows, so a row is packed: its five
 // texts stand one after the other in one buffer for the whole grid, after
 // their lengths, and a row of five empty cells takes no room in it.
-class DataGrid {
+class DataGrid : public GridTexts {
 public:
     static constexpr int kColumnCount = 5;
     static constexpr int kFirstDataColumn = 1;
@@ -55,8 +56,11 @@ public:
     std::string_view cellText(int row, int column) const;
     void setCellText(int row, int column, std::string_view text);
 
+    // A row's five texts at once; empty outside rows 0..rowCount.
+    RowTexts rowTexts(int row) const override;
+
     // The highest row whose data columns hold any text; 0 when none does.
-    int lastDataRow() const { return m_lastDataRow; }
+    int lastDataRow() const override { return m_lastDataRow; }
 
     // Empties the cells of a block; the block is cut to the grid.
     void clearBlock(int firstRow, int lastRow, int firstColumn, int lastColumn);
@@ -105,7 +109,7 @@ public:
     void setListener(DataGridListener* listener) { m_listener = listener; }
 
 private:
-    using Cells = std::array<std::string_view, kColumnCount>;
+    using Cells = RowTexts;
     static constexpr std::uint64_t kNoRecord = ~std::uint64_t{0};
 
     bool inGrid(int row, int column) const;

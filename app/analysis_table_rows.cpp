@@ -1,29 +1,24 @@
 #include "app/analysis_table_rows.h"
 
-#include "analysis/analysis_controller.h"
-#include "app/command_line_window.h"
+#include "analysis/analysis_document.h"
+#include "engine/analyze.h"
 #include "platform/app_settings.h"
 
 namespace titrex {
 
 TableRows readTableRows(std::string_view fileText) {
-    // Ending at the first iteration question keeps the rows whatever the fit.
-    CommandLineWindow window(-1);
-    AnalysisController& controller = window.controller;
-    CommandLinePlatform& platform = window.platform;
-    controller.loadAnalysisText("", fileText);
-    if (!controller.lastLoad().ok()) return {{}, "its data table cannot be read: " + controller.lastLoad().reason};
-    platform.clearMessages();
+    AnalysisDocument document;
+    document.grid.setColumnCaptions(AppSettings().columnCaptions);
+    const LoadOutcome load = loadAnalysisText(document, "", fileText, AppendChoice::No);
+    if (!load.ok()) return {{}, "its data table cannot be read: " + load.reason};
 
-    TableRows table;
-    controller.analyzeHandingOverRows(table.rows);
-    if (!controller.lastResult()) {
-        table.rows = {};
-        table.whyNot = platform.messages().empty()
-                           ? "its data table gives no analysis"
-                           : "its data table gives no analysis: " + platform.messages().front().text;
-    }
-    return table;
+    // Ending at the first iteration question keeps the rows whatever the fit.
+    AnalysisOutcome outcome =
+        analyze({document.analysisName, document.filePath, document.grid, true}, [](int) { return -1; });
+    if (!outcome.report)
+        return {{}, outcome.refusal ? "its data table gives no analysis: " + outcome.refusal->text
+                                    : "its data table gives no analysis"};
+    return {std::move(outcome.checkedRows), {}};
 }
 
 }  // namespace titrex

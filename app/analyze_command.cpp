@@ -10,16 +10,16 @@
 #include <sstream>
 #include <utility>
 
-#include "analysis/analysis_controller.h"
 #include "analysis/analysis_document.h"
 #include "app/absolute_path.h"
-#include "app/command_line_window.h"
 #include "app/command_options.h"
 #include "app/commands.h"
 #include "app/extended_statistics_json.h"
 #include "app/json.h"
+#include "app/more_iterations.h"
 #include "app/standard_output.h"
 #include "app/terminal_text.h"
+#include "engine/analyze.h"
 #include "engine/error_numbers.h"
 #include "engine/number_reading.h"
 #include "files/text_file.h"
@@ -189,9 +189,9 @@ std::string saveTarget(const std::string& folder, const std::string& file) {
     return folder + (folder.ends_with('/') ? "" : "/") + saveName(file);
 }
 
-// Saves the analysis the controller holds; false, after saying why, when
-// it is not saved.
-bool saveReport(AnalysisController& controller, CommandLinePlatform& platform, const std::string& file,
+// Saves the report as the window's Save does, into `target`; false, after
+// saying why, when it is not saved.
+bool saveReport(AnalysisDocument& document, const std::string& report, const std::string& file,
                 const std::string& target, Run& run, std::ostream& err) {
     if (const std::optional<std::string> earlier = earlierSaveOf(run, target)) {
         err << "titrex: " << terminalText(file) << ": not saved: " << terminalText(target)
@@ -199,9 +199,7 @@ bool saveReport(AnalysisController& controller, CommandLinePlatform& platform, c
             << " from this run\n";
         return false;
     }
-    platform.setSaveTarget(target);
-    controller.subFileSave();
-    const FileResult& saved = controller.lastSaveStatus();
+    const FileResult saved = saveAnalysisFile(document, target, report);
     if (!saved.ok()) {
         err << "titrex: " << terminalText(target) << ": could not save: " << terminalText(saved.reason) << " (error "
             << saved.errorNumber << ")\n";
@@ -221,15 +219,12 @@ void loadFailed(const std::string& file, const FileResult& failure, const Option
                                             "An error occurred loading the data."));
 }
 
-// Analyses one file as the analysis window would: open it, analyse it,
-// save it; then prints its report (or keeps its JSON). Gives true when a
-// report was produced and saved as asked.
-bool analyzeFile(const std::string& file, const Options& options, std::istream& in, Run& run, std::ostream& err) {
-    CommandLineWindow window(options.moreIterations);
-    AnalysisController& controller = window.controller;
-    CommandLinePlatform& platform = window.platform;
-    const std::string shown = terminalText(file);
-
+// Opens the file into an empty analysis window's document, as the window's
+// Open does; false after saying why it could not.
+bool loadFile(const std::string& file, AnalysisDocument& document, const Options& options, std::istream& in,
+              Run& run, std::ostream& err) {
+    document.grid.setColumnCaptions(AppSettings().columnCaptions);
+    LoadOutcome load;
     if (file == "-") {
         std::string text;
         {
@@ -240,69 +235,75 @@ bool analyzeFile(const std::string& file, const Options& options, std::istream& 
             }
             text = decodeFileText(bytes);
         }
-        controller.loadAnalysisText("", text);
+        load = loadAnalysisText(document, "", text, AppendChoice::No);
     } else {
         // The window's file dialog gives full paths, and the report names the file.
-        controller.loadAnalysisFile(absolutePath(file));
+        load = loadAnalysisFile(document, absolutePath(file), AppendChoice::No);
     }
-    const LoadOutcome& load = controller.lastLoad();
     if (!load.ok()) {
         loadFailed(file, {load.errorNumber, load.reason}, options, run, err);
         return false;
     }
     if (load.skippedDataLines > 0)
-        err << "titrex: " << shown << ": note: " << load.skippedDataLines
+        err << "titrex: " << terminalText(file) << ": note: " << load.skippedDataLines
             << (load.skippedDataLines == 1 ? " data line" : " data lines")
             << " before the last blank line skipped (only the rows after it are read)\n";
-    platform.clearMessages();
-    if (options.name) controller.nameChangedByUser(*options.name);
+    return true;
+}
 
-    // The rows are kept past the fit only for the JSON's statistics: a
-    // million of them are not to be held twice for a report.
-    DilutionSet checkedRows;
-    if (options.json)
-        controller.analyzeHandingOverRows(checkedRows);
-    else
-        controller.subAnalyze();
-    const std::optional<AnalysisResult>& result = controller.lastResult();
-    for (const CommandLinePlatform::Message& m : platform.messages()) {
-        if (result) {  // only the name reminder comes with a report
-            err << "titrex: " << shown << ": note: " << terminalText(m.text) << "\n";
-            continue;
-        }
-        err << "titrex: " << shown << ": " << terminalText(m.title) << ": " << terminalText(m.text);
-        if (m.cell) err << " (row " << m.cell->first << ", column " << m.cell->second << ")";
+// Why a file gave no report: the refusal the window would show, or the
+// passes abandoned.
+void noReport(const std::string& file, const AnalysisOutcome& outcome, const MoreIterations& answers,
+              const Options& options, Run& run, std::ostream& err) {
+    const std::string shown = terminalText(file);
+    if (const std::optional<AnalysisRefusal>& refusal = outcome.refusal) {
+        err << "titrex: " << shown << ": " << terminalText(refusal->title) << ": " << terminalText(refusal->text);
+        if (refusal->cell) err << " (row " << refusal->cell->row << ", column " << refusal->cell->column << ")";
         err << "\n";
         if (options.json)
             run.jsonItems.push_back(
-                failureJson(file, m.title, m.text, beyondReportJson(computeBeyondReport(checkedRows, nullptr), false)));
+                failureJson(file, refusal->title, refusal->text,
+                            beyondReportJson(computeBeyondReport(outcome.checkedRows, nullptr), false)));
+        return;
     }
-    if (!result) {
-        if (platform.messages().empty()) {
-            const std::string passes = std::to_string(platform.lastPassesAsked());
-            const std::string text =
-                platform.passLimitReached()
-                    ? "no convergence after " + passes + " iterations, the most the command line runs; the analysis "
-                                                         "was abandoned"
-                    : "no convergence after " + passes +
-                          " iterations; the analysis was abandoned (see --more-iterations)";
-            err << "titrex: " << shown << ": " << text << "\n";
-            if (options.json) run.jsonItems.push_back(failureJson(file, "NO CONVERGENCE", text));
-        }
+    const std::string passes = std::to_string(answers.lastPassesAsked());
+    const std::string text =
+        answers.limitReached()
+            ? "no convergence after " + passes + " iterations, the most the command line runs; the analysis was abandoned"
+            : "no convergence after " + passes + " iterations; the analysis was abandoned (see --more-iterations)";
+    err << "titrex: " << shown << ": " << text << "\n";
+    if (options.json) run.jsonItems.push_back(failureJson(file, "NO CONVERGENCE", text));
+}
+
+// Analyses one file as the analysis window would: open it, analyse it,
+// save it; then prints its report (or keeps its JSON). Gives true when a
+// report was produced and saved as asked.
+bool analyzeFile(const std::string& file, const Options& options, std::istream& in, Run& run, std::ostream& err) {
+    AnalysisDocument document;
+    if (!loadFile(file, document, options, in, run, err)) return false;
+    if (options.name) document.analysisName = *options.name;
+
+    // The rows are kept past the fit only for the JSON's statistics: a
+    // million of them are not to be held twice for a report.
+    MoreIterations answers(options.moreIterations);
+    AnalysisOutcome outcome = analyze({document.analysisName, document.filePath, document.grid, options.json},
+                                      [&answers](int passesSoFar) { return answers(passesSoFar); });
+    if (!outcome.report) {
+        noReport(file, outcome, answers, options, run, err);
         return false;
     }
-    platform.clearMessages();
+    const AnalysisReport& report = *outcome.report;
+    if (report.nameMissing) err << "titrex: " << terminalText(file) << ": note: " << kNoNameText << "\n";
 
     // Saved before it is printed: output that cannot be written (a closed
     // pipe) loses no file.
     const bool saved = !options.saveFolder ||
-                       saveReport(controller, platform, file, saveTarget(*options.saveFolder, file), run, err);
-    const AnalysisDocument& document = controller.document();
+                       saveReport(document, report.text, file, saveTarget(*options.saveFolder, file), run, err);
     if (options.json) {
-        run.jsonItems.push_back(resultJson(file, document.analysisName, *result,
-                                           beyondReportJson(computeBeyondReport(checkedRows, &*result), true)));
+        run.jsonItems.push_back(resultJson(file, document.analysisName, report.result,
+                                           beyondReportJson(computeBeyondReport(outcome.checkedRows, &report.result), true)));
     } else {
-        run.output.write(document.resultsText);
+        run.output.write(report.text);
         run.output.write("\r\n");
     }
     return saved;

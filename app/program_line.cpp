@@ -8,6 +8,7 @@ const char* const kProgramUsage =
     "Usage: titrex [--] [FILE]\n"
     "       titrex analyze [options] FILE...\n"
     "       titrex compare [options] FILE|DIR...\n"
+    "       titrex chart [options] FILE...\n"
     "       titrex --version\n"
     "       titrex --help\n";
 
@@ -15,6 +16,7 @@ const char* const kProgramHelp =
     "Usage: titrex [--] [FILE]\n"
     "       titrex analyze [options] FILE...\n"
     "       titrex compare [options] FILE|DIR...\n"
+    "       titrex chart [options] FILE...\n"
     "       titrex --version\n"
     "       titrex --help\n"
     "\n"
@@ -26,7 +28,9 @@ const char* const kProgramHelp =
     "Commands, which open no window and need no display:\n"
     "  analyze   analyse each FILE and print its report (or --json)\n"
     "  compare   compare saved analyses and print the comparison report\n"
-    "Run 'titrex analyze --help' or 'titrex compare --help' for their options.\n"
+    "  chart     draw the Chart window's picture of the files (or --values)\n"
+    "Run 'titrex analyze --help', 'titrex compare --help' or 'titrex chart --help'\n"
+    "for their options.\n"
     "\n"
     "Options:\n"
     "  --version  print the version\n"
@@ -64,7 +68,7 @@ ProgramLine parseProgramLine(const std::vector<std::string>& args) {
         line.kind = ProgramLine::Kind::Version;
         return line;
     }
-    if (first == "analyze" || first == "compare") {
+    if (first == "analyze" || first == "compare" || first == "chart") {
         line.kind = ProgramLine::Kind::Command;
         line.command = first;
         line.args.assign(args.begin() + 1, args.end());

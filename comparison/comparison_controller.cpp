@@ -199,7 +199,8 @@ void ComparisonController::subFileSave() {
 }
 
 void ComparisonController::subFilePrint() {
-    if (!m_platform.printDialog()) return;
+    const std::string& folder = m_settings.dataDirectory;
+    if (!m_platform.printDialog((folder.ends_with('/') ? folder : folder + '/') + "comparison.pdf")) return;
     m_platform.busy(true);
     const std::string report = subCompareReport(m_grid.table(), m_grid.currentRow());
     const std::string failure = m_platform.print(comparisonPrintJob(report, m_platform.today()));

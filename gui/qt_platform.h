@@ -11,6 +11,7 @@ namespace titrex {
 
 class MainWindow;
 class HelpWindow;
+class NameOnlyIconProvider;
 
 // The platform interface on Qt: modal boxes and dialogs over the main
 // window, the printer it keeps between jobs, the clipboard, the pointer.
@@ -32,7 +33,7 @@ public:
                          const std::string& defaultText) override;
     std::optional<std::string> openFileDialog(const FileDialogRequest& request) override;
     std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override;
-    bool printDialog() override;
+    bool printDialog(const std::string& proposedFile) override;
     void printSetupDialog() override;
     std::string print(const PrintJob& job) override;
     void setClipboardText(const std::string& text) override;
@@ -70,6 +71,7 @@ private:
     QString m_currentFolder;
     std::string m_helpFile;
     std::unique_ptr<HelpWindow> m_helpWindow;
+    std::unique_ptr<NameOnlyIconProvider> m_fileIcons;
 };
 
 // Converts between the program's text (UTF-8, CR LF lines) and Qt's.

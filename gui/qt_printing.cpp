@@ -24,6 +24,24 @@ QString printerName(const QPrinter& printer) {
     return printer.printerName();
 }
 
+// The tab stop distance to ask a layout for, so that its stops stand
+// `wanted` device pixels apart. A layout without a document scales the
+// distance by its font's resolution, so what it does is measured rather
+// than assumed.
+qreal tabStopDistanceFor(qreal wanted, const QFont& font, QPaintDevice* device) {
+    constexpr qreal kAsked = 100;
+    QTextLayout layout(QStringLiteral("\t"), font, device);
+    QTextOption option;
+    option.setTabStopDistance(kAsked);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e9);
+    layout.endLayout();
+    const qreal got = line.naturalTextWidth();
+    return got > 0 ? wanted * kAsked / got : wanted;
+}
+
 }  // namespace
 
 QString printOn(QPrinter& printer, const PrintJob& job) {
@@ -36,6 +54,7 @@ QString printOn(QPrinter& printer, const PrintJob& job) {
     const QRectF page = printer.pageRect(QPrinter::DevicePixel).translated(-printer.pageRect(QPrinter::DevicePixel).topLeft());
     const double offset = job.originOffsetTwips * printer.resolution() / 1440.0;
     const double width = page.width() - offset;
+    const double tabStop = job.tabStopTwips * printer.resolution() / 1440.0;
     double y = 0;
     for (const PrintLine& line : job.lines) {
         const QFont font = printFont(line.font);
@@ -43,7 +62,7 @@ QString printOn(QPrinter& printer, const PrintJob& job) {
         const QFontMetricsF metrics(font, &printer);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setTabStopDistance(8 * metrics.horizontalAdvance(QLatin1Char('0')));
+        option.setTabStopDistance(tabStopDistanceFor(tabStop, font, &printer));
         QTextLayout layout(QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size())), font,
                            &printer);
         layout.setTextOption(option);

@@ -111,6 +111,153 @@ TEST_F(AnalysisControllerTest, PendingEditsAreCommittedByMovingTheFocus) {
               (Calls{"busy(on)", "view.focusResults", "processEvents", "view.focusName"}));
 }
 
+// The grid's moves of the current cell, in the platform's list of calls.
+class RecordingCellMoves : public DataGridListener {
+public:
+    RecordingCellMoves(ScriptedPlatform& platform, const DataGrid& grid) : m_platform(platform), m_grid(grid) {}
+    void cellsChanged(int, int, int, int) override {}
+    void rowsAboutToBeInserted(int, int) override {}
+    void rowsInserted() override {}
+    void rowsAboutToBeRemoved(int, int) override {}
+    void rowsRemoved() override {}
+    void positionChanged() override {
+        m_platform.record("cell(" + std::to_string(m_grid.currentRow()) + "," + std::to_string(m_grid.currentColumn()) +
+                          ")");
+    }
+
+private:
+    ScriptedPlatform& m_platform;
+    const DataGrid& m_grid;
+};
+
+struct AnalysisSteps {
+    const char* what;
+    std::vector<std::vector<std::string>> rows;
+    std::string name;
+    std::vector<std::string> answers;  // to the question of more passes
+    Calls steps;                       // after the pending edits are committed
+};
+
+// From the pointer to the formatted pane, the window's steps around each
+// kind of outcome, in their order.
+TEST_F(AnalysisControllerTest, TheWindowStepsOfEachOutcomeStandInTheirOrder) {
+    const Calls commit = {"busy(on)", "view.focusResults", "processEvents", "view.focusName"};
+    const AnalysisSteps cases[] = {
+        {"a report",
+         {{"100", "12", "24"}},
+         "A",
+         {},
+         {"view.showResults(Analyzing...)", "view.showResults(report)", "busy(off)", "view.formatResults"}},
+        {"a report without a name",
+         {{"100", "12", "24"}},
+         "",
+         {},
+         {"view.showResults(Analyzing...)", "view.showResults(report)", "busy(off)",
+          "messageBox(There is no Analysis Name.|ANALYSIS NAME|64)", "view.focusName", "view.formatResults"}},
+        {"a refused row",
+         {{"100", "3", "24"}, {"100", "5", "4"}},
+         "A",
+         {},
+         {"busy(off)", "messageBox(Responses is greater than Number Tested:\r\n\r\n5 > 4|INVALID RESPONSES/NUMBER TESTED|48)",
+          "cell(2,2)", "view.focusName", "processEvents", "view.focusGrid"}},
+        {"an empty grid", {}, "A", {}, {"busy(off)", "messageBox(No data to analyze.|NO DATA TO ANALYZE|48)"}},
+        {"a cell that is no number",
+         {{"100", "3", "24"}, {}, {"100", "3", "24"}},
+         "A",
+         {},
+         {"busy(off)", "view.showResults(Analysis Results)", "messageBox(Invalid entry: |INVALID ENTRY|48)",
+          "cell(2,1)", "view.focusGrid", "view.formatResults"}},
+        {"no responses",
+         {{"100", "0", "24"}},
+         "A",
+         {},
+         {"busy(off)", "messageBox(Data with no Responses cannot be analyzed.|NO RESPONSES|48)"}},
+        {"passes abandoned",
+         {{"1", "23", "24"}, {"1", "22", "24"}},
+         "A",
+         {"0"},
+         {"view.showResults(Analyzing...)", "busy(off)", "inputBox(ADDITIONAL ITERATIONS|20)",
+          "view.showResults(Analysis Results)"}},
+        {"passes granted, then a report",
+         {{"1", "23", "24"}, {"1", "22", "24"}},
+         "A",
+         {"200"},
+         {"view.showResults(Analyzing...)", "busy(off)", "inputBox(ADDITIONAL ITERATIONS|20)",
+          "view.showResults(report)", "busy(off)", "view.formatResults"}},
+        {"an answer beyond 32 bits",
+         {{"1", "23", "24"}, {"1", "22", "24"}},
+         "A",
+         {"1e10"},
+         {"view.showResults(Analyzing...)", "busy(off)", "inputBox(ADDITIONAL ITERATIONS|20)", "busy(off)",
+          "view.showResults(Analysis Results)",
+          "messageBox(An error occurred in the analysis.|Titrex ERROR #6|48)", "view.formatResults"}},
+        {"a failure after the checks",
+         {{"1e308", "12", "24"}},
+         "A",
+         {},
+         {"view.showResults(Analyzing...)", "busy(off)", "view.showResults(Analysis Results)",
+          "messageBox(An error occurred in the analysis.|Titrex ERROR #6|48)", "view.formatResults"}},
+        {"a failure while reading",
+         {{"1e400", "12", "24"}},
+         "A",
+         {},
+         {"busy(off)", "view.showResults(Analysis Results)",
+          "messageBox(An error occurred in the analysis.|Titrex ERROR #6|48)", "view.formatResults"}},
+    };
+    for (const AnalysisSteps& c : cases) {
+        ScriptedPlatform steps;
+        RecordingAnalysisView stepsView(steps);
+        AnalysisController analysis(steps, stepsView, settings);
+        RecordingCellMoves moves(steps, analysis.grid());
+        for (std::size_t r = 0; r < c.rows.size(); ++r)
+            for (std::size_t k = 0; k < c.rows[r].size(); ++k)
+                analysis.cellChangedByUser(static_cast<int>(r) + 1, static_cast<int>(k) + 1, c.rows[r][k]);
+        analysis.nameChangedByUser(c.name);
+        analysis.grid().setListener(&moves);
+        steps.inputAnswers.assign(c.answers.begin(), c.answers.end());
+        steps.calls.clear();
+        analysis.subAnalyze();
+        Calls expected = commit;
+        expected.insert(expected.end(), c.steps.begin(), c.steps.end());
+        EXPECT_EQ(steps.calls, expected) << c.what;
+        analysis.grid().setListener(nullptr);
+    }
+}
+
+TEST_F(AnalysisControllerTest, AReportMarksALoadedAnalysisChanged) {
+    writeFile("run.txt", "100\t3\t24\r\n200\t7\t24\r\n");
+    controller.loadAnalysisFile(path("run.txt"));
+    ASSERT_FALSE(document().analysisChanged);
+    controller.subAnalyze();
+    EXPECT_TRUE(document().analysisChanged);
+    EXPECT_TRUE(document().resultsText.starts_with("Analysis Name: \r\nIterations:"));
+}
+
+TEST_F(AnalysisControllerTest, TheIterationQuestionNamesThePassesMade) {
+    typeRows({{"0.00484619", "0", "40"}, {"13091.6", "40", "48"}});
+    platform.inputAnswers = {"2", "0"};
+    controller.subAnalyze();
+    EXPECT_EQ(platform.prompts,
+              (std::vector<std::string>{
+                  "After 20 iterations the data have not yet converged.\r\n\r\nEnter the number of additional iterations:",
+                  "After 22 iterations the data have not yet converged.\r\n\r\nEnter the number of additional iterations:"}));
+    EXPECT_EQ(document().resultsText, "Analysis Results");
+    EXPECT_FALSE(controller.lastResult());
+}
+
+TEST_F(AnalysisControllerTest, AnalysisKeepingRowsGivesTheCheckedRows) {
+    typeFourRows();
+    controller.nameChangedByUser("Spleen");
+    const DilutionSet rows = controller.analyzeKeepingRows();
+    EXPECT_EQ(document().resultsText, kFourRowsReport);
+    ASSERT_EQ(rows.rows.size(), 4u);
+    EXPECT_EQ(rows.name, "Spleen");
+    EXPECT_EQ(rows.rows[3].dose, 125);
+    EXPECT_EQ(rows.rows[3].responses, 4);
+    controller.cellChangedByUser(2, 1, "-500");
+    EXPECT_TRUE(controller.analyzeKeepingRows().rows.empty());
+}
+
 TEST_F(AnalysisControllerTest, ARefusedCellBecomesTheCurrentCellAlone) {
     typeRows({{"100", "5", "4"}});
     controller.grid().setSelection(GridBlock{1, 3, 1, 2, false, false});
@@ -169,7 +316,7 @@ TEST_F(AnalysisControllerTest, SavingAReportWritesItWithOneMoreLineEnd) {
     platform.saveAnswers = {path("spleen.txa")};
     controller.subFileSave();
     EXPECT_EQ(bytesOf(path("spleen.txa")), kFourRowsReport + "\r\n");
-    EXPECT_EQ(platform.calls, (Calls{"saveFileDialog(Titrex Analysis File|)", "busy(on)",
+    EXPECT_EQ(platform.calls, (Calls{"saveFileDialog(Titrex Analysis File|Spleen.txa)", "busy(on)",
                                      "caption(Titrex - [" + lowerCaseText(path("spleen.txa")) + "])", "pause(500)", "busy(off)"}));
     EXPECT_EQ(settings.dataDirectory, m_temp.path());
     EXPECT_EQ(document().filePath, path("spleen.txa"));
@@ -210,6 +357,21 @@ TEST_F(AnalysisControllerTest, TheProposedNameIsTheFilesBaseNameOrTheLastChosenN
     platform.saveAnswers = {std::nullopt};
     controller.subFileSave();
     EXPECT_EQ(platform.dialogs.back().proposedName, "");  // the cancelled save emptied it
+}
+
+TEST_F(AnalysisControllerTest, ANewAnalysisIsProposedItsOwnNameAsTheFileName) {
+    typeRows({{"100", "3", "24"}});
+    controller.nameChangedByUser("Spleen: day 7");
+    platform.saveAnswers = {std::nullopt};
+    controller.subFileSave();
+    EXPECT_EQ(platform.dialogs.back().proposedName, "Spleen_ day 7.txa");
+    // Once saved, the file's own base name.
+    platform.saveAnswers = {path("spleen.d7.txa")};
+    controller.subFileSave();
+    controller.nameChangedByUser("Thymus");
+    platform.saveAnswers = {std::nullopt};
+    controller.subFileSave();
+    EXPECT_EQ(platform.dialogs.back().proposedName, "spleen.txa");
 }
 
 TEST_F(AnalysisControllerTest, OpenThenNewThenSaveProposesTheOpenedName) {
@@ -488,6 +650,22 @@ TEST_F(AnalysisControllerTest, PrintingBareDataShowsTheFileTheNameAndTheTable) {
     EXPECT_EQ(texts, (std::vector<std::string>{"Titrex Analysis File: [" + lowerCaseText(path("run.txt")) + "]", "", "Run A", "",
                                                "Row\t\tDose\t\tResponses\tTested\t\tComments",
                                                "1\t\t100\t\t3\t\t24\t\t"}));
+}
+
+TEST_F(AnalysisControllerTest, APrintToAFileIsProposedTheAnalysisBaseNameInTheDataFolder) {
+    settings.dataDirectory = "/lab/data";
+    typeRows({{"100", "3", "24"}});
+    controller.subFilePrint();  // no file, no name
+    controller.nameChangedByUser("Spleen: day 7");
+    controller.subFilePrint();
+    writeFile("run.2.txt", "100\t3\t24\r\n");
+    platform.messageAnswers = {kAnswerNo, kAnswerNo};  // the save question, then replace the data
+    platform.openAnswers = {path("run.2.txt")};
+    controller.subFileOpen();
+    controller.subFilePrint();
+    EXPECT_EQ(platform.printFileProposals,
+              (std::vector<std::string>{"/lab/data/analysis.pdf", "/lab/data/Spleen_ day 7.pdf",
+                                        settings.dataDirectory + "/run.pdf"}));
 }
 
 TEST_F(AnalysisControllerTest, PrintWithNothingCancelledAndFailed) {

@@ -304,6 +304,27 @@ TEST(ProposedSaveName, BaseNameCutBeforeItsFirstDot) {
     EXPECT_EQ(proposedSaveName(""), "");
 }
 
+TEST(ProposedNameOfAnalysis, TheNameMadeFitForAFileName) {
+    struct Case {
+        std::string name, proposed;
+    };
+    const Case cases[] = {
+        {"Spleen day 7", "Spleen day 7.txa"},
+        {"Run 1.5", "Run 1.5.txa"},
+        {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j.txa"},
+        {"tab\there\x7f", "tab_here_.txa"},
+        {"  .hidden. ", "hidden.txa"},  // no hidden file, no name ending in a dot
+        {"Milz \xc3\xa4", "Milz \xc3\xa4.txa"},
+        {"", ""},
+        {" . ", ""},
+        {std::string(250, 'x'), std::string(200, 'x') + ".txa"},
+        // Cut at 200 bytes, never inside a character: 66 two-byte ones, 1 byte.
+        {"a" + [] { std::string s; for (int i = 0; i < 120; ++i) s += "\xc3\xa4"; return s; }(),
+         "a" + [] { std::string s; for (int i = 0; i < 99; ++i) s += "\xc3\xa4"; return s; }() + ".txa"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(proposedNameOfAnalysis(c.name), c.proposed) << c.name;
+}
+
 class SaveAndLoad : public testing::TempFolderTest {};
 
 TEST_F(SaveAndLoad, DataFileRoundTrip) {

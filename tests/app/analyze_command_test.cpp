@@ -10,7 +10,7 @@
 #include <streambuf>
 #include <utility>
 
-#include "app/command_line_platform.h"
+#include "app/more_iterations.h"
 #include "app/commands.h"
 #include "engine/text_helpers.h"
 #include "engine/utf8.h"
@@ -427,7 +427,7 @@ TEST(AnalyzeCommand, GrantedPassesEndOnRowsThatOnceNeverConverged) {
                                    "Dose\tResponses\tTested\n8982\t20\t24\n500\t14\t24\n250\t8\t24\n125\t4\t24\n");
     EXPECT_EQ(run.status, kExitOk) << run.err;
     EXPECT_NE(run.out.find("\"converged\": true"), std::string::npos) << run.out;
-    EXPECT_LE(jsonValue(run.out, "passes"), CommandLinePlatform::kMaximumPasses);
+    EXPECT_LE(jsonValue(run.out, "passes"), MoreIterations::kMaximumPasses);
 }
 
 }  // namespace

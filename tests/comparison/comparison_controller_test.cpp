@@ -541,6 +541,14 @@ TEST_F(ComparisonControllerTest, ACancelledPrintDialogPrintsNothing) {
     EXPECT_EQ(platform.calls, (Calls{"printDialog"}));
 }
 
+TEST_F(ComparisonControllerTest, APrintToAFileIsProposedInTheDataFolder) {
+    activateWithThreeInOrder();
+    platform.printDialogAnswers = {false};
+    controller.subFilePrint();
+    ASSERT_EQ(platform.printFileProposals.size(), 1u);
+    EXPECT_EQ(platform.printFileProposals[0], settings.dataDirectory + "/comparison.pdf");
+}
+
 TEST_F(ComparisonControllerTest, AFailedPrintSaysSoWithTheNormalPointer) {
     activateWithThreeInOrder();
     platform.printFailure = "The printer \"lab\" could not start the print job.";

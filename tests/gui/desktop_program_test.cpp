@@ -7,7 +7,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeDatabase>
+#include <QFileDialog>
+#include <QAbstractFileIconProvider>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -18,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "analysis/analysis_controller.h"
@@ -69,6 +74,44 @@ private:
         typeAnalysisName(window(), "Spleen");
     }
     std::string report() const { return testing::fourRowsReport("Spleen"); }
+
+    // Prints with Ctrl+P into a PDF of the test's folder, the print dialog
+    // answered as by OK.
+    QString printToPdf(const QString& name) {
+        const QString pdf = m_folder.filePath(name);
+        QPrinter& printer = m_program->platform().printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        m_program->platform().setPrintDialogAnswer([] { return true; });
+        QTest::keyClick(window().nameBox(), Qt::Key_P, Qt::ControlModifier);
+        return pdf;
+    }
+    struct PrintedWord {
+        int page;
+        double y, x;  // points from the page's top left
+        QString text;
+    };
+    // The printout's words in reading order, as pdftotext places them.
+    static std::vector<PrintedWord> printedWords(const QString& pdf) {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        if (!pdftotext.waitForFinished(20000)) return {};
+        const QString boxes = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        const QRegularExpression word(
+            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+        std::vector<PrintedWord> words;
+        int page = 0;
+        for (const QString& pageText : boxes.split(QStringLiteral("<page "))) {
+            for (const QRegularExpressionMatch& m : word.globalMatch(pageText))
+                words.push_back({page, std::round(m.captured(2).toDouble()), m.captured(1).toDouble(),
+                                 m.captured(3).replace(QStringLiteral("&amp;"), QStringLiteral("&"))});
+            ++page;
+        }
+        std::sort(words.begin(), words.end(), [](const PrintedWord& a, const PrintedWord& b) {
+            return std::tie(a.page, a.y, a.x) < std::tie(b.page, b.y, b.x);
+        });
+        return words;
+    }
 
 private slots:
     void initTestCase() {
@@ -206,39 +249,12 @@ private slots:
     void printingAReportIntoAPdf() {
         typeFourRowsAndName();
         QTest::keyClick(window().nameBox(), Qt::Key_A, Qt::ControlModifier);
-        const QString pdf = m_folder.filePath("report.pdf");
-        QPrinter& printer = m_program->platform().printer();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        m_program->platform().setPrintDialogAnswer([] { return true; });
-        QTest::keyClick(window().nameBox(), Qt::Key_P, Qt::ControlModifier);
-        QProcess pdftotext;
-        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-        QVERIFY2(pdftotext.waitForFinished(20000), "pdftotext (poppler-utils) reads the printout back");
-        const QString boxes = QString::fromUtf8(pdftotext.readAllStandardOutput());
-        // The words in reading order, and where the first one stands.
-        const QRegularExpression word(
-            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
-        struct Word {
-            int page;
-            double y, x;
-            QString text;
-        };
-        std::vector<Word> words;
-        int page = 0;
-        for (const QString& pageText : boxes.split(QStringLiteral("<page "))) {
-            for (const QRegularExpressionMatch& m : word.globalMatch(pageText))
-                words.push_back({page, std::round(m.captured(2).toDouble()), m.captured(1).toDouble(),
-                                 m.captured(3).replace(QStringLiteral("&amp;"), QStringLiteral("&"))});
-            ++page;
-        }
-        std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
-            return std::tie(a.page, a.y, a.x) < std::tie(b.page, b.y, b.x);
-        });
+        const QString pdf = printToPdf("report.pdf");
+        const std::vector<PrintedWord> words = printedWords(pdf);
         QVERIFY(!words.empty());
         const double firstLeft = words.front().x;
         QStringList texts;
-        for (const Word& w : words) texts << w.text;
+        for (const PrintedWord& w : words) texts << w.text;
         const QString text = texts.join(QLatin1Char(' '));
         const QStringList expectedInOrder = {
             QStringLiteral("Titrex"),
@@ -255,8 +271,124 @@ private slots:
             at = found + expected.size();
         }
         // The title stands 700 twips (35 points) inside the printable area.
-        const double printableLeft = printer.pageLayout().paintRectPoints().left();
+        const double printableLeft = m_program->platform().printer().pageLayout().paintRectPoints().left();
         QVERIFY2(std::abs(firstLeft - (printableLeft + 35)) < 1.5, qPrintable(QString::number(firstLeft)));
+    }
+
+    void theDataTablePrintsARowALineAtItsTabStops_data() {
+        QTest::addColumn<bool>("analysed");
+        QTest::newRow("the report") << true;
+        QTest::newRow("the data alone") << false;
+    }
+    void theDataTablePrintsARowALineAtItsTabStops() {
+        QFETCH(bool, analysed);
+        typeFourRowsAndName();
+        if (analysed) QTest::keyClick(window().nameBox(), Qt::Key_A, Qt::ControlModifier);
+        const QString pdf = printToPdf("table.pdf");
+
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY2(pdftotext.waitForFinished(20000), "pdftotext (poppler-utils) reads the printout back");
+        const QStringList lines = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\n'));
+        const QStringList tableLines = {"Row Dose Responses Tested Comments", "1 1000 20 24", "2 500 14 24",
+                                        "3 250 8 24", "4 125 4 24"};
+        qsizetype at = 0;
+        for (const QString& expected : tableLines) {
+            QString pattern = QRegularExpression::escape(expected);
+            pattern.replace(QLatin1String("\\ "), QLatin1String("\\s+"));
+            const QRegularExpression line(QStringLiteral("^\\s*") + pattern + QStringLiteral("\\s*$"));
+            at = lines.indexOf(line, at);
+            QVERIFY2(at >= 0, qPrintable("not a line of its own: " + expected + "\n" + lines.join('\n')));
+        }
+
+        // The written table leaves two TABs after a short cell and one after
+        // a long one: with stops every 960 twips (48 points) from the
+        // margin, every row's cells start 0, 2, 4 and 6 stops in, the
+        // captions' last at 8.
+        const std::vector<PrintedWord> words = printedWords(pdf);
+        const double margin = m_program->platform().printer().pageLayout().paintRectPoints().left() + 35;
+        std::map<double, std::vector<double>> stopsOfLine;
+        bool inTable = false;
+        for (const PrintedWord& w : words) {
+            inTable = inTable || w.text == QLatin1String("Row");
+            if (inTable) stopsOfLine[w.y].push_back((w.x - margin) / 48);
+        }
+        QCOMPARE(stopsOfLine.size(), std::size_t{5});
+        for (const auto& [y, stops] : stopsOfLine) {
+            const std::vector<double> expected =
+                stops.size() == 5 ? std::vector<double>{0, 2, 4, 6, 8} : std::vector<double>{0, 2, 4, 6};
+            QCOMPARE(stops.size(), expected.size());
+            for (std::size_t i = 0; i < stops.size(); ++i)
+                QVERIFY2(std::abs(stops[i] - expected[i]) < 0.03, qPrintable(QString::number(stops[i])));
+        }
+    }
+
+    void aPrintToAFileProposesTheAnalysisNameInTheDataFolder() {
+        typeFourRowsAndName();
+        m_program->shell().settings().dataDirectory = m_folder.path().toStdString();
+        QString proposed;
+        whenModalOpens<QPrintDialog>([&proposed](QPrintDialog* dialog) {
+            if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) proposed = field->text();
+            dialog->reject();
+        });
+        QTest::keyClick(window().nameBox(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(proposed, m_folder.filePath("Spleen.pdf"));
+    }
+
+    void theFileDialogsNeverReadTheFilesTheyList_data() {
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("open") << false;
+        QTest::newRow("save") << true;
+    }
+    void theFileDialogsNeverReadTheFilesTheyList() {
+        // A file that its content would call a PDF document: a dialog that
+        // reads what it lists to guess types would read it, and it would
+        // hang on a file that never ends, such as /proc/kmsg.
+        QFETCH(bool, saving);
+        const QString path = m_folder.filePath("no-extension");
+        std::ofstream(path.toStdString(), std::ios::binary) << "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+        const QString byContent = QMimeDatabase().mimeTypeForFile(path).name();
+        QCOMPARE(byContent, QStringLiteral("application/pdf"));  // the guess the dialogs must not make
+        typeRow(1, {"1000", "20", "24"});
+        QString typeShown, iconShown;
+        bool dialogSeen = false;
+        whenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+            dialogSeen = true;
+            if (const QAbstractFileIconProvider* icons = dialog->iconProvider()) {
+                typeShown = icons->type(QFileInfo(path));
+                iconShown = icons->icon(QFileInfo(path)).name();
+            }
+            dialog->reject();
+        });
+        if (saving) {
+            QTest::keyClick(window().nameBox(), Qt::Key_S, Qt::ControlModifier);
+        } else {
+            pressInNextMessageBox(QMessageBox::No);  // the save question first
+            QTest::keyClick(window().nameBox(), Qt::Key_O, Qt::ControlModifier);
+        }
+        QVERIFY(dialogSeen);
+        QVERIFY(!typeShown.isEmpty());
+        QVERIFY2(!typeShown.contains(QLatin1String("PDF"), Qt::CaseInsensitive), qPrintable(typeShown));
+        QVERIFY2(!iconShown.contains(QLatin1String("pdf"), Qt::CaseInsensitive), qPrintable(iconShown));
+    }
+
+    void everyButtonOfTheSaveQuestionHasAnAccessKey() {
+        typeRow(1, {"1000", "20", "24"});
+        QStringList buttons;
+        bool answered = false;
+        whenModalOpens<QMessageBox>([&](QMessageBox* box) {
+            for (QAbstractButton* button : box->buttons()) buttons << button->text();
+            QPointer<QMessageBox> open(box);
+            QTest::keyClick(box, Qt::Key_C);  // as the user presses C
+            QTest::qWait(400);                // the button's animated click
+            answered = open.isNull() || !open->isVisible();
+            if (!answered) open->button(QMessageBox::Cancel)->click();
+        });
+        QTest::keyClick(window().nameBox(), Qt::Key_N, Qt::ControlModifier);
+        QVERIFY2(answered, "C answers the box");
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"&Cancel", "&No", "&Yes"}));
+        QCOMPARE(document().grid.cellText(1, 1), std::string("1000"));  // New was cancelled
     }
 
     void theCloseQuestionKeepsAChangedAnalysisOnCancel() {

@@ -1,0 +1,274 @@
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <sstream>
+
+#include "analysis/analysis_document.h"
+#include "files/text_file.h"
+#include "app/absolute_path.h"
+#include "app/command_line_window.h"
+#include "app/command_options.h"
+#include "app/commands.h"
+#include "app/json.h"
+#include "app/standard_output.h"
+#include "app/terminal_text.h"
+#include "gui/headless_chart.h"
+#include "plot/chart.h"
+#include "plot/chart_format.h"
+
+namespace titrex {
+
+namespace {
+
+const char* const kUsage =
+    "Usage: titrex chart [options] FILE...\n"
+    "Analyses each data or analysis file as the analysis window would and draws\n"
+    "the Chart window's picture of them: one plot, one colour and legend entry a\n"
+    "file. FILE '-' reads standard input.\n"
+    "\n"
+    "Options:\n"
+    "  --format png|svg|pdf   the picture's format (default: the --output file's\n"
+    "                         extension, else png)\n"
+    "  --output FILE          write the picture to FILE ('-' standard output);\n"
+    "                         default: the first FILE's base name cut before its\n"
+    "                         first '.' and the format's extension, in the current\n"
+    "                         folder\n"
+    "  --size WxH             the picture's size in pixels of 1/96 inch (default\n"
+    "                         900x600)\n"
+    "  --values               print the plotted values as JSON instead\n"
+    "  --help                 show this text\n"
+    "\n"
+    "Exit status: 0 when every file was charted and the picture written, 1 when\n"
+    "any file could not be charted (the others are still drawn) or the output\n"
+    "could not be written, 2 for a usage error.\n";
+
+constexpr int kDefaultWidth = 900;
+constexpr int kDefaultHeight = 600;
+// Past this a picture is no longer a chart but a memory hazard: 10,000 pixels
+// square is already 400 MB of image.
+constexpr int kLargestSide = 10000;
+
+struct Options {
+    std::optional<ChartFormat> format;
+    std::optional<std::string> output;
+    int width = kDefaultWidth, height = kDefaultHeight;
+    bool values = false;
+    std::vector<std::string> files;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--format", true},
+    {"--output", true},
+    {"--size", true},
+    {"--values", false},
+};
+
+std::optional<int> side(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > kLargestSide)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::ostream& err, bool& help) {
+    const CommandLine line = parseCommandLine(args, kOptions);
+    help = line.help;
+    Options options;
+    if (help) return options;
+    auto usageError = [&](const std::string& text) {
+        err << "titrex chart: " << terminalText(text) << "\n";
+        return std::nullopt;
+    };
+    if (!line.error.empty()) return usageError(line.error);
+    for (const auto& [name, value] : line.options) {
+        if (name == "--values") {
+            options.values = true;
+        } else if (name == "--format") {
+            options.format = chartFormatNamed(value);
+            if (!options.format) return usageError("--format takes png, svg or pdf, not '" + value + "'");
+        } else if (name == "--output") {
+            if (value.empty()) return usageError("--output needs a file");
+            options.output = value;
+        } else if (name == "--size") {
+            const std::size_t x = value.find_first_of("xX");
+            const std::optional<int> width = x == std::string::npos ? std::nullopt : side(value.substr(0, x));
+            const std::optional<int> height = x == std::string::npos ? std::nullopt : side(value.substr(x + 1));
+            if (!width || !height)
+                return usageError("--size takes WIDTHxHEIGHT, each from 1 to " + std::to_string(kLargestSide) +
+                                  " pixels, not '" + value + "'");
+            options.width = *width;
+            options.height = *height;
+        }
+    }
+    options.files = line.operands;
+    if (options.files.empty()) return usageError("no FILE given");
+    if (std::count(options.files.begin(), options.files.end(), "-") > 1)
+        return usageError("standard input ('-') can be read only once");
+    if (!options.format) options.format = options.output ? chartFormatOfPath(*options.output) : std::nullopt;
+    if (!options.format) options.format = ChartFormat::kPng;
+    return options;
+}
+
+// One file as the chart sees it: its analysis, or why it has none.
+struct ChartedFile {
+    std::string file;
+    std::optional<ChartAnalysis> analysis;
+    std::string errorTitle, errorText;
+};
+
+// Opens and analyses the file as `titrex analyze` does; the rows and the
+// result go to the chart, rows where no well or every well responded too.
+ChartedFile analyzeForChart(const std::string& file, std::istream& in, std::ostream& err) {
+    ChartedFile charted{file, std::nullopt, {}, {}};
+    const std::string shown = terminalText(file);
+    CommandLineWindow window(0);
+    AnalysisController& controller = window.controller;
+    if (file == "-") {
+        std::string bytes;
+        if (FileResult read = readStreamBytes(in, bytes); !read.ok()) {
+            err << "titrex: " << shown << ": could not load the data: " << terminalText(read.reason) << " (error "
+                << read.errorNumber << ")\n";
+            charted.errorTitle = "Titrex ERROR #" + std::to_string(read.errorNumber);
+            charted.errorText = "An error occurred loading the data.";
+            return charted;
+        }
+        controller.loadAnalysisText("", decodeFileText(bytes));
+    } else {
+        controller.loadAnalysisFile(absolutePath(file));
+    }
+    const LoadOutcome& load = controller.lastLoad();
+    if (!load.ok()) {
+        err << "titrex: " << shown << ": could not load the data: " << terminalText(load.reason) << " (error "
+            << load.errorNumber << ")\n";
+        charted.errorTitle = "Titrex ERROR #" + std::to_string(load.errorNumber);
+        charted.errorText = "An error occurred loading the data.";
+        return charted;
+    }
+    window.platform.clearMessages();
+    ChartAnalysis analysis;
+    controller.analyzeHandingOverRows(analysis.rows);
+    analysis.name = controller.document().analysisName;
+    analysis.source = file == "-" ? "" : file;
+    analysis.result = controller.lastResult();
+    analysis.rows = pooledByDose(analysis.rows);
+    if (chartedFit(analysis) != ChartedFit::kNone) {
+        charted.analysis = std::move(analysis);
+        return charted;
+    }
+    for (const CommandLinePlatform::Message& m : window.platform.messages()) {
+        err << "titrex: " << shown << ": " << terminalText(m.title) << ": " << terminalText(m.text);
+        if (m.cell) err << " (row " << m.cell->first << ", column " << m.cell->second << ")";
+        err << "\n";
+        charted.errorTitle = m.title;
+        charted.errorText = m.text;
+    }
+    if (charted.errorTitle.empty()) {
+        charted.errorTitle = "NO CONVERGENCE";
+        charted.errorText = "no convergence after " + std::to_string(window.platform.lastPassesAsked()) +
+                            " iterations; the analysis was abandoned";
+        err << "titrex: " << shown << ": " << charted.errorText << "\n";
+    }
+    return charted;
+}
+
+std::string optionalNumber(const std::optional<double>& value) { return value ? jsonNumber(*value) : "null"; }
+
+std::string range(double low, double high) {
+    std::string text = "[";
+    text += jsonNumber(low);
+    text += ", ";
+    text += jsonNumber(high);
+    text += "]";
+    return text;
+}
+
+std::string seriesJson(const std::string& file, const ChartSeries& series, const Chart& chart) {
+    std::ostringstream o;
+    o << "  {\n    \"file\": " << jsonString(file) << ",\n    \"name\": " << jsonString(series.name)
+      << ",\n    \"points\": [";
+    for (std::size_t i = 0; i < series.points.size(); ++i) {
+        const ChartPoint& p = series.points[i];
+        o << (i == 0 ? "\n" : ",\n") << "      {\"dose\": " << jsonNumber(p.dose) << ", \"wells\": " << jsonNumber(p.wells)
+          << ", \"nonResponding\": " << jsonNumber(p.nonResponding)
+          << ", \"logFraction\": " << optionalNumber(p.logFraction) << ", \"marker\": "
+          << (p.marker == ChartMarker::kPoint ? "\"point\"" : "\"allResponded\"") << "}";
+    }
+    o << "\n    ],\n    \"slopes\": {\"fit\": " << optionalNumber(series.slopes.fit)
+      << ", \"lowerProportion95\": " << optionalNumber(series.slopes.lowerProportion95)
+      << ", \"upperProportion95\": " << optionalNumber(series.slopes.upperProportion95)
+      << ", \"oneSidedBound95\": " << optionalNumber(series.slopes.oneSidedBound95) << "}";
+    o << ",\n    \"xRange\": " << range(chart.x.min, chart.x.max) << ",\n    \"yRange\": " << range(chart.y.min, chart.y.max)
+      << "\n  }";
+    return o.str();
+}
+
+std::string failureJson(const ChartedFile& file) {
+    return "  {\n    \"file\": " + jsonString(file.file) + ",\n    \"error\": " + jsonString(file.errorTitle) +
+           ",\n    \"message\": " + jsonString(file.errorText) + "\n  }";
+}
+
+std::string valuesJson(const std::vector<ChartedFile>& files, const Chart& chart) {
+    std::vector<std::string> items;
+    std::size_t series = 0;
+    for (const ChartedFile& file : files)
+        items.push_back(file.analysis ? seriesJson(file.file, chart.series[series++], chart) : failureJson(file));
+    std::string json = "[\n";
+    for (std::size_t i = 0; i < items.size(); ++i) json += items[i] + (i + 1 < items.size() ? ",\n" : "\n");
+    return json + "]\n";
+}
+
+std::string defaultOutput(const std::string& file, ChartFormat format) {
+    const std::string base = file == "-" ? "stdin.txa" : proposedSaveName(file);
+    return base.substr(0, base.size() - 3) + std::string(chartExtension(format));
+}
+
+}  // namespace
+
+int runChartCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    bool help = false;
+    const std::optional<Options> options = parseOptions(args, err, help);
+    if (help) {
+        StandardOutput output(out);
+        output.write(kUsage);
+        return output.finish(err, "titrex chart") ? kExitOk : kExitSomeFailed;
+    }
+    if (!options) {
+        err << "Run 'titrex chart --help' for the options.\n";
+        return kExitUsage;
+    }
+    std::vector<ChartedFile> files;
+    std::vector<ChartAnalysis> analyses;
+    bool allCharted = true;
+    for (const std::string& file : options->files) {
+        files.push_back(analyzeForChart(file, in, err));
+        if (files.back().analysis)
+            analyses.push_back(*files.back().analysis);
+        else
+            allCharted = false;
+    }
+    const Chart chart = buildChart(analyses);
+    StandardOutput output(out);
+    if (options->values) {
+        output.write(valuesJson(files, chart));
+        if (!output.finish(err, "titrex chart")) return kExitSomeFailed;
+        return allCharted ? kExitOk : kExitSomeFailed;
+    }
+    if (chart.series.empty()) {
+        err << "titrex chart: nothing to chart; no picture written\n";
+        return kExitSomeFailed;
+    }
+    const std::string bytes = headlessChartFile(chart, *options->format, options->width, options->height);
+    const std::string target = options->output.value_or(defaultOutput(options->files.front(), *options->format));
+    if (target == "-") {
+        output.write(bytes);
+        if (!output.finish(err, "titrex chart")) return kExitSomeFailed;
+    } else if (const FileResult written = writeFileAtomically(target, bytes); !written.ok()) {
+        err << "titrex: " << terminalText(target) << ": could not save: " << terminalText(written.reason) << " (error "
+            << written.errorNumber << ")\n";
+        return kExitSomeFailed;
+    }
+    return allCharted ? kExitOk : kExitSomeFailed;
+}
+
+}  // namespace titrex
