@@ -14,7 +14,9 @@ copyright=$(sed -n 's/^set(TITREX_COPYRIGHT "\(.*\)")$/\1/p' CMakeLists.txt)
 deb=build-package/titrex_${version}_amd64.deb
 [ -f "$deb" ] || fault "no $deb (run tools/package.sh)"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fault "the package's version is not $version"
-dpkg-deb -f "$deb" Depends | grep -q 'fonts-liberation2' || fault "the package does not depend on fonts-liberation2"
+for fonts in fonts-liberation2 fonts-dejavu-core; do
+  dpkg-deb -f "$deb" Depends | grep -q "$fonts" || fault "the package does not depend on $fonts"
+done
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fault "the package's Depends lack the Qt libraries"
 
 root=$(mktemp -d)
@@ -27,6 +29,8 @@ usr=$root/usr
 report=$("$usr/bin/titrex" analyze "$usr/share/titrex/examples/spleen-day7.txa")
 grep -q 'Analysis Name: Spleen day 7' <<<"$report" || fault "the installed example gave no report"
 grep -q 'Frequency: *1 in 586' <<<"$report" || fault "the installed example's report lacks its frequency"
+(cd "$root" && "$usr/bin/titrex" chart --output chart.png "$usr/share/titrex/examples/spleen-day7.txa")
+file "$root/chart.png" | grep -q 'PNG image data, 900 x 600' || fault "the installed example gave no chart"
 [ -f "$usr/share/titrex/help/index.html" ] || fault "no user guide"
 if dpkg-deb -c "$deb" | grep -E '_test|_bench|_fuzz|render_icon'; then fault "a test, benchmark or build tool is packaged"; fi
 
