@@ -4,15 +4,17 @@
 #include <sstream>
 
 #include "analysis/analysis_document.h"
-#include "files/text_file.h"
 #include "app/absolute_path.h"
-#include "app/command_line_window.h"
 #include "app/command_options.h"
 #include "app/commands.h"
 #include "app/json.h"
+#include "app/more_iterations.h"
 #include "app/standard_output.h"
 #include "app/terminal_text.h"
+#include "engine/analyze.h"
+#include "files/text_file.h"
 #include "gui/headless_chart.h"
+#include "platform/app_settings.h"
 #include "plot/chart.h"
 #include "plot/chart_format.h"
 
@@ -122,54 +124,53 @@ struct ChartedFile {
 ChartedFile analyzeForChart(const std::string& file, std::istream& in, std::ostream& err) {
     ChartedFile charted{file, std::nullopt, {}, {}};
     const std::string shown = terminalText(file);
-    CommandLineWindow window(0);
-    AnalysisController& controller = window.controller;
+    const auto failed = [&](const std::string& title, const std::string& text) {
+        charted.errorTitle = title;
+        charted.errorText = text;
+        return charted;
+    };
+    AnalysisDocument document;
+    document.grid.setColumnCaptions(AppSettings().columnCaptions);
+    LoadOutcome load;
     if (file == "-") {
         std::string bytes;
-        if (FileResult read = readStreamBytes(in, bytes); !read.ok()) {
-            err << "titrex: " << shown << ": could not load the data: " << terminalText(read.reason) << " (error "
-                << read.errorNumber << ")\n";
-            charted.errorTitle = "Titrex ERROR #" + std::to_string(read.errorNumber);
-            charted.errorText = "An error occurred loading the data.";
-            return charted;
+        if (const FileResult read = readStreamBytes(in, bytes); !read.ok()) {
+            load.status = LoadStatus::Failed;
+            load.errorNumber = read.errorNumber;
+            load.reason = read.reason;
+        } else {
+            load = loadAnalysisText(document, "", decodeFileText(bytes), AppendChoice::No);
         }
-        controller.loadAnalysisText("", decodeFileText(bytes));
     } else {
-        controller.loadAnalysisFile(absolutePath(file));
+        load = loadAnalysisFile(document, absolutePath(file), AppendChoice::No);
     }
-    const LoadOutcome& load = controller.lastLoad();
     if (!load.ok()) {
         err << "titrex: " << shown << ": could not load the data: " << terminalText(load.reason) << " (error "
             << load.errorNumber << ")\n";
-        charted.errorTitle = "Titrex ERROR #" + std::to_string(load.errorNumber);
-        charted.errorText = "An error occurred loading the data.";
-        return charted;
+        return failed("Titrex ERROR #" + std::to_string(load.errorNumber), "An error occurred loading the data.");
     }
-    window.platform.clearMessages();
+    MoreIterations answers(0);
+    AnalysisOutcome outcome = analyze({document.analysisName, document.filePath, document.grid, true},
+                                      [&answers](int passesSoFar) { return answers(passesSoFar); });
     ChartAnalysis analysis;
-    controller.analyzeHandingOverRows(analysis.rows);
-    analysis.name = controller.document().analysisName;
+    analysis.name = document.analysisName;
     analysis.source = file == "-" ? "" : file;
-    analysis.result = controller.lastResult();
-    analysis.rows = pooledByDose(analysis.rows);
+    analysis.rows = pooledByDose(outcome.checkedRows);
+    if (outcome.report) analysis.result = outcome.report->result;
     if (chartedFit(analysis) != ChartedFit::kNone) {
         charted.analysis = std::move(analysis);
         return charted;
     }
-    for (const CommandLinePlatform::Message& m : window.platform.messages()) {
-        err << "titrex: " << shown << ": " << terminalText(m.title) << ": " << terminalText(m.text);
-        if (m.cell) err << " (row " << m.cell->first << ", column " << m.cell->second << ")";
+    if (const std::optional<AnalysisRefusal>& refusal = outcome.refusal) {
+        err << "titrex: " << shown << ": " << terminalText(refusal->title) << ": " << terminalText(refusal->text);
+        if (refusal->cell) err << " (row " << refusal->cell->row << ", column " << refusal->cell->column << ")";
         err << "\n";
-        charted.errorTitle = m.title;
-        charted.errorText = m.text;
+        return failed(refusal->title, refusal->text);
     }
-    if (charted.errorTitle.empty()) {
-        charted.errorTitle = "NO CONVERGENCE";
-        charted.errorText = "no convergence after " + std::to_string(window.platform.lastPassesAsked()) +
-                            " iterations; the analysis was abandoned";
-        err << "titrex: " << shown << ": " << charted.errorText << "\n";
-    }
-    return charted;
+    const std::string text = "no convergence after " + std::to_string(answers.lastPassesAsked()) +
+                             " iterations; the analysis was abandoned";
+    err << "titrex: " << shown << ": " << text << "\n";
+    return failed("NO CONVERGENCE", text);
 }
 
 std::string optionalNumber(const std::optional<double>& value) { return value ? jsonNumber(*value) : "null"; }
