@@ -326,16 +326,22 @@ void AnalysisController::openChosenFile(const std::string& path) {
     loadAnalysisFile(path);
 }
 
-void AnalysisController::loadAnalysisFile(const std::string& path) {
-    load([&](AppendChoice choice) { return titrex::loadAnalysisFile(m_document, path, choice); });
+void AnalysisController::loadAnalysisFile(const std::string& path, FileKinds kinds) {
+    const LoadSource source = readLoadSource(path, kinds);
+    load(path, source.read, source.text);
 }
 
-void AnalysisController::loadAnalysisText(const std::string& path, std::string_view text) {
-    load([&](AppendChoice choice) { return titrex::loadAnalysisText(m_document, path, text, choice); });
-}
+void AnalysisController::loadAnalysisText(const std::string& path, std::string_view text) { load(path, {}, text); }
 
-template <typename Load>
-void AnalysisController::load(Load read) {
+void AnalysisController::load(const std::string& path, const FileResult& read, std::string_view text) {
+    // What is no file to load is refused before the append question, and
+    // the window keeps what it had.
+    if (const std::optional<LoadRefusal> refusal = loadRefusal(path, read, text)) {
+        m_lastLoad = refusedLoad(*refusal);
+        m_platform.busy(false);
+        ask(refusal->text, std::string(kLoadRefusalTitle), kStyleExclamationOk);
+        return;
+    }
     AppendChoice choice = AppendChoice::No;
     if (m_document.grid.lastDataRow() > 0) {
         m_platform.busy(false);
@@ -348,7 +354,7 @@ void AnalysisController::load(Load read) {
         choice = answer == kAnswerYes ? AppendChoice::Yes : AppendChoice::No;
     }
     m_platform.busy(true);
-    m_lastLoad = read(choice);
+    m_lastLoad = loadAnalysisSource(m_document, path, read, text, choice);
     const LoadOutcome& outcome = m_lastLoad;
     // The caption is set before the file is read, so it stands also when
     // the read fails; so do the emptied grid and name of a replacing load.

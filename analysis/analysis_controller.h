@@ -59,8 +59,9 @@ public:
     bool nameCharacterTyped(char32_t character);
     void nameFocusLost();
 
-    // The loading half of Open: the append question, then the file.
-    void loadAnalysisFile(const std::string& path);
+    // The loading half of Open: the file is read, and refused when it is
+    // no file to load; then the append question, then the load.
+    void loadAnalysisFile(const std::string& path, FileKinds kinds = FileKinds::RegularOnly);
     // The same with the file's text already read (CR LF lines), for
     // standard input; `path` is the file the window is then tied to.
     void loadAnalysisText(const std::string& path, std::string_view text);
@@ -111,8 +112,7 @@ private:
     void takeDialogFolder();
     // Open's steps after its dialog has chosen `path`.
     void openChosenFile(const std::string& path);
-    template <typename Load>
-    void load(Load read);
+    void load(const std::string& path, const FileResult& read, std::string_view text);
     // The analysis with the window's steps around it.
     DilutionSet analyzeGrid(bool keepCheckedRows);
     // Moving the focus away makes the grid and the name box hand over an

@@ -5,6 +5,7 @@
 
 #include "analysis/analysis_file.h"
 #include "engine/error_numbers.h"
+#include "engine/number_format.h"
 #include "engine/table_text.h"
 #include "engine/utf8.h"
 
@@ -93,6 +94,12 @@ LoadOutcome failed(const FileResult& status) {
     return outcome;
 }
 
+std::string refusalText(const std::string& path, const std::string& reason) {
+    std::string sentence = reason;
+    sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+    return "The file was not opened:\r\n\r\n" + path + "\r\n\r\n" + sentence + ".";
+}
+
 template <typename ReadContent>
 LoadOutcome load(AnalysisDocument& document, const std::string& path, AppendChoice choice, ReadContent read) {
     const LoadStart start = beginLoad(document, path, choice);
@@ -119,13 +126,68 @@ LoadOutcome load(AnalysisDocument& document, const std::string& path, AppendChoi
 
 }  // namespace
 
-LoadOutcome loadAnalysisFile(AnalysisDocument& document, const std::string& path, AppendChoice choice) {
-    return load(document, path, choice, [&](bool appending) { return ReadAnalysisFile(path, appending); });
+LoadSource readLoadSource(const std::string& path, FileKinds kinds) {
+    LoadSource source;
+    try {
+        source.read = readTextFile(path, source.text, kinds);
+    } catch (const std::bad_alloc&) {
+        source.read = {kErrOutOfMemory, "out of memory"};
+    } catch (const std::length_error&) {
+        source.read = {kErrOutOfMemory, "out of memory"};
+    }
+    return source;
+}
+
+std::optional<LoadRefusal> loadRefusal(const std::string& path, const FileResult& read, std::string_view text) {
+    std::string reason;
+    if (read.notARegularFile) {
+        reason = "it is " + read.reason;
+    } else if (!read.ok()) {
+        return std::nullopt;  // the load itself fails
+    } else {
+        const TextCheck check = checkAnalysisText(text);
+        switch (check.refusal) {
+        case TextRefusal::None: return std::nullopt;
+        case TextRefusal::NotADataFile: reason = "it is not a Titrex analysis file or a data file"; break;
+        case TextRefusal::LineTooLong:
+            reason = "line " + std::to_string(check.line) + " holds more than " +
+                     formatGrouped(static_cast<double>(kMaximumCellLength)) + " characters in one cell or in the name";
+            break;
+        }
+    }
+    return LoadRefusal{refusalText(path, reason), reason, read.errorNumber};
+}
+
+LoadOutcome refusedLoad(const LoadRefusal& refusal) {
+    LoadOutcome outcome;
+    outcome.status = LoadStatus::Refused;
+    outcome.errorNumber = refusal.errorNumber;
+    outcome.reason = refusal.reason;
+    return outcome;
+}
+
+LoadOutcome loadAnalysisSource(AnalysisDocument& document, const std::string& path, const FileResult& read,
+                               std::string_view text, AppendChoice choice) {
+    return load(document, path, choice, [&](bool appending) {
+        if (read.ok()) return ParseAnalysisText(text, appending);
+        AnalysisFileRead failedRead;
+        failedRead.status = read;
+        return failedRead;
+    });
+}
+
+LoadOutcome loadAnalysisFile(AnalysisDocument& document, const std::string& path, AppendChoice choice,
+                             FileKinds kinds) {
+    const LoadSource source = readLoadSource(path, kinds);
+    if (const std::optional<LoadRefusal> refusal = loadRefusal(path, source.read, source.text))
+        return refusedLoad(*refusal);
+    return loadAnalysisSource(document, path, source.read, source.text, choice);
 }
 
 LoadOutcome loadAnalysisText(AnalysisDocument& document, const std::string& path, std::string_view text,
                              AppendChoice choice) {
-    return load(document, path, choice, [&](bool appending) { return ParseAnalysisText(text, appending); });
+    if (const std::optional<LoadRefusal> refusal = loadRefusal(path, {}, text)) return refusedLoad(*refusal);
+    return loadAnalysisSource(document, path, {}, text, choice);
 }
 
 void newAnalysis(AnalysisDocument& document) {

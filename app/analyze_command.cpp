@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "analysis/analysis_document.h"
+#include "analysis/analysis_file.h"
 #include "app/absolute_path.h"
 #include "app/command_options.h"
 #include "app/commands.h"
@@ -21,7 +22,9 @@
 #include "app/terminal_text.h"
 #include "engine/analyze.h"
 #include "engine/error_numbers.h"
+#include "engine/number_format.h"
 #include "engine/number_reading.h"
+#include "engine/utf8.h"
 #include "files/text_file.h"
 #include "platform/app_settings.h"
 
@@ -93,6 +96,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
             // The name box holds one line; a line break would make the
             // report's name line read back as another name.
             if (value.find_first_of("\r\n") != std::string::npos) return usageError("--name cannot hold a line break");
+            if (characterCountUpTo(value, kMaximumCellLength + 1) > kMaximumCellLength)
+                return usageError("--name cannot be longer than " +
+                                  formatGrouped(static_cast<double>(kMaximumCellLength)) + " characters");
             options.name = value;
         } else if (name == "--save") {
             if (value.empty()) return usageError("--save needs a folder");
@@ -238,7 +244,13 @@ bool loadFile(const std::string& file, AnalysisDocument& document, const Options
         load = loadAnalysisText(document, "", text, AppendChoice::No);
     } else {
         // The window's file dialog gives full paths, and the report names the file.
-        load = loadAnalysisFile(document, absolutePath(file), AppendChoice::No);
+        // A file named here may be a pipe, as `cat` would read it.
+        load = loadAnalysisFile(document, absolutePath(file), AppendChoice::No, FileKinds::AnyReadable);
+    }
+    if (load.status == LoadStatus::Refused) {
+        err << "titrex: " << terminalText(file) << ": not loaded: " << terminalText(load.reason) << "\n";
+        if (options.json) run.jsonItems.push_back(failureJson(file, std::string(kLoadRefusalTitle), load.reason));
+        return false;
     }
     if (!load.ok()) {
         loadFailed(file, {load.errorNumber, load.reason}, options, run, err);

@@ -125,7 +125,8 @@ bool addInput(const std::string& given, std::istream& in, ComparisonTable& table
     }
     const std::string input = absolutePath(given);
     std::error_code ec;
-    if (!std::filesystem::is_directory(input, ec)) return add(input, readComparisonEntryFile(input));
+    // A file named here may be a pipe; those a folder lists must be regular files.
+    if (!std::filesystem::is_directory(input, ec)) return add(input, readComparisonEntryFile(input, FileKinds::AnyReadable));
     const DirectoryListing listing = listAnalysisFiles(input);
     bool allRead = true;
     for (const std::string& path : listing.paths) allRead = add(path, readComparisonEntryFile(path)) && allRead;

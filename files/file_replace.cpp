@@ -99,14 +99,6 @@ FileResult resolveTarget(const std::string& path, SaveTarget& target) {
     }
 }
 
-const char* kindOfFile(mode_t mode) {
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
-}
-
 // Why a save may not go to this target; ok when it may.
 FileResult refusal(const SaveTarget& target) {
     if (!target.exists) return {};

@@ -1,11 +1,13 @@
 #include "analysis/analysis_controller.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/text_helpers.h"
+#include "support/fifo.h"
 #include "support/file_bytes.h"
 #include "support/four_row_example.h"
 #include "analysis_doubles/recording_analysis_view.h"
@@ -533,6 +535,52 @@ TEST_F(AnalysisControllerTest, AFailedLoadSaysSoAndKeepsWhatItHadDone) {
     EXPECT_EQ(platform.caption, "Titrex - [" + lowerCaseText(path("broken.txa")) + "]");
     EXPECT_EQ(document().filePath, path("broken.txa"));
     EXPECT_FALSE(platform.busyOn);
+}
+
+// A file that is no file to load is refused before the append question,
+// and the window keeps its data, name, file and caption. A FIFO is opened
+// without waiting for a writer.
+TEST_F(AnalysisControllerTest, WhatIsNoFileToLoadIsRefusedAndTheWindowKeepsWhatItHad) {
+    const std::string binary("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20);
+    const struct {
+        const char* file;
+        std::string bytes;  // empty: a FIFO
+        std::string reason;
+    } cases[] = {
+        {"pipe.txa", "", "It is a FIFO, not a regular file."},
+        {"program", binary + "100\t3\t24\n", "It is not a Titrex analysis file or a data file."},
+        {"notes.txt", "Dose and responses\nto follow\n", "It is not a Titrex analysis file or a data file."},
+        {"long.txt", "100\t3\t24\n200\t" + std::string(32768, '5') + "\t24\n",
+         "Line 2 holds more than 32,767 characters in one cell or in the name."},
+        {"long-name.txa", "\n\nAnalysis Name: " + std::string(40000, 'n') + "\n\n100\t3\t24\n",
+         "Line 3 holds more than 32,767 characters in one cell or in the name."},
+    };
+    typeRows({{"1000", "20", "24"}});
+    controller.nameChangedByUser("Mine");
+    platform.caption = "Titrex";
+    for (const auto& c : cases) {
+        if (c.bytes.empty())
+            ASSERT_TRUE(testing::makeFifo(path(c.file)));
+        else
+            writeFile(c.file, c.bytes);
+        platform.calls.clear();
+        platform.messageAnswers = {kAnswerNo};  // to saving the changed analysis first
+        platform.openAnswers = {path(c.file)};
+        ASSERT_TRUE(testing::returnsWithoutAWriter(path(c.file), [&] { controller.subFileOpen(); })) << c.file;
+        EXPECT_EQ(platform.callsStartingWith("messageBox"),
+                  (Calls{"messageBox(Save the current Titrex analysis file?|SAVE ANALYSIS FILE?|35)",
+                         "messageBox(The file was not opened:\r\n\r\n" + path(c.file) + "\r\n\r\n" + c.reason +
+                             "|FILE NOT OPENED|48)"}))
+            << c.file;
+        EXPECT_EQ(controller.lastLoad().status, LoadStatus::Refused) << c.file;
+        EXPECT_EQ(document().grid.cellText(1, 1), "1000") << c.file;
+        EXPECT_EQ(document().grid.lastDataRow(), 1) << c.file;
+        EXPECT_EQ(document().analysisName, "Mine") << c.file;
+        EXPECT_EQ(document().filePath, "") << c.file;
+        EXPECT_TRUE(document().analysisChanged) << c.file;
+        EXPECT_EQ(platform.caption, "Titrex") << c.file;
+        EXPECT_FALSE(platform.busyOn) << c.file;
+    }
 }
 
 // A file named when the program starts opens as if Open's dialog had

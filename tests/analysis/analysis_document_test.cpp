@@ -235,6 +235,37 @@ TEST(LoadAnalysis, Utf8FileKeepsNonLatinText) {
     EXPECT_EQ(document.grid.cellText(2, 1), "500");
 }
 
+// What a spreadsheet's "Unicode Text" export writes: UTF-16 after its
+// byte-order mark, in either byte order.
+TEST(LoadAnalysis, Utf16FileWithItsByteOrderMarkReadsAsText) {
+    AnalysisDocument utf8;
+    ASSERT_TRUE(loadAnalysisFile(utf8, TITREX_TEST_DATA "/greek-utf8.txt", AppendChoice::No).ok());
+    for (const char* name : {"/greek-utf16le.txt", "/greek-utf16be.txt"}) {
+        AnalysisDocument document;
+        const LoadOutcome outcome = loadAnalysisFile(document, std::string(TITREX_TEST_DATA) + name, AppendChoice::No);
+        ASSERT_TRUE(outcome.ok()) << name << ": " << outcome.reason;
+        EXPECT_EQ(document.analysisName, utf8.analysisName) << name;
+        EXPECT_EQ(documentTableText(document), documentTableText(utf8)) << name;
+        EXPECT_EQ(document.resultsText, utf8.resultsText) << name;
+    }
+}
+
+// A refused load changes nothing of the document, whatever the append answer.
+TEST(LoadAnalysis, ARefusedTextLeavesTheDocumentAsItWas) {
+    for (const AppendChoice choice : {AppendChoice::No, AppendChoice::Yes}) {
+        AnalysisDocument document;
+        ASSERT_TRUE(loadText(document, "Analysis Name: Mine\r\n\r\n100\t3\t24\r\n").ok());
+        const std::string before = documentTableText(document);
+        const LoadOutcome outcome =
+            loadAnalysisText(document, "/lab/other.txa", std::string("1\t2\0\t3\r\n", 9), choice);
+        EXPECT_EQ(outcome.status, LoadStatus::Refused);
+        EXPECT_EQ(outcome.reason, "it is not a Titrex analysis file or a data file");
+        EXPECT_EQ(documentTableText(document), before);
+        EXPECT_EQ(document.analysisName, "Mine");
+        EXPECT_EQ(document.filePath, "/lab/new.txa");
+    }
+}
+
 TEST(NewAnalysis, EmptiesTheDocumentAndRestoresTheGrid) {
     AnalysisDocument document;
     ASSERT_TRUE(loadText(document, "Analysis Name: X\r\n\r\nCells\tA\tB\r\n" + plainRows(150)).ok());

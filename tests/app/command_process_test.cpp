@@ -53,6 +53,13 @@ Finished runTitrex(const std::vector<std::string>& args, int outFd, const testin
     return finished;
 }
 
+// The arguments as a command line would show them, for a failure message.
+std::string commandLine(const std::vector<std::string>& args) {
+    std::string line = "titrex";
+    for (const std::string& arg : args) line += " " + arg;
+    return line;
+}
+
 // Reports long enough that printing the first one already writes.
 void writeLargeDataFile(const std::string& path) {
     std::ofstream out(path, std::ios::binary);
@@ -90,8 +97,9 @@ TEST(CommandProcess, AFullDiskIsAnError) {
     };
     for (const auto& args : runs) {
         const Finished run = runTitrex(args, full, folder);
-        EXPECT_EQ(run.status, 1) << args[0] << " " << args[1];
-        EXPECT_NE(run.err.find("cannot write the output: No space left on device"), std::string::npos) << run.err;
+        EXPECT_EQ(run.status, 1) << commandLine(args);
+        EXPECT_NE(run.err.find("cannot write the output: No space left on device"), std::string::npos)
+            << commandLine(args) << ": " << run.err;
     }
     ::close(full);
 }

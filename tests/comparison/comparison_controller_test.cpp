@@ -11,6 +11,7 @@
 #include "comparison/compare_rows.h"
 #include "comparison_fixtures.h"
 #include "engine/text_helpers.h"
+#include "support/fifo.h"
 #include "recording_comparison_view.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
@@ -433,6 +434,16 @@ TEST_F(ComparisonControllerTest, ACancelledOpenOrAFileWithoutAReportAddsNothing)
     EXPECT_EQ(grid().rowCount(), 3);
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(settings.dataDirectory, other.path());  // the dialog was confirmed
+}
+
+TEST_F(ComparisonControllerTest, OpenOfAFifoAddsNothingAndDoesNotWait) {
+    activateWithThreeInOrder();
+    const std::string fifo = path("pipe.txa");
+    ASSERT_TRUE(testing::makeFifo(fifo));
+    platform.openAnswers.push_back(fifo);
+    ASSERT_TRUE(testing::returnsWithoutAWriter(fifo, [&] { controller.subFileOpen(); }));
+    EXPECT_EQ(grid().rowCount(), 3);
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(ComparisonControllerTest, WhileInactiveOpenAddsItsFileAfterTheBlankRows) {

@@ -136,21 +136,20 @@ private slots:
         QCOMPARE(m_program->platform().currentFolder(), folder);
     }
 
-    // A file that is not text loads as Open would load it: no crash, the
-    // window tied to it and showing what the reader made of it.
-    void aBinaryFileLoadsAsOpenWouldLoadIt() {
+    // A file that is not text is refused as Open would refuse it: no crash,
+    // the window not tied to it and its grid as it was.
+    void aBinaryFileIsRefusedAsOpenWouldRefuseIt() {
         StartMessage seen;
         answerTheNextMessage(&seen);
         m_program = startedProgram(fromQt(path(QStringLiteral("picture.png"))));
         QVERIFY(m_program != nullptr);
-        QCOMPARE(seen.title, QString());
-        QCOMPARE(m_program->mainWindow().windowTitle(), QStringLiteral("Titrex - [") + path("picture.png").toLower() + "]");
-        const DataGrid& grid = m_program->analysis().document().grid;
-        QVERIFY(grid.lastDataRow() > 0);
-        for (int row = 1; row <= grid.lastDataRow(); ++row)
-            for (int column = 1; column <= 4; ++column)
-                QCOMPARE(gridCell(row, column), toQt(std::string(grid.cellText(row, column))));
-        // The window goes on working: Analyze refuses the cells with its own message.
+        QCOMPARE(seen.title, QStringLiteral("FILE NOT OPENED"));
+        QVERIFY(seen.text.contains(path(QStringLiteral("picture.png"))));
+        QVERIFY(seen.text.endsWith(QStringLiteral("It is not a Titrex analysis file or a data file.")));
+        QCOMPARE(m_program->mainWindow().windowTitle(), QStringLiteral("Titrex"));
+        QCOMPARE(m_program->analysis().document().grid.lastDataRow(), 0);
+        QCOMPARE(m_program->analysis().document().filePath, std::string());
+        // The window goes on working: Analyze says there is nothing to analyse.
         dropLeftoverAnswers();
         StartMessage refusal;
         answerTheNextMessage(&refusal);
