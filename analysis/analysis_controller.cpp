@@ -123,18 +123,22 @@ void AnalysisController::cellChangedByUser(int row, int column, const std::strin
     if (!m_document.analysisChanged) resetResults();
 }
 
+void AnalysisController::setMenuState(const AnalysisMenuState& state) {
+    if (state == m_menuState) return;
+    m_menuState = state;
+    if (m_menuStateChanged) m_menuStateChanged();
+}
+
 void AnalysisController::gridFocusGained() {
-    m_platform.setToolButtonEnabled(ToolButton::Insert, true);
-    m_platform.setToolButtonEnabled(ToolButton::Delete, true);
-    m_platform.setMenuItemEnabled(MenuItem::EditInsert, true);
-    m_platform.setMenuItemEnabled(MenuItem::EditDelete, true);
+    AnalysisMenuState state = m_menuState;
+    state.gridFocus = GridFocus::In;
+    setMenuState(state);
 }
 
 void AnalysisController::gridFocusLost() {
-    m_platform.setToolButtonEnabled(ToolButton::Insert, false);
-    m_platform.setToolButtonEnabled(ToolButton::Delete, false);
-    m_platform.setMenuItemEnabled(MenuItem::EditInsert, false);
-    m_platform.setMenuItemEnabled(MenuItem::EditDelete, false);
+    AnalysisMenuState state = m_menuState;
+    state.gridFocus = GridFocus::Out;
+    setMenuState(state);
 }
 
 void AnalysisController::currentCellAboutToMove(int /*row*/, int /*column*/, int newRow, int newColumn) {
@@ -199,8 +203,10 @@ void AnalysisController::gridDeleteKey() {
 
 void AnalysisController::gridRightButton() {
     const std::optional<GridBlock>& block = m_document.grid.selection();
-    m_platform.setMenuItemEnabled(MenuItem::DropFill, block && block->firstColumn == block->lastColumn);
-    m_platform.setMenuItemEnabled(MenuItem::DropPaste, m_platform.clipboardHasText());
+    AnalysisMenuState state = m_menuState;
+    state.fillPossible = block && block->firstColumn == block->lastColumn;
+    state.pastePossible = m_platform.clipboardHasText();
+    setMenuState(state);
     m_platform.showPopupMenu();
 }
 

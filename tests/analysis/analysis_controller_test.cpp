@@ -299,13 +299,16 @@ TEST_F(AnalysisControllerTest, ANameChangeResetsAShownReport) {
     EXPECT_TRUE(platform.calls.empty());
 }
 
-TEST_F(AnalysisControllerTest, GridFocusSwitchesTheRowCommands) {
+// The menus follow the grid's focus: the window says when it changes.
+TEST_F(AnalysisControllerTest, GridFocusIsTheMenuStateAndIsToldWhenItChanges) {
+    std::vector<GridFocus> told;
+    controller.setMenuStateListener([&] { told.push_back(controller.menuState().gridFocus); });
+    EXPECT_EQ(controller.menuState().gridFocus, GridFocus::NotYet);
     controller.gridFocusGained();
-    EXPECT_EQ(platform.calls, (Calls{"button Insert enabled", "button Delete enabled", "menEditInsert enabled",
-                                     "menEditDelete enabled"}));
+    controller.gridFocusGained();  // no change, nothing to tell
     controller.gridFocusLost();
-    EXPECT_FALSE(platform.menuEnabled[MenuItem::EditInsert]);
-    EXPECT_FALSE(platform.buttonEnabled[ToolButton::Delete]);
+    EXPECT_EQ(told, (std::vector<GridFocus>{GridFocus::In, GridFocus::Out}));
+    EXPECT_TRUE(platform.calls.empty());  // the screen's menus are the main window's to set
 }
 
 // ---- save
