@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -548,7 +549,9 @@ private slots:
         QVERIFY(help != nullptr);
         auto* browser = help->findChild<QTextBrowser*>();
         QVERIFY(browser != nullptr);
-        QCOMPARE(browser->source(), QUrl(QStringLiteral("qrc:/help/index.html")));
+        // The build folder's link to the source tree's guide.
+        const QString index = QStringLiteral(TITREX_SOURCE_DIR "/docs/help/index.html");
+        QCOMPARE(QFileInfo(browser->source().toLocalFile()).canonicalFilePath(), QFileInfo(index).canonicalFilePath());
         QVERIFY(browser->toPlainText().contains(QStringLiteral("Titrex")));
         QVERIFY(browser->toPlainText().contains(QStringLiteral("Reading the report")));
         help->close();
