@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,6 +99,8 @@ public:
     void openFile(const std::string& path) override;
     bool analysisChanged() const override { return m_document.analysisChanged; }
     void focusName() override { m_view.focusName(); }
+    AnalysisMenuState menuState() const override { return m_menuState; }
+    void setMenuStateListener(std::function<void()> changed) override { m_menuStateChanged = std::move(changed); }
 
 private:
     int ask(const std::string& text, const std::string& title, int style);
@@ -107,6 +110,8 @@ private:
     bool save();
     void setResults(std::string text);
     void resetResults();
+    // A change of the grid's data by the user.
+    void gridEdited();
     void setName(const std::string& name);
     void setDocumentTitle();
     void takeDialogFolder();
@@ -118,6 +123,7 @@ private:
     // Moving the focus away makes the grid and the name box hand over an
     // edit in progress.
     void commitPendingEdit();
+    void setMenuState(const AnalysisMenuState& state);
 
     Platform& m_platform;
     AnalysisView& m_view;
@@ -129,6 +135,8 @@ private:
     std::optional<AnalysisResult> m_lastResult;
     LoadOutcome m_lastLoad;
     FileResult m_lastSaveStatus;
+    AnalysisMenuState m_menuState;
+    std::function<void()> m_menuStateChanged;
 };
 
 }  // namespace titrex

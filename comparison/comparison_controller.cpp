@@ -48,26 +48,10 @@ void ComparisonController::showBlankTable() {
     m_grid.setBlankRows(kBlankRowCount);
 }
 
-void ComparisonController::setCommandStates(bool active) {
-    m_platform.setToolButtonEnabled(ToolButton::New, !active);
-    m_platform.setToolButtonEnabled(ToolButton::Delete, active);
-    m_platform.setToolButtonEnabled(ToolButton::Analyze, !active);
-    m_platform.setToolButtonPressed(ToolButton::Compare, active);
-    m_platform.setToolButtonEnabled(ToolButton::Chart, !active);
-    m_platform.setMenuItemEnabled(MenuItem::FileNew, !active);
-    m_platform.setMenuItemEnabled(MenuItem::EditDelete, active);
-    m_platform.setMenuItemEnabled(MenuItem::AnalyzeAnalyze, !active);
-    // Compare Analyses comes back with the others: it is how the user
-    // brings the window back to the front.
-    m_platform.setMenuItemEnabled(MenuItem::AnalyzeCompare, !active);
-    m_platform.setMenuItemEnabled(MenuItem::AnalyzeChart, !active);
-}
-
 void ComparisonController::activated() {
     m_savedCaption = m_platform.parentCaption();
     m_platform.setParentCaption(kComparisonTitle);
     showBlankTable();
-    setCommandStates(true);
 
     // Files that give no row, for whatever reason, are passed over: the
     // table lists the analyses there are.
@@ -88,7 +72,6 @@ void ComparisonController::activated() {
 
 void ComparisonController::deactivated() {
     m_platform.setParentCaption(m_savedCaption);
-    setCommandStates(false);
     // Redrawing stays suspended until the next activation rebuilds the table.
     showBlankTable();
 }

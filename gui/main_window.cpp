@@ -19,6 +19,7 @@
 #include "gui/twips.h"
 #include "shell/main_controller.h"
 #include "shell/menu_layout.h"
+#include "shell/menu_states.h"
 
 namespace titrex {
 
@@ -60,6 +61,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::buildMenus() {
+    const MenuStates start = menuStates({});
     for (const Menu& menu : mainMenus()) {
         QMenu* qmenu = menu.visible ? menuBar()->addMenu(toQtText(menu.caption)) : new QMenu(this);
         qmenu->setObjectName(toQtText(menu.name));
@@ -72,9 +74,9 @@ void MainWindow::buildMenus() {
             QAction* action = qmenu->addAction(toQtText(entry.caption));
             action->setObjectName(toQtText(entry.name));
             if (!entry.shortcut.empty()) action->setShortcut(QKeySequence(toQtText(entry.shortcut)));
-            action->setEnabled(entry.enabledAtStart);
-            action->setVisible(entry.visible);
             const MenuItem item = *entry.item;
+            action->setEnabled(start.enabled(item));
+            action->setVisible(start.visible(item));
             connect(action, &QAction::triggered, this, [this, item] {
                 endEditInProgress();
                 if (m_controller != nullptr) m_controller->menuClicked(item);
@@ -85,6 +87,7 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::buildToolbar() {
+    const MenuStates start = menuStates({});
     QToolBar* toolbar = addToolBar(QStringLiteral("Toolbar"));
     toolbar->setObjectName(QStringLiteral("tool"));
     toolbar->setMovable(false);
@@ -102,6 +105,8 @@ void MainWindow::buildToolbar() {
         action->setObjectName(QStringLiteral("tool") + toQtText(toolButtonKey(button)));
         action->setToolTip(toQtText(position.tooltip));
         action->setCheckable(button == ToolButton::Compare);
+        action->setEnabled(start.enabled(button));
+        m_pressed[button] = start.pressed(button);
         connect(action, &QAction::triggered, this, [this, action, button] {
             // The pressed state is the program's to set, not the click's.
             if (action->isCheckable()) action->setChecked(m_pressed[button]);
@@ -186,7 +191,6 @@ void MainWindow::showAnalysisWindow() {
     const bool first = m_analysisWindow == nullptr;
     if (first) {
         m_analysisWindow = m_area->addSubWindow(m_analysisWidget);
-        // Its close box only hides it: the analysis stays until New or exit.
         m_analysisWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         m_analysisWindow->setWindowIcon(programIcon());
         m_analysisWindow->setWindowTitle(QString());
@@ -194,13 +198,6 @@ void MainWindow::showAnalysisWindow() {
     showMain();
     m_analysisWindow->showMaximized();
     if (first && m_analysisCreated) m_analysisCreated();
-}
-
-void MainWindow::reopenAnalysisWindow() {
-    if (m_analysisWindow != nullptr && !m_analysisWindow->isVisible()) {
-        m_analysisWindow->showMaximized();
-        m_area->setActiveSubWindow(m_analysisWindow);
-    }
 }
 
 void MainWindow::activateAnalysisWindow() {
@@ -242,8 +239,10 @@ void MainWindow::comparisonWindowHidden() {
 bool MainWindow::comparisonWindowVisible() { return m_comparisonWindow != nullptr && m_comparisonWindow->isVisible(); }
 
 ChildWindow MainWindow::activeChild() {
+    // A hidden window stays the area's active one until another is shown.
     const QMdiSubWindow* active = m_area->activeSubWindow();
-    if (active != nullptr && active == m_analysisWindow) return ChildWindow::Analysis;
+    if (active == nullptr || !active->isVisible()) return ChildWindow::None;
+    if (active == m_analysisWindow) return ChildWindow::Analysis;
     if (active != nullptr && active == m_comparisonWindow) return ChildWindow::Comparison;
     return ChildWindow::None;
 }
@@ -254,6 +253,7 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::subWindowActivated(QMdiSubWindow* window) {
+    if (m_controller != nullptr) m_controller->updateMenus();
     const bool comparisonActive = window != nullptr && window == m_comparisonWindow && window->isVisible();
     if (comparisonActive == m_comparisonActive) return;
     m_comparisonActive = comparisonActive;
@@ -288,6 +288,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The analysis window is the program's document and stays: its close
+    // box (and Ctrl+F4) closes the analysis in it as New does, with New's
+    // question, and leaves it fresh for the next.
+    if (event->type() == QEvent::Close && watched == m_analysisWindow && m_analysisWindow != nullptr) {
+        event->ignore();
+        if (!m_ending) {
+            endEditInProgress();
+            if (m_controller != nullptr) m_controller->menuClicked(MenuItem::FileNew);
+        }
+        return true;
+    }
     // The comparison window's own close box hides it as the Compare button
     // does. The area hides and shows a window for a moment on its own
     // account too, so what counts is whether it is still hidden afterwards.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,6 +43,18 @@ bool runNamedCommand(Window& window, std::span<const NamedCommand<Window>> comma
     return false;
 }
 
+// Whether the analysis grid holds the keyboard focus; NotYet until it first has.
+enum class GridFocus { NotYet, In, Out };
+
+// What the menus and toolbar follow of the analysis window.
+struct AnalysisMenuState {
+    GridFocus gridFocus = GridFocus::NotYet;
+    // The pop-up menu's Fill and Paste, as judged when the grid last opened it.
+    bool fillPossible = true;
+    bool pastePossible = true;
+    bool operator==(const AnalysisMenuState&) const = default;
+};
+
 // The analysis window offers the shared commands and eight of its own.
 class AnalysisCommands : public DocumentCommands {
 public:
@@ -62,6 +75,10 @@ public:
     virtual bool analysisChanged() const = 0;
     // The keyboard focus to the analysis name box.
     virtual void focusName() = 0;
+
+    virtual AnalysisMenuState menuState() const = 0;
+    // Called whenever menuState() changes, so that the menus follow.
+    virtual void setMenuStateListener(std::function<void()> changed) = 0;
 };
 
 }  // namespace titrex

@@ -139,10 +139,30 @@ bool MainController::queryClose() {
 
 void MainController::unload() { m_platform.endProgram(); }
 
-AnalysisCommands* MainController::analysisWindow() {
-    if (m_analysis != nullptr) m_view.reopenAnalysisWindow();
-    return m_analysis;
+void MainController::setAnalysisWindow(AnalysisCommands* analysis) {
+    m_analysis = analysis;
+    if (m_analysis != nullptr) m_analysis->setMenuStateListener([this] { updateMenus(); });
 }
+
+void MainController::updateMenus() {
+    MenuContext context;
+    context.activeChild = m_view.activeChild();
+    if (m_analysis != nullptr) context.analysis = m_analysis->menuState();
+    const MenuStates states = menuStates(context);
+    // Only what changes goes to the screen.
+    for (std::size_t i = 0; i < kMenuItemCount; ++i)
+        if (states.itemEnabled[i] != m_shownStates.itemEnabled[i])
+            m_platform.setMenuItemEnabled(static_cast<MenuItem>(i), states.itemEnabled[i]);
+    for (std::size_t i = 0; i < kToolButtonCount; ++i) {
+        if (states.buttonEnabled[i] != m_shownStates.buttonEnabled[i])
+            m_platform.setToolButtonEnabled(static_cast<ToolButton>(i), states.buttonEnabled[i]);
+        if (states.buttonPressed[i] != m_shownStates.buttonPressed[i])
+            m_platform.setToolButtonPressed(static_cast<ToolButton>(i), states.buttonPressed[i]);
+    }
+    m_shownStates = states;
+}
+
+AnalysisCommands* MainController::analysisWindow() { return m_analysis; }
 
 DocumentCommands* MainController::target() {
     if (m_comparison != nullptr && m_view.comparisonWindowVisible()) return m_comparison;

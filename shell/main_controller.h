@@ -8,6 +8,7 @@
 #include "platform/document_commands.h"
 #include "platform/platform.h"
 #include "shell/main_view.h"
+#include "shell/menu_states.h"
 
 namespace titrex {
 
@@ -22,7 +23,7 @@ public:
 
     // The document windows. The comparison window is made on first use,
     // so it may come later or not at all.
-    void setAnalysisWindow(AnalysisCommands* analysis) { m_analysis = analysis; }
+    void setAnalysisWindow(AnalysisCommands* analysis);
     void setComparisonWindow(DocumentCommands* comparison) { m_comparison = comparison; }
 
     // Runs once when the main window loads.
@@ -39,6 +40,11 @@ public:
     bool queryClose();
     // The close goes ahead: the program ends.
     void unload();
+
+    // Sets every state of the menus and toolbar from the active document
+    // window and its state: whenever another child becomes active, and
+    // whenever the analysis window says its state changed.
+    void updateMenus();
 
     void menuClicked(MenuItem item);
     // Acts on the first key that matches, exactly and in letter case.
@@ -62,6 +68,7 @@ private:
     AnalysisCommands* m_analysis = nullptr;
     DocumentCommands* m_comparison = nullptr;
     std::string m_fileAfterStartUp;
+    MenuStates m_shownStates = menuStates({});  // what the menus and toolbar show
 };
 
 }  // namespace titrex

@@ -252,14 +252,15 @@ TEST_F(GridEditingTest, TheRightButtonSetsFillAndPasteBeforeShowingTheMenu) {
         {GridBlock{3, 7, 2, 2, false, false}, true, true, true},
         {GridBlock{3, 7, 1, 2, false, false}, true, false, true},
     };
+    controller.setMenuStateListener([this] { platform.record("menu state changed"); });
     for (const Case& c : cases) {
         platform.calls.clear();
         platform.clipboardHolds = c.clipboard;
         grid().setSelection(c.block);
         controller.gridRightButton();
-        EXPECT_EQ(platform.menuEnabled[MenuItem::DropFill], c.fill);
-        EXPECT_EQ(platform.menuEnabled[MenuItem::DropPaste], c.paste);
-        EXPECT_EQ(platform.calls.back(), "showPopupMenu");
+        EXPECT_EQ(controller.menuState().fillPossible, c.fill);
+        EXPECT_EQ(controller.menuState().pastePossible, c.paste);
+        EXPECT_EQ(platform.calls, (Calls{"clipboardHasText", "menu state changed", "showPopupMenu"}));
     }
 }
 

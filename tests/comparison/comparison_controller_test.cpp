@@ -135,34 +135,6 @@ TEST_F(ComparisonControllerTest, ActivationListsTheFolderAndTestsEveryRowAgainst
     EXPECT_EQ(grid().cellText(rowOf("b.txa"), kColumnSeLog), "0.1500");
 }
 
-TEST_F(ComparisonControllerTest, ActivationAndDeactivationSetTheCommandStates) {
-    writeThree();
-    controller.activated();
-    const std::map<ToolButton, bool> activeButtons = {
-        {ToolButton::New, false}, {ToolButton::Delete, true}, {ToolButton::Analyze, false}, {ToolButton::Chart, false}};
-    const std::map<MenuItem, bool> activeMenus = {{MenuItem::FileNew, false},
-                                                  {MenuItem::EditDelete, true},
-                                                  {MenuItem::AnalyzeAnalyze, false},
-                                                  {MenuItem::AnalyzeCompare, false},
-                                                  {MenuItem::AnalyzeChart, false}};
-    EXPECT_EQ(platform.buttonEnabled, activeButtons);
-    EXPECT_EQ(platform.menuEnabled, activeMenus);
-    EXPECT_EQ(platform.buttonPressed, (std::map<ToolButton, bool>{{ToolButton::Compare, true}}));
-
-    controller.deactivated();
-    const std::map<ToolButton, bool> inactiveButtons = {
-        {ToolButton::New, true}, {ToolButton::Delete, false}, {ToolButton::Analyze, true}, {ToolButton::Chart, true}};
-    // Compare Analyses comes back too, so that the menu can show the window again.
-    const std::map<MenuItem, bool> inactiveMenus = {{MenuItem::FileNew, true},
-                                                    {MenuItem::EditDelete, false},
-                                                    {MenuItem::AnalyzeAnalyze, true},
-                                                    {MenuItem::AnalyzeCompare, true},
-                                                    {MenuItem::AnalyzeChart, true}};
-    EXPECT_EQ(platform.buttonEnabled, inactiveButtons);
-    EXPECT_EQ(platform.menuEnabled, inactiveMenus);
-    EXPECT_EQ(platform.buttonPressed, (std::map<ToolButton, bool>{{ToolButton::Compare, false}}));
-}
-
 TEST_F(ComparisonControllerTest, DeactivationRestoresTheCaptionAndLeaves100BlankRowsUndrawn) {
     writeThree();
     platform.caption = "Titrex - [/data/a.txa]";

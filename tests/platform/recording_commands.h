@@ -39,6 +39,11 @@ public:
     void openFile(const std::string& path) override { log("openFile(" + path + ")"); }
     bool analysisChanged() const override { return changed; }
     void focusName() override { log("focusName"); }
+    AnalysisMenuState menuState() const override { return state; }
+    void setMenuStateListener(std::function<void()> listener) override { menuStateChanged = std::move(listener); }
+
+    AnalysisMenuState state;
+    std::function<void()> menuStateChanged;
 
 private:
     void log(const std::string& what) { m_platform.record(m_name + "." + what); }

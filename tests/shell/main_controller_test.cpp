@@ -306,3 +306,37 @@ TEST_F(MainControllerTest, ToolbarKeysMatchExactlyAndRunTheMenuCommands) {
 
 }  // namespace
 }  // namespace titrex
+
+namespace titrex {
+namespace {
+
+// The menus follow the analysis window's word that its state changed, and
+// another child's activation; only the states that change reach the screen.
+TEST_F(MainControllerTest, UpdateMenusSetsWhatTheStateChanges) {
+    ASSERT_TRUE(analysis.menuStateChanged);
+    analysis.state.gridFocus = GridFocus::In;
+    analysis.menuStateChanged();
+    EXPECT_EQ(platform.calls, (Calls{"menEditInsert enabled", "menEditDelete enabled"}));
+    platform.calls.clear();
+    controller.updateMenus();
+    EXPECT_TRUE(platform.calls.empty());
+
+    analysis.state.gridFocus = GridFocus::Out;
+    view.active = ChildWindow::Comparison;
+    controller.updateMenus();
+    EXPECT_EQ(platform.calls,
+              (Calls{"menFileNew disabled", "menEditInsert disabled", "menAnalyzeAnalyze disabled",
+                     "menAnalyzeCompare disabled", "menAnalyzeChart disabled", "button New disabled",
+                     "button Insert disabled", "button Analyze disabled", "button Compare pressed",
+                     "button Chart disabled"}));
+    platform.calls.clear();
+    view.active = ChildWindow::Analysis;
+    controller.updateMenus();
+    EXPECT_FALSE(platform.menuEnabled[MenuItem::EditDelete]);
+    EXPECT_TRUE(platform.menuEnabled[MenuItem::AnalyzeCompare]);
+    EXPECT_FALSE(platform.buttonPressed[ToolButton::Compare]);
+    EXPECT_TRUE(platform.buttonEnabled[ToolButton::New]);
+}
+
+}  // namespace
+}  // namespace titrex
