@@ -118,6 +118,8 @@ private:
     // The follower's news: the rows or the name changed, or the analysis is another.
     void outdated();
     void replaced();
+    // A change of the grid's data by the user.
+    void gridEdited();
     void setName(const std::string& name);
     void setDocumentTitle();
     void takeDialogFolder();

@@ -10,6 +10,11 @@ set -euo pipefail
 # superscript digits, the en dash).
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libboost-dev clang libclang-rt-14-dev locales
   qt6-base-dev qt6-svg-dev fonts-liberation2 fonts-dejavu-core fontconfig poppler-utils time)
+# The Debian package: Debian's build flags and shared-library dependencies
+# (CPack reads the program's libraries with file); the checks of the menu
+# entry, the file types (the tests build a MIME database), the software-
+# centre entry, the manual page and the package itself.
+packages+=(dpkg-dev file desktop-file-utils shared-mime-info appstream groff-base mandoc man-db lintian)
 case "${1:-}" in
   --with-r) packages+=(r-base-core r-cran-statmod hyperfine) ;;
   # Running the desktop program on a virtual display, typing into it and

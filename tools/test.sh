@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test: the unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the same tests optimised (with the benchmarks
-# built), then short bounded fuzz runs of the loader and the analysis and
-# of the two commands. The unit tests come first, so that a failure shows
-# in seconds rather than after the fuzz runs. Warnings are errors in every
-# build here.
+# built), the Debian package built and checked, then short bounded fuzz runs
+# of the loader and the analysis and of the two commands. The unit tests
+# come first, so that a failure shows in seconds rather than after the fuzz
+# runs. Warnings are errors in every build here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-dependencies.sh
@@ -34,6 +34,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTITREX_BUILD_BENCH=ON -DTITREX_WARNINGS_AS_ERRORS=ON
 cmake --build build-release -j "$jobs"
 (cd build-release && ctest --output-on-failure -j "$jobs")
+
+# The Debian package, built as a user builds it, then unpacked and checked.
+TITREX_WARNINGS_AS_ERRORS=ON bash tools/package.sh
+bash tools/check-package.sh
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTITREX_BUILD_TESTS=OFF -DTITREX_BUILD_FUZZ=ON -DTITREX_WARNINGS_AS_ERRORS=ON
