@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <map>
 
@@ -102,6 +103,7 @@ private:
     std::function<void(bool)> m_chartShownChanged;
     QMdiSubWindow* m_chartWindow = nullptr;
     bool m_chartShown = false;
+    QPointer<QWidget> m_focusBeforeChart;
     SplashWindow* m_splash = nullptr;
     int m_placedState = 0;
     bool m_ending = false;
