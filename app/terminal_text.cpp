@@ -58,7 +58,7 @@ std::string terminalText(std::string_view text) {
         piece.clear();
         if (byte == '\r' || byte == '\n' || byte == ' ') {
             if (!out.empty() && out.back() == ' ') continue;
-            piece = " ";
+            piece.push_back(' ');
         } else {
             appendEscaped(piece, text, at, length, cp);
         }
