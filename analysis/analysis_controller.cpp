@@ -57,6 +57,7 @@ int AnalysisController::ask(const std::string& text, const std::string& title, i
 
 void AnalysisController::setResults(std::string text) {
     m_document.resultsText = std::move(text);
+    m_document.gridEditedUnderResults = false;
     m_view.showResults(m_document.resultsText);
 }
 
@@ -64,6 +65,12 @@ void AnalysisController::resetResults() {
     setResults(std::string(kNoResultsText));
     m_document.analysisChanged = true;
     m_view.formatResults();
+}
+
+void AnalysisController::gridEdited() {
+    m_document.gridEditedUnderResults = true;
+    // The first edit after a save replaces a report; later ones leave it.
+    if (!m_document.analysisChanged) resetResults();
 }
 
 void AnalysisController::setName(const std::string& name) {
@@ -120,7 +127,7 @@ void AnalysisController::cellChangedByUser(int row, int column, const std::strin
     DataGrid& grid = m_document.grid;
     if (grid.cellText(row, column) == text) return;
     grid.setCellText(row, column, text);
-    if (!m_document.analysisChanged) resetResults();
+    gridEdited();
 }
 
 void AnalysisController::setMenuState(const AnalysisMenuState& state) {
@@ -244,7 +251,7 @@ bool AnalysisController::save() {
     // A report is written from the results text itself: the report of a
     // large grid is large, and a copy of it would stay for the whole save.
     SaveContent content;
-    if (hasResults(m_document))
+    if (hasResults(m_document) && !reportOutOfDate(m_document))
         content.kind = SaveKind::Report;
     else
         content = saveText(m_document);
@@ -541,14 +548,14 @@ void AnalysisController::subDropCut() {
 void AnalysisController::subDropDelete() {
     const GridBlock block = selectedOrCurrent(m_document.grid);
     m_document.grid.clearBlock(block.firstRow, block.lastRow, block.firstColumn, block.lastColumn);
-    if (!m_document.analysisChanged) resetResults();
+    gridEdited();
 }
 
 void AnalysisController::subDropPaste() {
     const GridBlock block = selectedOrCurrent(m_document.grid);
     m_document.grid.pasteText(crLfLineEnds(m_platform.clipboardText()), block.firstRow, block.firstColumn);
     if (block.allColumns) m_document.grid.renumberRows();
-    if (!m_document.analysisChanged) resetResults();
+    gridEdited();
 }
 
 void AnalysisController::subDropFill() {
@@ -556,7 +563,7 @@ void AnalysisController::subDropFill() {
     const GridBlock block = selectedOrCurrent(grid);
     const std::string text(grid.cellText(block.firstRow, block.firstColumn));
     for (int row = block.firstRow + 1; row <= block.lastRow; ++row) grid.setCellText(row, block.firstColumn, text);
-    if (!m_document.analysisChanged) resetResults();
+    gridEdited();
 }
 
 bool AnalysisController::runCommand(std::string_view name) {

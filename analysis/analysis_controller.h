@@ -110,6 +110,8 @@ private:
     bool save();
     void setResults(std::string text);
     void resetResults();
+    // A change of the grid's data by the user.
+    void gridEdited();
     void setName(const std::string& name);
     void setDocumentTitle();
     void takeDialogFolder();

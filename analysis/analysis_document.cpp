@@ -39,6 +39,7 @@ LoadStart beginLoad(AnalysisDocument& document, const std::string& path, AppendC
         case AppendChoice::No:
             document.analysisChanged = false;
             grid.clearData();
+            document.gridEditedUnderResults = true;  // until the file's results replace them
             document.analysisName.clear();
             break;
         }
@@ -46,11 +47,14 @@ LoadStart beginLoad(AnalysisDocument& document, const std::string& path, AppendC
         document.analysisChanged = false;
     }
     document.filePath = path;
+    // A selection of the rows before would now stand over other rows.
+    grid.setSelection(std::nullopt);
     start.goOn = true;
     return start;
 }
 
 void finishLoad(AnalysisDocument& document, const LoadStart& start, AnalysisFileContent& content) {
+    document.gridEditedUnderResults = false;
     if (content.hasName && !start.appending) {
         document.analysisName = content.name;
         document.resultsText = std::move(content.resultsText);
@@ -77,6 +81,8 @@ void finishLoad(AnalysisDocument& document, const LoadStart& start, AnalysisFile
     else if (!start.appending)
         grid.setCellText(0, 0, grid.columnCaptions()[0]);
 
+    // The user goes on at the first row the file brought.
+    grid.selectCell(start.startRow, 1);
     const int lastRow = grid.lastDataRow();
     if (start.startRow < 8)
         grid.setTopRow(1);
@@ -198,8 +204,10 @@ void newAnalysis(AnalysisDocument& document) {
     grid.clearData();
     grid.setRowCount(DataGrid::kInitialRowCount);
     grid.renumberRows();  // a grid shrunk below 100 rows earlier gets labels back
-    grid.setCurrentCell(1, 1);
+    grid.selectCell(1, 1);
+    grid.setTopRow(1);
     document.resultsText = std::string(kNoResultsText);
+    document.gridEditedUnderResults = false;
     document.analysisChanged = false;
 }
 
@@ -218,8 +226,19 @@ std::string writtenDocumentTable(const AnalysisDocument& document) {
                                 [&grid](int row, int column) { return grid.cellText(row, column); });
 }
 
+bool reportOutOfDate(const AnalysisDocument& document) {
+    // Only an edit can make it so: an opened report is saved as it came,
+    // even where the grid would write its table another way.
+    if (!document.gridEditedUnderResults || !hasResults(document)) return false;
+    std::string_view report = document.resultsText;
+    while (report.ends_with("\r\n")) report.remove_suffix(2);
+    const std::size_t paragraph = report.rfind("\r\n\r\n");
+    const std::string_view table = paragraph == std::string_view::npos ? report : report.substr(paragraph + 4);
+    return table != writtenDocumentTable(document);
+}
+
 SaveContent saveText(const AnalysisDocument& document) {
-    if (hasResults(document))
+    if (hasResults(document) && !reportOutOfDate(document))
         return {SaveKind::Report, document.resultsText};
     if (document.grid.lastDataRow() < 1) return {SaveKind::Nothing, {}};
     return {SaveKind::Data,

@@ -18,6 +18,9 @@ struct AnalysisDocument {
     std::string resultsText = std::string(kNoResultsText);
     std::string filePath;  // empty for a new analysis
     bool analysisChanged = false;
+    // The grid has been edited since the results text was set, which an
+    // edit leaves standing: a report may no longer be the grid's.
+    bool gridEditedUnderResults = false;
 };
 
 // The answer to "Append this data to the existing data?".
@@ -102,8 +105,14 @@ struct SaveContent {
     std::string text;  // without the final CR LF that WriteAnalysisFile adds
 };
 
+// The results are a report whose data table is no longer the grid's, as
+// after an edit following the analysis.
+bool reportOutOfDate(const AnalysisDocument& document);
+
 // What Save would write, composed with the document's file path as it is
-// now, before the user picks a file.
+// now, before the user picks a file: the report, or the grid's data where
+// there is no report or the report is out of date, so that a saved table
+// is always the grid's.
 SaveContent saveText(const AnalysisDocument& document);
 
 // Writes `text` to `path` and ties the document to that file. On a failed

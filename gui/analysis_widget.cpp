@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
@@ -126,25 +127,33 @@ void AnalysisWidget::attach(AnalysisController* controller) {
 
 void AnalysisWidget::followGridPosition() {
     if (m_following || m_model == nullptr) return;
-    m_following = true;
+    const QScopedValueRollback following(m_following, true);
     const DataGrid& grid = m_controller->grid();
+    QScrollBar* scroll = m_grid->verticalScrollBar();
+    // The top row first, so that a current cell out of its sight is then
+    // scrolled to: what the user types must go where they can see it.
+    if (grid.topRow() != m_shownTopRow) scroll->setValue(grid.topRow() - 1);
     const QModelIndex current = m_model->index(grid.currentRow() - 1, std::max(grid.currentColumn(), 1) - 1);
     QItemSelectionModel* selection = m_grid->selectionModel();
     if (selection->currentIndex() != current) selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-    if (selectedBlock() != grid.selection()) {
-        if (const std::optional<GridBlock>& block = grid.selection()) {
+    // The highlight is the grid's selection: its block, or the current
+    // cell alone.
+    if (const std::optional<GridBlock>& block = grid.selection()) {
+        if (selectedBlock() != block) {
             const QItemSelection range(m_model->index(block->firstRow - 1, std::max(block->firstColumn, 1) - 1),
                                        m_model->index(block->lastRow - 1, std::max(block->lastColumn, 1) - 1));
             selection->select(range, QItemSelectionModel::ClearAndSelect);
-        } else {
-            selection->select(current, QItemSelectionModel::ClearAndSelect);
         }
+    } else {
+        const QItemSelection shown = selection->selection();
+        if (shown.size() != 1 || shown.first().topLeft() != current || shown.first().bottomRight() != current)
+            selection->select(current, QItemSelectionModel::ClearAndSelect);
     }
-    if (grid.topRow() != m_shownTopRow) {
-        m_shownTopRow = grid.topRow();
-        m_grid->verticalScrollBar()->setValue(grid.topRow() - 1);
-    }
-    m_following = false;
+    if (!m_grid->viewport()->rect().contains(m_grid->visualRect(current))) m_grid->scrollTo(current);
+    // The grid's top row is the one shown, where the view could not scroll
+    // as far or had to scroll further.
+    m_shownTopRow = scroll->value() + 1;
+    if (grid.topRow() != m_shownTopRow) m_controller->topRowChangedByUser(m_shownTopRow);
 }
 
 void AnalysisWidget::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -191,7 +191,6 @@ void MainWindow::showAnalysisWindow() {
     const bool first = m_analysisWindow == nullptr;
     if (first) {
         m_analysisWindow = m_area->addSubWindow(m_analysisWidget);
-        // Its close box only hides it: the analysis stays until New or exit.
         m_analysisWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         m_analysisWindow->setWindowIcon(programIcon());
         m_analysisWindow->setWindowTitle(QString());
@@ -199,13 +198,6 @@ void MainWindow::showAnalysisWindow() {
     showMain();
     m_analysisWindow->showMaximized();
     if (first && m_analysisCreated) m_analysisCreated();
-}
-
-void MainWindow::reopenAnalysisWindow() {
-    if (m_analysisWindow != nullptr && !m_analysisWindow->isVisible()) {
-        m_analysisWindow->showMaximized();
-        m_area->setActiveSubWindow(m_analysisWindow);
-    }
 }
 
 void MainWindow::activateAnalysisWindow() {
@@ -296,6 +288,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The analysis window is the program's document and stays: its close
+    // box (and Ctrl+F4) closes the analysis in it as New does, with New's
+    // question, and leaves it fresh for the next.
+    if (event->type() == QEvent::Close && watched == m_analysisWindow && m_analysisWindow != nullptr) {
+        event->ignore();
+        if (!m_ending) {
+            endEditInProgress();
+            if (m_controller != nullptr) m_controller->menuClicked(MenuItem::FileNew);
+        }
+        return true;
+    }
     // The comparison window's own close box hides it as the Compare button
     // does. The area hides and shows a window for a moment on its own
     // account too, so what counts is whether it is still hidden afterwards.

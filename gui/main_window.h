@@ -55,7 +55,6 @@ public:
     double mainOuterHeight() override;
     void closeMain() override;
     void showAnalysisWindow() override;
-    void reopenAnalysisWindow() override;
     void activateAnalysisWindow() override;
     void showComparisonWindow() override;
     void hideComparisonWindow() override;

@@ -162,10 +162,7 @@ void MainController::updateMenus() {
     m_shownStates = states;
 }
 
-AnalysisCommands* MainController::analysisWindow() {
-    if (m_analysis != nullptr) m_view.reopenAnalysisWindow();
-    return m_analysis;
-}
+AnalysisCommands* MainController::analysisWindow() { return m_analysis; }
 
 DocumentCommands* MainController::target() {
     if (m_comparison != nullptr && m_view.comparisonWindowVisible()) return m_comparison;

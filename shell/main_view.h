@@ -24,9 +24,6 @@ public:
     virtual void closeMain() = 0;
 
     virtual void showAnalysisWindow() = 0;
-    // Shows the analysis window again when its own close box has closed
-    // it; nothing otherwise. Its document is kept while it is closed.
-    virtual void reopenAnalysisWindow() = 0;
     // Brings the analysis window to the front with the keyboard focus.
     virtual void activateAnalysisWindow() = 0;
     virtual void showComparisonWindow() = 0;

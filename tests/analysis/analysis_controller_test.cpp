@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "engine/text_helpers.h"
@@ -330,6 +331,71 @@ TEST_F(AnalysisControllerTest, SavingAReportWritesItWithOneMoreLineEnd) {
     EXPECT_EQ(dialog.filter, "Titrex Analysis Files (*.txa)|*.txa|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
     EXPECT_EQ(dialog.defaultExtension, "txa");
     EXPECT_TRUE(dialog.overwritePrompt && dialog.hideReadOnly && dialog.pathMustExist && dialog.noReadOnlyReturn);
+}
+
+TEST_F(AnalysisControllerTest, AnEditAfterTheAnalysisIsSavedAsDataNeverUnderTheOldReport) {
+    typeFourRows();
+    controller.nameChangedByUser("Spleen");
+    controller.subAnalyze();
+    controller.cellChangedByUser(4, 2, "9");
+    EXPECT_EQ(document().resultsText, kFourRowsReport);  // the pane keeps the report meanwhile
+    platform.saveAnswers = {path("spleen.txa")};
+    controller.subFileSave();
+    EXPECT_EQ(bytesOf(path("spleen.txa")),
+              "Analysis Name: Spleen\r\n\r\n"
+              "Row\t\tDose\t\tResponses\tTested\t\tComments\r\n"
+              "1\t\t1000\t\t20\t\t24\t\t\r\n2\t\t500\t\t14\t\t24\t\t\r\n"
+              "3\t\t250\t\t8\t\t24\t\t\r\n4\t\t125\t\t9\t\t24\t\t\r\n");
+    EXPECT_FALSE(document().analysisChanged);
+    // Opened again, the grid holds the edit.
+    AnalysisController reopened(platform, view, settings);
+    reopened.loadAnalysisFile(path("spleen.txa"));
+    EXPECT_EQ(reopened.document().grid.cellText(4, 2), "9");
+}
+
+TEST_F(AnalysisControllerTest, TheReportIsSavedWhereTheGridStillHoldsItsTable) {
+    struct Case {
+        const char* name;
+        std::function<void(AnalysisController&)> edit;
+    };
+    const Case cases[] = {
+        {"no edit", [](AnalysisController&) {}},
+        {"an edit taken back",
+         [](AnalysisController& c) {
+             c.cellChangedByUser(4, 2, "9");
+             c.cellChangedByUser(4, 2, "4");
+         }},
+        {"a paste of the same text",
+         [this](AnalysisController& c) {
+             platform.clipboard = "125";
+             c.grid().selectCell(4, 1);
+             c.subDropPaste();
+         }},
+    };
+    for (const Case& c : cases) {
+        AnalysisController fresh(platform, view, settings);
+        const char* const rows[4][3] = {{"1000", "20", "24"}, {"500", "14", "24"}, {"250", "8", "24"}, {"125", "4", "24"}};
+        for (int r = 1; r <= 4; ++r)
+            for (int column = 1; column <= 3; ++column) fresh.cellChangedByUser(r, column, rows[r - 1][column - 1]);
+        fresh.nameChangedByUser("Spleen");
+        fresh.subAnalyze();
+        c.edit(fresh);
+        platform.saveAnswers = {path("kept.txa")};
+        fresh.subFileSave();
+        EXPECT_EQ(bytesOf(path("kept.txa")), kFourRowsReport + "\r\n") << c.name;
+    }
+}
+
+TEST_F(AnalysisControllerTest, AnOpenedReportIsSavedAsItCameWhateverItsTableLooksLike) {
+    // Read back, the comma of the comment is a blank: the grid would write
+    // another table, yet nothing was edited.
+    const std::string report = kFourRowsReport + "a, b";
+    writeFile("opened.txa", report + "\r\n");
+    controller.loadAnalysisFile(path("opened.txa"));
+    ASSERT_EQ(document().grid.cellText(4, 4), "a  b");
+    platform.saveAnswers = {path("again.txa")};
+    controller.subFileSave();
+    EXPECT_EQ(bytesOf(path("again.txa")), report + "\r\n\r\n");
 }
 
 TEST_F(AnalysisControllerTest, SavingDataWithoutResultsWritesADataFile) {

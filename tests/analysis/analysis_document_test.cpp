@@ -282,6 +282,34 @@ TEST(NewAnalysis, EmptiesTheDocumentAndRestoresTheGrid) {
     EXPECT_EQ(document.grid.currentColumn(), 1);
 }
 
+TEST(NewAnalysis, LeavesNoSelectionAndShowsTheFirstRow) {
+    AnalysisDocument document = documentWithRows(60);
+    document.grid.setSelection(GridBlock{5, 5, 0, 4, true, false});
+    document.grid.setCurrentCell(58, 3);
+    document.grid.setTopRow(52);
+    newAnalysis(document);
+    EXPECT_FALSE(document.grid.selection().has_value());
+    EXPECT_EQ(document.grid.currentRow(), 1);
+    EXPECT_EQ(document.grid.currentColumn(), 1);
+    EXPECT_EQ(document.grid.topRow(), 1);
+}
+
+TEST(LoadAnalysis, LeavesNoSelectionAndTheUserAtTheFirstRowItBrought) {
+    struct Case {
+        AppendChoice choice;
+        int currentRow;
+    };
+    for (const Case c : {Case{AppendChoice::No, 1}, Case{AppendChoice::Yes, 21}}) {
+        AnalysisDocument document = documentWithRows(20);
+        document.grid.setSelection(GridBlock{5, 5, 0, 4, true, false});
+        document.grid.setCurrentCell(3, 2);
+        ASSERT_TRUE(loadText(document, plainRows(3), c.choice).ok());
+        EXPECT_FALSE(document.grid.selection().has_value());
+        EXPECT_EQ(document.grid.currentRow(), c.currentRow);
+        EXPECT_EQ(document.grid.currentColumn(), 1);
+    }
+}
+
 TEST(DocumentTableText, CoversRowsZeroToTheLastDataRow) {
     AnalysisDocument document;
     document.grid.setCellText(1, 1, "100");

@@ -210,6 +210,23 @@ private slots:
                  path.toLower() + QStringLiteral("\tSpleen\t-6.37363\t0.1557\t\t\t\t\t\r\n"));
     }
 
+    void anEditAfterTheAnalysisIsWhatSaveWrites() {
+        typeFourRowsAndName();
+        QTest::keyClick(window().nameBox(), Qt::Key_A, Qt::ControlModifier);
+        clickCell(4, 2);
+        type("9");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(window().resultsPane()->toPlainText(), toQt(report()).replace("\r\n", "\n"));
+        const QString path = m_folder.filePath("edited.txa");
+        chooseInNextFileDialog(path);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        const QString saved = fileBytes(path);
+        QVERIFY2(saved.contains(QStringLiteral("\r\n4\t\t125\t\t9\t\t24\t\t\r\n")), qPrintable(saved));
+        QVERIFY2(!saved.contains(QStringLiteral("\t\t4\t\t24")), "no table of the old data");
+        QVERIFY(!document().analysisChanged);
+    }
+
     void openAsksToAppendWithNoAsTheDefault() {
         const QString path = m_folder.filePath("more.txt");
         std::ofstream(path.toStdString(), std::ios::binary) << "40\t2\t24\r\n30\t1\t24\r\n";
@@ -480,20 +497,36 @@ private slots:
         QCOMPARE(main().focusWidget(), static_cast<QWidget*>(window().grid()));
     }
 
-    void theAnalysisWindowsCloseBoxKeepsTheAnalysis() {
-        typeRow(1, {"1000", "20", "24"});
+    void theAnalysisWindowsCloseBoxClosesTheAnalysisAsNewDoes() {
+        // Unchanged: nothing to ask, the window stays for a new analysis.
         main().analysisSubWindow()->close();
-        QVERIFY(!main().analysisSubWindow()->isVisible());
-        QCOMPARE(document().grid.cellText(1, 1), std::string("1000"));
-        main().menuAction(MenuItem::FileCopy)->trigger();  // a command for it shows it again
         QVERIFY(main().analysisSubWindow()->isVisible());
-        QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QStringLiteral("Row\tDose\tResponses\tTested\tComments\r\n1\t1000\t20\t24\t"));
+        typeRow(1, {"1000", "20", "24"});
+        typeAnalysisName(window(), "Spleen");
         MessageSeen seen;
         pressInNextMessageBox(QMessageBox::Cancel, &seen);
-        main().close();  // the unsaved analysis is still asked about
+        main().analysisSubWindow()->close();
         QCOMPARE(seen.text, QStringLiteral("Save the Titrex analysis file?"));
-        QVERIFY(main().isVisible());
+        QCOMPARE(seen.title, QStringLiteral("SAVE ANALYSIS FILE?"));
+        QVERIFY(main().analysisSubWindow()->isVisible());
+        QCOMPARE(document().grid.cellText(1, 1), std::string("1000"));
+
+        pressInNextMessageBox(QMessageBox::No);
+        main().analysisSubWindow()->close();
+        QVERIFY(main().analysisSubWindow()->isVisible());
+        QVERIFY(main().analysisSubWindow()->isMaximized());
+        QCOMPARE(main().activeChild(), ChildWindow::Analysis);
+        QCOMPARE(document().grid.lastDataRow(), 0);
+        QCOMPARE(window().nameBox()->text(), QString());
+        QVERIFY(!document().analysisChanged);
+        QCOMPARE(main().focusWidget(), static_cast<QWidget*>(window().nameBox()));
+        // The fresh window takes a new analysis as the first did (once the
+        // main window is active again, which a window manager sees to).
+        main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main()));
+        typeRow(1, {"1000", "20", "24"});
+        QCOMPARE(window().grid()->model()->data(window().grid()->model()->index(0, 0)).toString(),
+                 QStringLiteral("1000"));
     }
 
     void theMenuShortcutsWorkAlsoInAnOpenCellEditor() {

@@ -31,7 +31,6 @@ public:
         m_platform.record("closeMain");
     }
     void showAnalysisWindow() override { m_platform.record("showAnalysisWindow"); }
-    void reopenAnalysisWindow() override {}
     void activateAnalysisWindow() override { m_platform.record("activateAnalysisWindow"); }
     void showComparisonWindow() override {
         comparisonVisible = true;
