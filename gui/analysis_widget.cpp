@@ -19,6 +19,7 @@
 #include "gui/selected_block.h"
 #include "gui/grid_view.h"
 #include "gui/qt_platform.h"
+#include "gui/qt_text.h"
 #include "gui/twips.h"
 
 namespace titrex {
@@ -69,7 +70,7 @@ AnalysisWidget::AnalysisWidget(QWidget* parent) : QWidget(parent) {
     m_results->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_results->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_results->setFont(resultsFont());
-    m_results->setPlainText(QStringLiteral("Analysis Results"));
+    m_results->setPlainText(toQt(kNoResultsText));
     m_splitter->addWidget(m_grid);
     m_splitter->addWidget(m_results);
     m_splitter->handle(1)->setToolTip(QStringLiteral("Drag Bar to Resize"));
