@@ -25,23 +25,6 @@ constexpr int kGrowthMargin = 11;
 constexpr int kGrowthStep = 100;
 constexpr int kMaximumTypedRows = 1500;
 
-std::string crLfLineEnds(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            out += "\r\n";
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else if (c == '\n') {
-            out += "\r\n";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 AnalysisController::AnalysisController(Platform& platform, AnalysisView& view, AppSettings& settings)
