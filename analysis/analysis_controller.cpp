@@ -50,10 +50,19 @@ void AnalysisController::resetResults() {
     m_view.formatResults();
 }
 
+void AnalysisController::outdated() {
+    if (m_follower != nullptr) m_follower->analysisOutdated();
+}
+
+void AnalysisController::replaced() {
+    if (m_follower != nullptr) m_follower->analysisReplaced();
+}
+
 void AnalysisController::gridEdited() {
     m_document.gridEditedUnderResults = true;
     // The first edit after a save replaces a report; later ones leave it.
     if (!m_document.analysisChanged) resetResults();
+    outdated();
 }
 
 void AnalysisController::setName(const std::string& name) {
@@ -104,6 +113,7 @@ void AnalysisController::resized(double widthTwips) {
 void AnalysisController::nameChangedByUser(const std::string& name) {
     m_document.analysisName = name;
     if (m_document.resultsText != kNoResultsText) resetResults();
+    outdated();
 }
 
 void AnalysisController::cellChangedByUser(int row, int column, const std::string& text) {
@@ -189,6 +199,7 @@ void AnalysisController::gridDeleteKey() {
         grid.setCellText(grid.currentRow(), grid.currentColumn(), {});
     }
     resetResults();  // also when there was nothing to clear
+    outdated();
 }
 
 void AnalysisController::gridRightButton() {
@@ -276,6 +287,7 @@ void AnalysisController::subFileNew() {
     setDocumentTitle();
     setName("");
     newAnalysis(m_document);
+    replaced();
     m_view.showResults(m_document.resultsText);
     m_view.formatResults();
     m_view.focusName();
@@ -339,6 +351,10 @@ void AnalysisController::load(const std::string& path, const FileResult& read, s
     m_platform.busy(true);
     m_lastLoad = loadAnalysisSource(m_document, path, read, text, choice);
     const LoadOutcome& outcome = m_lastLoad;
+    if (outcome.appended)
+        outdated();
+    else
+        replaced();
     // The caption is set before the file is read, so it stands also when
     // the read fails; so do the emptied grid and name of a replacing load.
     if (outcome.appended)
@@ -418,7 +434,8 @@ DilutionSet AnalysisController::analyzeGrid(bool keepCheckedRows) {
         if (!analyzingShown) setResults(std::string(kAnalyzingText));
         analyzingShown = true;
     };
-    const AnalysisInput input{m_document.analysisName, m_document.filePath, m_document.grid, keepCheckedRows};
+    const AnalysisInput input{m_document.analysisName, m_document.filePath, m_document.grid,
+                              keepCheckedRows || m_follower != nullptr};
     AnalysisOutcome outcome = analyze(input, [&](int passesSoFar) {
         showAnalyzing();
         m_platform.busy(false);
@@ -457,6 +474,7 @@ DilutionSet AnalysisController::analyzeGrid(bool keepCheckedRows) {
     } else {
         setResults(std::string(kNoResultsText));  // the passes were abandoned
     }
+    if (m_follower != nullptr) m_follower->analyzed(m_document.analysisName, outcome.checkedRows, m_lastResult);
     return std::move(outcome.checkedRows);
 }
 
@@ -477,6 +495,7 @@ void AnalysisController::subEditInsert() {
     grid.insertRows(grid.currentRow(), count);
     grid.renumberRows();
     resetResults();
+    outdated();
 }
 
 void AnalysisController::subEditDelete() {
@@ -487,6 +506,7 @@ void AnalysisController::subEditDelete() {
     grid.deleteRows(rows.firstRow, rows.lastRow);
     grid.renumberRows();
     resetResults();
+    outdated();
 }
 
 namespace {

@@ -21,9 +21,12 @@ std::string analysisClipboardText(const AnalysisDocument& document);
 // tab stops every 960 twips from the margin as in the results pane.
 PrintJob analysisPrintJob(const std::string& printText, const CalendarDate& date);
 
-// The file a print to a file proposes, in `folder`: the analysis file's
-// base name, or the analysis's own name made fit for a file name, or
-// "analysis", with ".pdf".
+// The name a file of the analysis gets, without its extension: the analysis
+// file's base name, or the analysis's own name made fit for a file name, or
+// "analysis".
+std::string analysisBaseName(const AnalysisDocument& document);
+
+// The file a print to a file proposes, in `folder`: the base name with ".pdf".
 std::string analysisPrintFile(const AnalysisDocument& document, const std::string& folder);
 
 }  // namespace titrex

@@ -124,6 +124,11 @@ void MainWindow::setComparisonWidget(std::function<QWidget*()> make, std::functi
     m_comparisonActiveChanged = std::move(activeChanged);
 }
 
+void MainWindow::setChartWidget(QWidget* widget, std::function<void(bool)> shownChanged) {
+    m_chartWidget = widget;
+    m_chartShownChanged = std::move(shownChanged);
+}
+
 void MainWindow::setMenuItemEnabled(MenuItem item, bool enabled) { m_menuActions.at(item)->setEnabled(enabled); }
 
 void MainWindow::setToolButtonEnabled(ToolButton button, bool enabled) {
@@ -221,16 +226,51 @@ void MainWindow::hideComparisonWindow() {
     comparisonWindowHidden();
 }
 
-void MainWindow::comparisonWindowHidden() {
-    // The area does not move the activation on by itself when a window is
-    // hidden rather than closed for good. The analysis window comes back
-    // maximized: the area took that from it when the comparison window,
-    // which opens maximized, came to the front.
-    if (m_analysisWindow != nullptr && m_analysisWindow->isVisible()) {
-        m_analysisWindow->showMaximized();
-        m_area->setActiveSubWindow(m_analysisWindow);
+void MainWindow::activateWindowBehind() {
+    // A window comes back maximized: the area took that from it when the
+    // window in front, which opens maximized, came to the front. The chart
+    // and comparison windows, while visible, stand in front of the analysis
+    // window.
+    QMdiSubWindow* behind = m_analysisWindow;
+    for (QMdiSubWindow* window : {m_comparisonWindow, m_chartWindow})
+        if (window != nullptr && window->isVisible()) behind = window;
+    if (behind != nullptr && behind->isVisible()) {
+        behind->showMaximized();
+        m_area->setActiveSubWindow(behind);
     }
     subWindowActivated(m_area->activeSubWindow());
+}
+
+void MainWindow::comparisonWindowHidden() { activateWindowBehind(); }
+
+void MainWindow::showChartWindow() {
+    if (m_chartWindow == nullptr && m_chartWidget != nullptr) {
+        m_chartWindow = m_area->addSubWindow(m_chartWidget);
+        m_chartWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_chartWindow->setWindowIcon(programIcon());
+    }
+    if (m_chartWindow == nullptr) return;
+    m_chartWidget->show();  // closing the window closed its widget too
+    m_chartWindow->showMaximized();
+    m_area->setActiveSubWindow(m_chartWindow);
+    m_chartWidget->setFocus();
+    if (!m_chartShown) {
+        m_chartShown = true;
+        if (m_chartShownChanged) m_chartShownChanged(true);
+    }
+}
+
+void MainWindow::closeChartWindow() {
+    if (m_chartWindow == nullptr || !m_chartWindow->isVisible()) return;
+    m_chartWindow->close();
+    chartWindowHidden();
+}
+
+void MainWindow::chartWindowHidden() {
+    if (!m_chartShown) return;
+    m_chartShown = false;
+    if (m_chartShownChanged) m_chartShownChanged(false);
+    activateWindowBehind();
 }
 
 bool MainWindow::comparisonWindowVisible() { return m_comparisonWindow != nullptr && m_comparisonWindow->isVisible(); }
@@ -240,7 +280,8 @@ ChildWindow MainWindow::activeChild() {
     const QMdiSubWindow* active = m_area->activeSubWindow();
     if (active == nullptr || !active->isVisible()) return ChildWindow::None;
     if (active == m_analysisWindow) return ChildWindow::Analysis;
-    if (active != nullptr && active == m_comparisonWindow) return ChildWindow::Comparison;
+    if (active == m_comparisonWindow) return ChildWindow::Comparison;
+    if (active == m_chartWindow) return ChildWindow::Chart;
     return ChildWindow::None;
 }
 
@@ -303,6 +344,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, this, [this] {
             if (m_comparisonActive && m_comparisonWindow != nullptr && !m_comparisonWindow->isVisible())
                 comparisonWindowHidden();
+        });
+    }
+    // So does the chart window's: it closes as the Chart button closes it.
+    if (event->type() == QEvent::Hide && watched == m_chartWindow && m_chartWindow != nullptr) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_chartWindow != nullptr && !m_chartWindow->isVisible()) chartWindowHidden();
         });
     }
     // The menus' shortcuts work wherever the focus is in this window,

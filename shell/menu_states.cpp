@@ -36,10 +36,17 @@ MenuStates menuStates(const MenuContext& context) {
         button(analysisButton, !comparing);
     states.buttonPressed[static_cast<std::size_t>(ToolButton::Compare)] = comparing;
 
+    // Save, Copy and Print go to the chart window while it is active, and
+    // need a chart there; its button shows it pressed, as Compare's does.
+    const bool charting = context.activeChild == ChildWindow::Chart;
+    for (const MenuItem pictureItem : {MenuItem::FileSave, MenuItem::FileCopy, MenuItem::FilePrint})
+        item(pictureItem, !charting || context.chartShown);
+    for (const ToolButton pictureButton : {ToolButton::Save, ToolButton::Copy, ToolButton::Print})
+        button(pictureButton, !charting || context.chartShown);
+    states.buttonPressed[static_cast<std::size_t>(ToolButton::Chart)] = charting;
+
     item(MenuItem::DropFill, context.analysis.fillPossible);
     item(MenuItem::DropPaste, context.analysis.pastePossible);
-
-    states.itemVisible[static_cast<std::size_t>(MenuItem::AnalyzeChart)] = false;
     return states;
 }
 
