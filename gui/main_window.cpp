@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 
@@ -21,6 +22,7 @@
 #include "shell/main_controller.h"
 #include "shell/menu_layout.h"
 #include "shell/menu_states.h"
+#include "shell/window_placement.h"
 
 namespace titrex {
 
@@ -173,14 +175,40 @@ void MainWindow::showMain() {
     switch (m_placedState) {
     case 1: showMinimized(); break;
     case 2: showMaximized(); break;
-    default: show(); break;
+    default:
+        show();
+        keepOnScreen();  // now with its frame as the platform draws it
+        break;
     }
+}
+
+void MainWindow::keepOnScreen() {
+    const QScreen* shown = screen();
+    if (shown == nullptr) return;
+    const QRect area = shown->availableGeometry(), frame = frameGeometry();
+    const WindowRect now{frame.x(), frame.y(), frame.width(), frame.height()};
+    const WindowRect placed = placeOnScreen(now, {area.x(), area.y(), area.width(), area.height()});
+    if (placed == now) return;
+    move(placed.left, placed.top);
+    resize(width() - (now.width - placed.width), height() - (now.height - placed.height));
 }
 
 void MainWindow::placeMain(int state, int left, int top, int height, int width) {
     m_placedState = state;
-    move(twipsToPixels(left), twipsToPixels(top));
-    resize(twipsToPixels(width), twipsToPixels(height));
+    // The window with its frame, as far as the frame is known before it shows.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const WindowRect asked{twipsToPixels(left), twipsToPixels(top), twipsToPixels(width) + frame.width(),
+                           twipsToPixels(height) + frame.height()};
+    // The screen the window's middle falls on, else the main one.
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(asked.left + asked.width / 2, asked.top + asked.height / 2));
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    WindowRect placed = asked;
+    if (screen != nullptr) {
+        const QRect area = screen->availableGeometry();
+        placed = placeOnScreen(asked, {area.x(), area.y(), area.width(), area.height()});
+    }
+    move(placed.left, placed.top);
+    resize(placed.width - frame.width(), placed.height - frame.height());
 }
 
 double MainWindow::mainOuterWidth() { return pixelsToTwips(frameGeometry().width()); }

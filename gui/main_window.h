@@ -73,6 +73,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Moves and shrinks the shown window into its screen's available area
+    // where its frame reaches outside it.
+    void keepOnScreen();
     void buildMenus();
     void buildToolbar();
     void subWindowActivated(QMdiSubWindow* window);
