@@ -322,6 +322,7 @@ void AnalysisController::openChosenFile(const std::string& path) {
 }
 
 void AnalysisController::loadAnalysisFile(const std::string& path, FileKinds kinds) {
+    m_platform.busy(true);  // reading and checking a large file takes its time
     const LoadSource source = readLoadSource(path, kinds);
     load(path, source.read, source.text);
 }
