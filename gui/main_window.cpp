@@ -16,6 +16,7 @@
 
 #include "gui/about_dialog.h"
 #include "gui/program_icon.h"
+#include "gui/qt_text.h"
 #include "gui/splash_window.h"
 #include "gui/twips.h"
 #include "shell/main_controller.h"
@@ -34,10 +35,6 @@ QString pictureFile(int picture) {
                                          "09-print",      "10-compare", "11-chart",    "12-help"};
     if (picture < 1 || picture > kToolbarPictureCount) return {};
     return QStringLiteral(":/icons/%1.svg").arg(QLatin1String(kFiles[picture - 1]));
-}
-
-QString toQtText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
@@ -65,17 +62,17 @@ MainWindow::~MainWindow() {
 void MainWindow::buildMenus() {
     const MenuStates start = menuStates({});
     for (const Menu& menu : mainMenus()) {
-        QMenu* qmenu = menu.visible ? menuBar()->addMenu(toQtText(menu.caption)) : new QMenu(this);
-        qmenu->setObjectName(toQtText(menu.name));
+        QMenu* qmenu = menu.visible ? menuBar()->addMenu(toQt(menu.caption)) : new QMenu(this);
+        qmenu->setObjectName(toQt(menu.name));
         if (!menu.visible) m_popupMenu = qmenu;
         for (const MenuEntry& entry : menu.entries) {
             if (!entry.item) {
-                qmenu->addSeparator()->setObjectName(toQtText(entry.name));
+                qmenu->addSeparator()->setObjectName(toQt(entry.name));
                 continue;
             }
-            QAction* action = qmenu->addAction(toQtText(entry.caption));
-            action->setObjectName(toQtText(entry.name));
-            if (!entry.shortcut.empty()) action->setShortcut(QKeySequence(toQtText(entry.shortcut)));
+            QAction* action = qmenu->addAction(toQt(entry.caption));
+            action->setObjectName(toQt(entry.name));
+            if (!entry.shortcut.empty()) action->setShortcut(QKeySequence(toQt(entry.shortcut)));
             const MenuItem item = *entry.item;
             action->setEnabled(start.enabled(item));
             action->setVisible(start.visible(item));
@@ -103,9 +100,9 @@ void MainWindow::buildToolbar() {
             continue;
         }
         const ToolButton button = *position.button;
-        QAction* action = toolbar->addAction(QIcon(pictureFile(position.picture)), toQtText(position.tooltip));
-        action->setObjectName(QStringLiteral("tool") + toQtText(toolButtonKey(button)));
-        action->setToolTip(toQtText(position.tooltip));
+        QAction* action = toolbar->addAction(QIcon(pictureFile(position.picture)), toQt(position.tooltip));
+        action->setObjectName(QStringLiteral("tool") + toQt(toolButtonKey(button)));
+        action->setToolTip(toQt(position.tooltip));
         action->setCheckable(button == ToolButton::Compare);
         action->setEnabled(start.enabled(button));
         m_pressed[button] = start.pressed(button);

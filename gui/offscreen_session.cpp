@@ -11,6 +11,7 @@
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
+#include "gui/qt_text.h"
 
 namespace titrex {
 
@@ -65,7 +66,7 @@ void OffscreenSession::scrollGridOnePage() {
 }
 
 void OffscreenSession::setClipboardText(const std::string& text) {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    QGuiApplication::clipboard()->setText(toQt(text));
 }
 
 }  // namespace titrex

@@ -56,9 +56,9 @@ mean_us() {
 }
 bare_us=$(mean_us "$titrex" analyze --name new in.txt)
 run_us=$(mean_us "$titrex" analyze --name new --save out in.txt)
-save_us=$(( run_us > bare_us ? run_us - bare_us : 1000 ))
-first_us=$(( bare_us > save_us ? bare_us - save_us : 0 ))
-window_us=$(( run_us + save_us / 2 - first_us ))
+save_us=$(( run_us > bare_us + 2000 ? run_us - bare_us : 2000 ))
+first_us=$(( bare_us > 2 * save_us ? bare_us - 2 * save_us : 0 ))
+window_us=$(( run_us + save_us - first_us ))
 
 old=0 new=0 torn_kept=0 torn_lost=0 left_temporaries=0 left_most=0 other=0
 for ((run = 1; run <= runs; ++run)); do

@@ -31,6 +31,7 @@
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
+#include "gui/qt_text.h"
 #include "analysis_typing.h"
 #include "modal_answers.h"
 #include "started_program.h"
