@@ -1,6 +1,7 @@
 #include "analysis/analysis_controller.h"
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include "analysis/analysis_output.h"
@@ -8,6 +9,7 @@
 #include "engine/message_style.h"
 #include "engine/text_helpers.h"
 #include "engine/utf8.h"
+#include "platform/document_output.h"
 #include "platform/delete_rows_question.h"
 
 namespace titrex {
@@ -18,76 +20,12 @@ const char* const kAnalysisFileDialogTitle = "Titrex Analysis File";
 const char* const kAnalysisFileFilter =
     "Titrex Analysis Files (*.txa)|*.txa|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
 const char* const kSaveQuestionTitle = "SAVE ANALYSIS FILE?";
-constexpr int kSavePauseMs = 500;
 // Moving into the last rows grows the grid by a step, up to a limit.
 constexpr int kGrowthMargin = 11;
 constexpr int kGrowthStep = 100;
 constexpr int kMaximumTypedRows = 1500;
 
-std::string crLfLineEnds(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            out += "\r\n";
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else if (c == '\n') {
-            out += "\r\n";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 }  // namespace
-
-// The engine's view of the window: what one analysis reads and shows.
-class AnalysisController::EngineWindow : public AnalysisWindow {
-public:
-    explicit EngineWindow(AnalysisController& owner) : m_owner(owner) {}
-
-    void busy(bool on) override { m_owner.m_platform.busy(on); }
-    void commitPendingEdit() override {
-        // Moving the focus away makes the grid and the name box hand over
-        // an edit in progress.
-        AnalysisView& view = m_owner.m_view;
-        if (view.gridHasFocus()) {
-            view.focusName();
-            m_owner.m_platform.processEvents();
-            view.focusGrid();
-        } else {
-            view.focusResults();
-            m_owner.m_platform.processEvents();
-            view.focusName();
-        }
-    }
-    int lastDataRow() override { return m_owner.m_document.grid.lastDataRow(); }
-    std::string cellText(int row, int column) override {
-        return std::string(m_owner.m_document.grid.cellText(row, column));
-    }
-    void selectCell(int row, int column) override { m_owner.m_document.grid.selectCell(row, column); }
-    void focusName() override { m_owner.m_view.focusName(); }
-    void focusGrid() override { m_owner.m_view.focusGrid(); }
-    void focusResults() override { m_owner.m_view.focusResults(); }
-    void processEvents() override { m_owner.m_platform.processEvents(); }
-    void showResults(std::string text) override { m_owner.setResults(std::move(text)); }
-    int messageBox(const std::string& text, const std::string& title, int style) override {
-        return m_owner.ask(text, title, style);
-    }
-    std::string inputBox(const std::string& prompt, const std::string& title,
-                         const std::string& defaultText) override {
-        return m_owner.m_platform.inputBox(prompt, title, defaultText);
-    }
-    std::string analysisName() override { return m_owner.m_document.analysisName; }
-    std::string currentFilePath() override { return m_owner.m_document.filePath; }
-    void formatResults() override { m_owner.m_view.formatResults(); }
-    void markChanged() override { m_owner.m_document.analysisChanged = true; }
-
-private:
-    AnalysisController& m_owner;
-};
 
 AnalysisController::AnalysisController(Platform& platform, AnalysisView& view, AppSettings& settings)
     : m_platform(platform), m_view(view), m_settings(settings) {
@@ -102,6 +40,7 @@ int AnalysisController::ask(const std::string& text, const std::string& title, i
 
 void AnalysisController::setResults(std::string text) {
     m_document.resultsText = std::move(text);
+    m_document.gridEditedUnderResults = false;
     m_view.showResults(m_document.resultsText);
 }
 
@@ -109,6 +48,21 @@ void AnalysisController::resetResults() {
     setResults(std::string(kNoResultsText));
     m_document.analysisChanged = true;
     m_view.formatResults();
+}
+
+void AnalysisController::outdated() {
+    if (m_follower != nullptr) m_follower->analysisOutdated();
+}
+
+void AnalysisController::replaced() {
+    if (m_follower != nullptr) m_follower->analysisReplaced();
+}
+
+void AnalysisController::gridEdited() {
+    m_document.gridEditedUnderResults = true;
+    // The first edit after a save replaces a report; later ones leave it.
+    if (!m_document.analysisChanged) resetResults();
+    outdated();
 }
 
 void AnalysisController::setName(const std::string& name) {
@@ -159,27 +113,32 @@ void AnalysisController::resized(double widthTwips) {
 void AnalysisController::nameChangedByUser(const std::string& name) {
     m_document.analysisName = name;
     if (m_document.resultsText != kNoResultsText) resetResults();
+    outdated();
 }
 
 void AnalysisController::cellChangedByUser(int row, int column, const std::string& text) {
     DataGrid& grid = m_document.grid;
     if (grid.cellText(row, column) == text) return;
     grid.setCellText(row, column, text);
-    if (!m_document.analysisChanged) resetResults();
+    gridEdited();
+}
+
+void AnalysisController::setMenuState(const AnalysisMenuState& state) {
+    if (state == m_menuState) return;
+    m_menuState = state;
+    if (m_menuStateChanged) m_menuStateChanged();
 }
 
 void AnalysisController::gridFocusGained() {
-    m_platform.setToolButtonEnabled(ToolButton::Insert, true);
-    m_platform.setToolButtonEnabled(ToolButton::Delete, true);
-    m_platform.setMenuItemEnabled(MenuItem::EditInsert, true);
-    m_platform.setMenuItemEnabled(MenuItem::EditDelete, true);
+    AnalysisMenuState state = m_menuState;
+    state.gridFocus = GridFocus::In;
+    setMenuState(state);
 }
 
 void AnalysisController::gridFocusLost() {
-    m_platform.setToolButtonEnabled(ToolButton::Insert, false);
-    m_platform.setToolButtonEnabled(ToolButton::Delete, false);
-    m_platform.setMenuItemEnabled(MenuItem::EditInsert, false);
-    m_platform.setMenuItemEnabled(MenuItem::EditDelete, false);
+    AnalysisMenuState state = m_menuState;
+    state.gridFocus = GridFocus::Out;
+    setMenuState(state);
 }
 
 void AnalysisController::currentCellAboutToMove(int /*row*/, int /*column*/, int newRow, int newColumn) {
@@ -240,12 +199,15 @@ void AnalysisController::gridDeleteKey() {
         grid.setCellText(grid.currentRow(), grid.currentColumn(), {});
     }
     resetResults();  // also when there was nothing to clear
+    outdated();
 }
 
 void AnalysisController::gridRightButton() {
     const std::optional<GridBlock>& block = m_document.grid.selection();
-    m_platform.setMenuItemEnabled(MenuItem::DropFill, block && block->firstColumn == block->lastColumn);
-    m_platform.setMenuItemEnabled(MenuItem::DropPaste, m_platform.clipboardHasText());
+    AnalysisMenuState state = m_menuState;
+    state.fillPossible = block && block->firstColumn == block->lastColumn;
+    state.pastePossible = m_platform.clipboardHasText();
+    setMenuState(state);
     m_platform.showPopupMenu();
 }
 
@@ -283,7 +245,7 @@ bool AnalysisController::save() {
     // A report is written from the results text itself: the report of a
     // large grid is large, and a copy of it would stay for the whole save.
     SaveContent content;
-    if (hasResults(m_document))
+    if (hasResults(m_document) && !reportOutOfDate(m_document))
         content.kind = SaveKind::Report;
     else
         content = saveText(m_document);
@@ -297,31 +259,24 @@ bool AnalysisController::save() {
     request.title = kAnalysisFileDialogTitle;
     request.filter = kAnalysisFileFilter;
     request.defaultExtension = "txa";
-    request.proposedName = m_document.filePath.empty() ? m_dialogFileName : proposedSaveName(m_document.filePath);
+    // A new analysis that no dialog has named yet is proposed its own name.
+    if (!m_document.filePath.empty())
+        request.proposedName = proposedSaveName(m_document.filePath);
+    else if (!m_dialogFileName.empty())
+        request.proposedName = m_dialogFileName;
+    else
+        request.proposedName = proposedNameOfAnalysis(m_document.analysisName);
     request.overwritePrompt = true;
     request.hideReadOnly = true;
     request.pathMustExist = true;
     request.noReadOnlyReturn = true;
-    const std::optional<std::string> path = m_platform.saveFileDialog(request);
-    if (!path) {
-        m_dialogFileName.clear();
-        return false;
-    }
-    m_dialogFileName = *path;
-    m_platform.busy(true);
-    takeDialogFolder();
-    m_lastSaveStatus = saveAnalysisFile(m_document, *path, text);
-    const FileResult& written = m_lastSaveStatus;
-    if (!written.ok()) {
-        m_platform.busy(false);
-        ask("The Titrex analysis file was not saved:\r\n\r\n" + *path + "\r\n\r\n" + written.reason + ".",
-            "FILE NOT SAVED", kStyleExclamationOk);
-        return false;
-    }
-    setDocumentTitle();
-    m_platform.pause(kSavePauseMs);
-    m_platform.busy(false);
-    return true;
+    const auto write = [&](const std::string& path) {
+        takeDialogFolder();
+        return m_lastSaveStatus = saveAnalysisFile(m_document, path, text);
+    };
+    return saveThroughDialog(m_platform, request, m_dialogFileName, "analysis file", write,
+                             [this](const std::string&) { setDocumentTitle(); })
+        .has_value();
 }
 
 void AnalysisController::subFileSave() { save(); }
@@ -332,6 +287,7 @@ void AnalysisController::subFileNew() {
     setDocumentTitle();
     setName("");
     newAnalysis(m_document);
+    replaced();
     m_view.showResults(m_document.resultsText);
     m_view.formatResults();
     m_view.focusName();
@@ -349,21 +305,39 @@ void AnalysisController::subFileOpen() {
     request.hideReadOnly = true;
     const std::optional<std::string> path = m_platform.openFileDialog(request);
     if (!path) return;
-    m_dialogFileName = *path;
+    openChosenFile(*path);
+}
+
+void AnalysisController::openFile(const std::string& path) {
+    if (m_document.analysisChanged && !saveBeforeDiscarding("Save the current Titrex analysis file?")) return;
+    // The file's folder becomes the current folder, as the dialog would leave it.
+    m_platform.setCurrentFolder(std::filesystem::path(path).parent_path().string());
+    openChosenFile(path);
+}
+
+void AnalysisController::openChosenFile(const std::string& path) {
+    m_dialogFileName = path;
     takeDialogFolder();
-    loadAnalysisFile(*path);
+    loadAnalysisFile(path);
 }
 
-void AnalysisController::loadAnalysisFile(const std::string& path) {
-    load([&](AppendChoice choice) { return titrex::loadAnalysisFile(m_document, path, choice); });
+void AnalysisController::loadAnalysisFile(const std::string& path, FileKinds kinds) {
+    m_platform.busy(true);  // reading and checking a large file takes its time
+    const LoadSource source = readLoadSource(path, kinds);
+    load(path, source.read, source.text);
 }
 
-void AnalysisController::loadAnalysisText(const std::string& path, std::string_view text) {
-    load([&](AppendChoice choice) { return titrex::loadAnalysisText(m_document, path, text, choice); });
-}
+void AnalysisController::loadAnalysisText(const std::string& path, std::string_view text) { load(path, {}, text); }
 
-template <typename Load>
-void AnalysisController::load(Load read) {
+void AnalysisController::load(const std::string& path, const FileResult& read, std::string_view text) {
+    // What is no file to load is refused before the append question, and
+    // the window keeps what it had.
+    if (const std::optional<LoadRefusal> refusal = loadRefusal(path, read, text)) {
+        m_lastLoad = refusedLoad(*refusal);
+        m_platform.busy(false);
+        ask(refusal->text, std::string(kLoadRefusalTitle), kStyleExclamationOk);
+        return;
+    }
     AppendChoice choice = AppendChoice::No;
     if (m_document.grid.lastDataRow() > 0) {
         m_platform.busy(false);
@@ -376,8 +350,12 @@ void AnalysisController::load(Load read) {
         choice = answer == kAnswerYes ? AppendChoice::Yes : AppendChoice::No;
     }
     m_platform.busy(true);
-    m_lastLoad = read(choice);
+    m_lastLoad = loadAnalysisSource(m_document, path, read, text, choice);
     const LoadOutcome& outcome = m_lastLoad;
+    if (outcome.appended)
+        outdated();
+    else
+        replaced();
     // The caption is set before the file is read, so it stands also when
     // the read fails; so do the emptied grid and name of a replacing load.
     if (outcome.appended)
@@ -404,7 +382,7 @@ void AnalysisController::subFilePrint() {
         return;
     }
     const std::string text = analysisPrintText(m_document);
-    if (!m_platform.printDialog()) {
+    if (!m_platform.printDialog(analysisPrintFile(m_document, m_settings.dataDirectory))) {
         m_platform.busy(false);
         return;
     }
@@ -415,8 +393,7 @@ void AnalysisController::subFilePrint() {
         ask("The Titrex analysis was not printed:\r\n\r\n" + failure, "NOT PRINTED", kStyleExclamationOk);
         return;
     }
-    m_platform.pause(kSavePauseMs);
-    m_platform.busy(false);
+    endOutput(m_platform);
 }
 
 void AnalysisController::subFileCopy() {
@@ -426,20 +403,80 @@ void AnalysisController::subFileCopy() {
     }
     m_platform.busy(true);
     m_platform.setClipboardText(analysisClipboardText(m_document));
-    m_platform.pause(kSavePauseMs);
-    m_platform.busy(false);
+    endOutput(m_platform);
 }
 
 // ---- the analysis
 
-void AnalysisController::subAnalyze() {
-    EngineWindow window(*this);
-    m_lastResult = titrex::subAnalyze(window);
+void AnalysisController::subAnalyze() { analyzeGrid(false); }
+
+DilutionSet AnalysisController::analyzeKeepingRows() { return analyzeGrid(true); }
+
+void AnalysisController::commitPendingEdit() {
+    if (m_view.gridHasFocus()) {
+        m_view.focusName();
+        m_platform.processEvents();
+        m_view.focusGrid();
+    } else {
+        m_view.focusResults();
+        m_platform.processEvents();
+        m_view.focusName();
+    }
 }
 
-void AnalysisController::analyzeHandingOverRows(DilutionSet& checkedRows) {
-    EngineWindow window(*this);
-    m_lastResult = titrex::subAnalyze(window, checkedRows);
+DilutionSet AnalysisController::analyzeGrid(bool keepCheckedRows) {
+    m_platform.busy(true);
+    commitPendingEdit();
+    // "Analyzing..." stands in the pane from the end of the checks; only the
+    // question of more passes lets it be seen, so it is shown there or,
+    // without a question, before the outcome replaces it.
+    bool analyzingShown = false;
+    const auto showAnalyzing = [&] {
+        if (!analyzingShown) setResults(std::string(kAnalyzingText));
+        analyzingShown = true;
+    };
+    const AnalysisInput input{m_document.analysisName, m_document.filePath, m_document.grid,
+                              keepCheckedRows || m_follower != nullptr};
+    AnalysisOutcome outcome = analyze(input, [&](int passesSoFar) {
+        showAnalyzing();
+        m_platform.busy(false);
+        return morePassesAnswer(m_platform.inputBox(morePassesPrompt(passesSoFar), std::string(kMorePassesTitle),
+                                                    std::string(kMorePassesDefault)));
+    });
+    if (outcome.fitEntered) showAnalyzing();
+    m_lastResult.reset();
+
+    if (outcome.report) {
+        m_lastResult = outcome.report->result;
+        setResults(std::move(outcome.report->text));
+        m_document.analysisChanged = true;
+        m_platform.busy(false);
+        if (outcome.report->nameMissing) {
+            ask(std::string(kNoNameText), std::string(kNoNameTitle), kStyleInformationOk);
+            m_view.focusName();
+        }
+        m_view.formatResults();
+    } else if (outcome.refusal) {
+        const AnalysisRefusal& refusal = *outcome.refusal;
+        m_platform.busy(false);
+        if (refusal.clearsResults) setResults(std::string(kNoResultsText));
+        ask(refusal.text, refusal.title, refusal.style);
+        if (refusal.cell) m_document.grid.selectCell(refusal.cell->row, refusal.cell->column);
+        switch (refusal.focus) {
+        case RefusalFocus::Stays: break;
+        case RefusalFocus::Grid: m_view.focusGrid(); break;
+        case RefusalFocus::ThroughNameToGrid:
+            m_view.focusName();
+            m_platform.processEvents();
+            m_view.focusGrid();
+            break;
+        }
+        if (refusal.clearsResults) m_view.formatResults();
+    } else {
+        setResults(std::string(kNoResultsText));  // the passes were abandoned
+    }
+    if (m_follower != nullptr) m_follower->analyzed(m_document.analysisName, outcome.checkedRows, m_lastResult);
+    return std::move(outcome.checkedRows);
 }
 
 // ---- rows and blocks
@@ -459,6 +496,7 @@ void AnalysisController::subEditInsert() {
     grid.insertRows(grid.currentRow(), count);
     grid.renumberRows();
     resetResults();
+    outdated();
 }
 
 void AnalysisController::subEditDelete() {
@@ -469,6 +507,7 @@ void AnalysisController::subEditDelete() {
     grid.deleteRows(rows.firstRow, rows.lastRow);
     grid.renumberRows();
     resetResults();
+    outdated();
 }
 
 namespace {
@@ -498,14 +537,14 @@ void AnalysisController::subDropCut() {
 void AnalysisController::subDropDelete() {
     const GridBlock block = selectedOrCurrent(m_document.grid);
     m_document.grid.clearBlock(block.firstRow, block.lastRow, block.firstColumn, block.lastColumn);
-    if (!m_document.analysisChanged) resetResults();
+    gridEdited();
 }
 
 void AnalysisController::subDropPaste() {
     const GridBlock block = selectedOrCurrent(m_document.grid);
     m_document.grid.pasteText(crLfLineEnds(m_platform.clipboardText()), block.firstRow, block.firstColumn);
     if (block.allColumns) m_document.grid.renumberRows();
-    if (!m_document.analysisChanged) resetResults();
+    gridEdited();
 }
 
 void AnalysisController::subDropFill() {
@@ -513,7 +552,7 @@ void AnalysisController::subDropFill() {
     const GridBlock block = selectedOrCurrent(grid);
     const std::string text(grid.cellText(block.firstRow, block.firstColumn));
     for (int row = block.firstRow + 1; row <= block.lastRow; ++row) grid.setCellText(row, block.firstColumn, text);
-    if (!m_document.analysisChanged) resetResults();
+    gridEdited();
 }
 
 bool AnalysisController::runCommand(std::string_view name) {

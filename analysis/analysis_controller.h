@@ -1,12 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "analysis/analysis_document.h"
+#include "analysis/analysis_follower.h"
 #include "analysis/analysis_view.h"
-#include "engine/analysis_window.h"
 #include "engine/dilution_data.h"
 #include "platform/app_settings.h"
 #include "platform/document_commands.h"
@@ -27,6 +28,10 @@ public:
 
     const AnalysisDocument& document() const { return m_document; }
     DataGrid& grid() { return m_document.grid; }
+
+    // The window that follows the analyses (the chart); none by default.
+    // With one, every analysis keeps its checked rows for it.
+    void setFollower(AnalysisFollower* follower) { m_follower = follower; }
 
     // Window events.
     void created();
@@ -60,8 +65,9 @@ public:
     bool nameCharacterTyped(char32_t character);
     void nameFocusLost();
 
-    // The loading half of Open: the append question, then the file.
-    void loadAnalysisFile(const std::string& path);
+    // The loading half of Open: the file is read, and refused when it is
+    // no file to load; then the append question, then the load.
+    void loadAnalysisFile(const std::string& path, FileKinds kinds = FileKinds::RegularOnly);
     // The same with the file's text already read (CR LF lines), for
     // standard input; `path` is the file the window is then tied to.
     void loadAnalysisText(const std::string& path, std::string_view text);
@@ -82,9 +88,9 @@ public:
     void subFileSave() override;
     bool runCommand(std::string_view name) override;
 
-    // subAnalyze, also handing over the rows the analysis checked (as the
-    // engine's subAnalyze does), for the statistics beside the report.
-    void analyzeHandingOverRows(DilutionSet& checkedRows);
+    // subAnalyze, also giving the rows once every one of them passed the
+    // checks (empty otherwise), for statistics beyond the report.
+    DilutionSet analyzeKeepingRows();
 
     // AnalysisCommands
     void subAnalyze() override;
@@ -95,12 +101,13 @@ public:
     void subDropPaste() override;
     void subEditInsert() override;
     void subFileNew() override;
+    void openFile(const std::string& path) override;
     bool analysisChanged() const override { return m_document.analysisChanged; }
     void focusName() override { m_view.focusName(); }
+    AnalysisMenuState menuState() const override { return m_menuState; }
+    void setMenuStateListener(std::function<void()> changed) override { m_menuStateChanged = std::move(changed); }
 
 private:
-    class EngineWindow;
-
     int ask(const std::string& text, const std::string& title, int style);
     // The save question of New and Open; false when the command must stop.
     bool saveBeforeDiscarding(const std::string& question);
@@ -108,11 +115,23 @@ private:
     bool save();
     void setResults(std::string text);
     void resetResults();
+    // The follower's news: the rows or the name changed, or the analysis is another.
+    void outdated();
+    void replaced();
+    // A change of the grid's data by the user.
+    void gridEdited();
     void setName(const std::string& name);
     void setDocumentTitle();
     void takeDialogFolder();
-    template <typename Load>
-    void load(Load read);
+    // Open's steps after its dialog has chosen `path`.
+    void openChosenFile(const std::string& path);
+    void load(const std::string& path, const FileResult& read, std::string_view text);
+    // The analysis with the window's steps around it.
+    DilutionSet analyzeGrid(bool keepCheckedRows);
+    // Moving the focus away makes the grid and the name box hand over an
+    // edit in progress.
+    void commitPendingEdit();
+    void setMenuState(const AnalysisMenuState& state);
 
     Platform& m_platform;
     AnalysisView& m_view;
@@ -122,8 +141,11 @@ private:
     // or save dialog, emptied by a cancelled save dialog.
     std::string m_dialogFileName;
     std::optional<AnalysisResult> m_lastResult;
+    AnalysisFollower* m_follower = nullptr;
     LoadOutcome m_lastLoad;
     FileResult m_lastSaveStatus;
+    AnalysisMenuState m_menuState;
+    std::function<void()> m_menuStateChanged;
 };
 
 }  // namespace titrex

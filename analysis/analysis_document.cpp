@@ -5,6 +5,7 @@
 
 #include "analysis/analysis_file.h"
 #include "engine/error_numbers.h"
+#include "engine/number_format.h"
 #include "engine/table_text.h"
 #include "engine/utf8.h"
 
@@ -38,6 +39,7 @@ LoadStart beginLoad(AnalysisDocument& document, const std::string& path, AppendC
         case AppendChoice::No:
             document.analysisChanged = false;
             grid.clearData();
+            document.gridEditedUnderResults = true;  // until the file's results replace them
             document.analysisName.clear();
             break;
         }
@@ -45,11 +47,14 @@ LoadStart beginLoad(AnalysisDocument& document, const std::string& path, AppendC
         document.analysisChanged = false;
     }
     document.filePath = path;
+    // A selection of the rows before would now stand over other rows.
+    grid.setSelection(std::nullopt);
     start.goOn = true;
     return start;
 }
 
 void finishLoad(AnalysisDocument& document, const LoadStart& start, AnalysisFileContent& content) {
+    document.gridEditedUnderResults = false;
     if (content.hasName && !start.appending) {
         document.analysisName = content.name;
         document.resultsText = std::move(content.resultsText);
@@ -76,6 +81,8 @@ void finishLoad(AnalysisDocument& document, const LoadStart& start, AnalysisFile
     else if (!start.appending)
         grid.setCellText(0, 0, grid.columnCaptions()[0]);
 
+    // The user goes on at the first row the file brought.
+    grid.selectCell(start.startRow, 1);
     const int lastRow = grid.lastDataRow();
     if (start.startRow < 8)
         grid.setTopRow(1);
@@ -91,6 +98,12 @@ LoadOutcome failed(const FileResult& status) {
     outcome.errorNumber = status.errorNumber;
     outcome.reason = status.reason;
     return outcome;
+}
+
+std::string refusalText(const std::string& path, const std::string& reason) {
+    std::string sentence = reason;
+    sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+    return "The file was not opened:\r\n\r\n" + path + "\r\n\r\n" + sentence + ".";
 }
 
 template <typename ReadContent>
@@ -119,13 +132,68 @@ LoadOutcome load(AnalysisDocument& document, const std::string& path, AppendChoi
 
 }  // namespace
 
-LoadOutcome loadAnalysisFile(AnalysisDocument& document, const std::string& path, AppendChoice choice) {
-    return load(document, path, choice, [&](bool appending) { return ReadAnalysisFile(path, appending); });
+LoadSource readLoadSource(const std::string& path, FileKinds kinds) {
+    LoadSource source;
+    try {
+        source.read = readTextFile(path, source.text, kinds);
+    } catch (const std::bad_alloc&) {
+        source.read = {kErrOutOfMemory, "out of memory"};
+    } catch (const std::length_error&) {
+        source.read = {kErrOutOfMemory, "out of memory"};
+    }
+    return source;
+}
+
+std::optional<LoadRefusal> loadRefusal(const std::string& path, const FileResult& read, std::string_view text) {
+    std::string reason;
+    if (read.notARegularFile) {
+        reason = "it is " + read.reason;
+    } else if (!read.ok()) {
+        return std::nullopt;  // the load itself fails
+    } else {
+        const TextCheck check = checkAnalysisText(text);
+        switch (check.refusal) {
+        case TextRefusal::None: return std::nullopt;
+        case TextRefusal::NotADataFile: reason = "it is not a Titrex analysis file or a data file"; break;
+        case TextRefusal::LineTooLong:
+            reason = "line " + std::to_string(check.line) + " holds more than " +
+                     formatGrouped(static_cast<double>(kMaximumCellLength)) + " characters in one cell or in the name";
+            break;
+        }
+    }
+    return LoadRefusal{refusalText(path, reason), reason, read.errorNumber};
+}
+
+LoadOutcome refusedLoad(const LoadRefusal& refusal) {
+    LoadOutcome outcome;
+    outcome.status = LoadStatus::Refused;
+    outcome.errorNumber = refusal.errorNumber;
+    outcome.reason = refusal.reason;
+    return outcome;
+}
+
+LoadOutcome loadAnalysisSource(AnalysisDocument& document, const std::string& path, const FileResult& read,
+                               std::string_view text, AppendChoice choice) {
+    return load(document, path, choice, [&](bool appending) {
+        if (read.ok()) return ParseAnalysisText(text, appending);
+        AnalysisFileRead failedRead;
+        failedRead.status = read;
+        return failedRead;
+    });
+}
+
+LoadOutcome loadAnalysisFile(AnalysisDocument& document, const std::string& path, AppendChoice choice,
+                             FileKinds kinds) {
+    const LoadSource source = readLoadSource(path, kinds);
+    if (const std::optional<LoadRefusal> refusal = loadRefusal(path, source.read, source.text))
+        return refusedLoad(*refusal);
+    return loadAnalysisSource(document, path, source.read, source.text, choice);
 }
 
 LoadOutcome loadAnalysisText(AnalysisDocument& document, const std::string& path, std::string_view text,
                              AppendChoice choice) {
-    return load(document, path, choice, [&](bool appending) { return ParseAnalysisText(text, appending); });
+    if (const std::optional<LoadRefusal> refusal = loadRefusal(path, {}, text)) return refusedLoad(*refusal);
+    return loadAnalysisSource(document, path, {}, text, choice);
 }
 
 void newAnalysis(AnalysisDocument& document) {
@@ -136,8 +204,10 @@ void newAnalysis(AnalysisDocument& document) {
     grid.clearData();
     grid.setRowCount(DataGrid::kInitialRowCount);
     grid.renumberRows();  // a grid shrunk below 100 rows earlier gets labels back
-    grid.setCurrentCell(1, 1);
+    grid.selectCell(1, 1);
+    grid.setTopRow(1);
     document.resultsText = std::string(kNoResultsText);
+    document.gridEditedUnderResults = false;
     document.analysisChanged = false;
 }
 
@@ -156,8 +226,19 @@ std::string writtenDocumentTable(const AnalysisDocument& document) {
                                 [&grid](int row, int column) { return grid.cellText(row, column); });
 }
 
+bool reportOutOfDate(const AnalysisDocument& document) {
+    // Only an edit can make it so: an opened report is saved as it came,
+    // even where the grid would write its table another way.
+    if (!document.gridEditedUnderResults || !hasResults(document)) return false;
+    std::string_view report = document.resultsText;
+    while (report.ends_with("\r\n")) report.remove_suffix(2);
+    const std::size_t paragraph = report.rfind("\r\n\r\n");
+    const std::string_view table = paragraph == std::string_view::npos ? report : report.substr(paragraph + 4);
+    return table != writtenDocumentTable(document);
+}
+
 SaveContent saveText(const AnalysisDocument& document) {
-    if (hasResults(document))
+    if (hasResults(document) && !reportOutOfDate(document))
         return {SaveKind::Report, document.resultsText};
     if (document.grid.lastDataRow() < 1) return {SaveKind::Nothing, {}};
     return {SaveKind::Data,
@@ -179,6 +260,26 @@ std::string proposedSaveName(std::string_view path) {
     std::string_view base = separator == std::string_view::npos ? path : path.substr(separator + 1);
     base = base.substr(0, base.find('.'));
     return std::string(base) + ".txa";
+}
+
+std::string proposedNameOfAnalysis(std::string_view analysisName) {
+    constexpr std::size_t kLongest = 200;  // with ".txa", well inside any file system's limit
+    std::string name;
+    for (const char c : analysisName) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool refused = byte < 32 || byte == 127 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+        name += refused ? '_' : c;
+    }
+    const std::size_t first = name.find_first_not_of(" .");
+    if (first == std::string::npos) return {};
+    name.erase(0, first);
+    if (name.size() > kLongest) {
+        std::size_t end = kLongest;
+        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;  // not inside a character
+        name.resize(end);
+    }
+    name.erase(name.find_last_not_of(" .") + 1);
+    return name + ".txa";
 }
 
 }  // namespace titrex

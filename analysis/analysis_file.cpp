@@ -4,7 +4,10 @@
 
 #include "analysis/leading_number.h"
 #include "engine/error_numbers.h"
+#include "engine/number_reading.h"
+#include "engine/run_time_error.h"
 #include "engine/text_helpers.h"
+#include "engine/utf8.h"
 
 namespace titrex {
 
@@ -49,7 +52,62 @@ int dataLikeLines(std::string_view text) {
     return count;
 }
 
+// A field reads as data when, blanks trimmed, it is a number, however large.
+bool isNumberField(std::string_view field) {
+    field = trimSpaces(field);
+    if (field.empty()) return false;
+    try {
+        return parseDecimal(field).has_value();
+    } catch (const RunTimeError&) {
+        return true;  // a number beyond the double range is still a number
+    }
+}
+
+bool hasDataLine(std::string_view text) {
+    std::size_t fieldStart = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : '\r';
+        if (c != '\t' && c != ',' && c != '\r' && c != '\n') continue;
+        if (isNumberField(text.substr(fieldStart, i - fieldStart))) return true;
+        fieldStart = i + 1;
+    }
+    return false;
+}
+
 }  // namespace
+
+TextCheck checkAnalysisText(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) return {TextRefusal::NotADataFile};
+    const std::size_t name = text.find(kNameLabel);
+    // One pass over the text, counting each cell's characters; the label
+    // of the name line is no part of a cell.
+    int line = 1;
+    std::size_t cellLength = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (i == name) {
+            i += kNameLabel.size() - 1;
+            cellLength = 0;
+        } else if (c == '\n') {
+            ++line;
+            cellLength = 0;
+        } else if (c == '\t' || c == ',' || c == '\r') {
+            cellLength = 0;
+        } else if (!isContinuationByte(c) && ++cellLength > kMaximumCellLength) {
+            return {TextRefusal::LineTooLong, line};
+        }
+    }
+    if (name == std::string_view::npos) return hasDataLine(text) ? TextCheck{} : TextCheck{TextRefusal::NotADataFile};
+    // The name runs to its line's end, TABs and commas included.
+    const std::size_t nameStart = name + kNameLabel.size();
+    const std::size_t lineEnd = std::min(text.find('\r', nameStart), text.size());
+    if (characterCountUpTo(trimSpaces(text.substr(nameStart, lineEnd - nameStart)), kMaximumCellLength + 1) >
+        kMaximumCellLength) {
+        const auto before = text.substr(0, name);
+        return {TextRefusal::LineTooLong, 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'))};
+    }
+    return {};
+}
 
 AnalysisFileRead ParseAnalysisText(std::string_view text, bool appending) {
     AnalysisFileRead read;
@@ -100,9 +158,9 @@ AnalysisFileRead ParseAnalysisText(std::string_view text, bool appending) {
     return read;
 }
 
-AnalysisFileRead ReadAnalysisFile(const std::string& path, bool appending) {
+AnalysisFileRead ReadAnalysisFile(const std::string& path, bool appending, FileKinds kinds) {
     std::string text;
-    if (FileResult status = readTextFile(path, text); !status.ok()) {
+    if (FileResult status = readTextFile(path, text, kinds); !status.ok()) {
         AnalysisFileRead read;
         read.status = std::move(status);
         return read;

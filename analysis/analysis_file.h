@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,13 +30,39 @@ struct AnalysisFileRead {
     bool ok() const { return status.ok(); }
 };
 
+// The longest cell or analysis name a file may hold, in characters: what a
+// one-line text box holds.
+inline constexpr std::size_t kMaximumCellLength = 32767;
+
+// Why a text is not taken apart at all.
+enum class TextRefusal {
+    None,
+    NotADataFile,  // NUL bytes, or no name line and no line that reads as data
+    LineTooLong,   // a cell or the name longer than kMaximumCellLength
+};
+
+struct TextCheck {
+    TextRefusal refusal = TextRefusal::None;
+    int line = 0;  // for LineTooLong, counted from 1
+    bool ok() const { return refusal == TextRefusal::None; }
+};
+
+// Whether a file's text (CR LF lines) is one to load: it holds no NUL byte
+// (a binary file, or UTF-16 without its byte-order mark), it is an analysis
+// file (it holds "Analysis Name: ") or one of its lines reads as data (a
+// field between TABs or commas is a number), and none of its cells (the
+// texts between TABs, commas and line ends) and not the name is longer
+// than kMaximumCellLength. Looked at before anything of the text is kept.
+TextCheck checkAnalysisText(std::string_view text);
+
 // Takes a file's text (CR LF lines) apart. `appending` says the rows will
 // follow data already in the grid, so a caption line is dropped instead of
 // replacing the grid's captions. A name line without a line end is error 5.
 AnalysisFileRead ParseAnalysisText(std::string_view text, bool appending);
 
 // readTextFile, then ParseAnalysisText.
-AnalysisFileRead ReadAnalysisFile(const std::string& path, bool appending);
+AnalysisFileRead ReadAnalysisFile(const std::string& path, bool appending,
+                                  FileKinds kinds = FileKinds::RegularOnly);
 
 // The data file's text without its final CR LF: the file line when there
 // is a path, the name line when there is a name, then the written table.

@@ -9,6 +9,8 @@ namespace titrex {
 namespace {
 
 constexpr int kPrintMarginTwips = 700;
+// The results pane's stops, so that the data table lines up as it does there.
+constexpr int kPrintTabStopTwips = 960;
 
 }  // namespace
 
@@ -27,10 +29,26 @@ std::string analysisClipboardText(const AnalysisDocument& document) {
     return fnReplaceAll(text, "\t\t", "\t");
 }
 
+std::string analysisBaseName(const AnalysisDocument& document) {
+    const std::string name = document.filePath.empty() ? proposedNameOfAnalysis(document.analysisName)
+                                                       : proposedSaveName(document.filePath);
+    return name.empty() ? "analysis" : name.substr(0, name.size() - 4);  // without ".txa"
+}
+
+std::string analysisFileIn(const std::string& folder, const AnalysisDocument& document, std::string_view ending) {
+    return (folder.empty() || folder.ends_with('/') ? folder : folder + '/') + analysisBaseName(document) +
+           std::string(ending);
+}
+
+std::string analysisPrintFile(const AnalysisDocument& document, const std::string& folder) {
+    return analysisFileIn(folder, document, ".pdf");
+}
+
 PrintJob analysisPrintJob(const std::string& printText, const CalendarDate& date) {
     PrintJob job;
     job.orientation = PageOrientation::Portrait;
     job.originOffsetTwips = kPrintMarginTwips;
+    job.tabStopTwips = kPrintTabStopTwips;
     const PrintFont title{"Arial", 16, true};
     const PrintFont dateFont{"Arial", 10, false};
     const PrintFont body{"Courier New", 10, false};

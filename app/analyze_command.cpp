@@ -7,21 +7,23 @@
 #include <new>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <utility>
 
-#include "analysis/analysis_controller.h"
 #include "analysis/analysis_document.h"
+#include "analysis/analysis_file.h"
 #include "app/absolute_path.h"
-#include "app/command_line_window.h"
 #include "app/command_options.h"
 #include "app/commands.h"
 #include "app/extended_statistics_json.h"
 #include "app/json.h"
+#include "app/more_iterations.h"
 #include "app/standard_output.h"
 #include "app/terminal_text.h"
+#include "engine/analyze.h"
 #include "engine/error_numbers.h"
+#include "engine/number_format.h"
 #include "engine/number_reading.h"
+#include "engine/utf8.h"
 #include "files/text_file.h"
 #include "platform/app_settings.h"
 
@@ -93,6 +95,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
             // The name box holds one line; a line break would make the
             // report's name line read back as another name.
             if (value.find_first_of("\r\n") != std::string::npos) return usageError("--name cannot hold a line break");
+            if (characterCountUpTo(value, kMaximumCellLength + 1) > kMaximumCellLength)
+                return usageError("--name cannot be longer than " +
+                                  formatGrouped(static_cast<double>(kMaximumCellLength)) + " characters");
             options.name = value;
         } else if (name == "--save") {
             if (value.empty()) return usageError("--save needs a folder");
@@ -112,48 +117,42 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
     return options;
 }
 
+// The members of each file's object: one a line, inside the array.
+constexpr int kMemberIndent = 4;
+
 std::string resultJson(const std::string& file, const std::string& name, const AnalysisResult& r,
                        const std::string& statistics) {
-    std::ostringstream o;
-    auto number = [&](const char* key, double v) { o << ",\n    " << jsonString(key) << ": " << jsonNumber(v); };
-    auto flag = [&](const char* key, bool v) { o << ",\n    " << jsonString(key) << ": " << (v ? "true" : "false"); };
-    o << "  {\n    \"file\": " << jsonString(file) << ",\n    \"name\": " << jsonString(name);
-    o << ",\n    \"passes\": " << r.passes;
-    flag("converged", r.converged);
-    flag("safeguarded", r.safeguarded);
-    o << ",\n    \"rows\": " << r.rows;
-    number("logProportion", r.logProportion);
-    number("seLog", r.seLog);
-    number("proportion", r.proportion);
-    number("proportionMinus1SE", r.proportionMinus1SE);
-    number("proportionPlus1SE", r.proportionPlus1SE);
-    number("lowerProportion95", r.lowerProportion95);
-    number("upperProportion95", r.upperProportion95);
-    number("frequency", 1 / r.proportion);
-    number("frequencyMinus1SE", 1 / r.proportionMinus1SE);
-    number("frequencyPlus1SE", 1 / r.proportionPlus1SE);
-    number("lowerFrequency95", 1 / r.lowerProportion95);
-    number("upperFrequency95", 1 / r.upperProportion95);
+    JsonMembers o = JsonMembers::lines(kMemberIndent);
+    o.text("file", file).text("name", name).integer("passes", r.passes);
+    o.flag("converged", r.converged).flag("safeguarded", r.safeguarded).integer("rows", r.rows);
+    o.number("logProportion", r.logProportion).number("seLog", r.seLog).number("proportion", r.proportion);
+    o.number("proportionMinus1SE", r.proportionMinus1SE).number("proportionPlus1SE", r.proportionPlus1SE);
+    o.number("lowerProportion95", r.lowerProportion95).number("upperProportion95", r.upperProportion95);
+    o.number("frequency", 1 / r.proportion);
+    o.number("frequencyMinus1SE", 1 / r.proportionMinus1SE).number("frequencyPlus1SE", 1 / r.proportionPlus1SE);
+    o.number("lowerFrequency95", 1 / r.lowerProportion95).number("upperFrequency95", 1 / r.upperProportion95);
     if (r.hasFitTests) {
-        number("pearsonChiSquare", r.pearsonChiSquare);
-        number("devianceChiSquare", r.devianceChiSquare);
-        o << ",\n    \"degreesOfFreedom\": " << r.degreesOfFreedom;
-        o << ",\n    \"pearsonP\": " << (r.hasPearsonP ? jsonNumber(r.pearsonP) : "null");
-        o << ",\n    \"devianceP\": " << (r.hasDevianceP ? jsonNumber(r.devianceP) : "null");
-        flag("fitWarning", r.fitWarning);
+        o.number("pearsonChiSquare", r.pearsonChiSquare).number("devianceChiSquare", r.devianceChiSquare);
+        o.integer("degreesOfFreedom", r.degreesOfFreedom);
+        o.raw("pearsonP", r.hasPearsonP ? jsonNumber(r.pearsonP) : "null");
+        o.raw("devianceP", r.hasDevianceP ? jsonNumber(r.devianceP) : "null");
+        o.flag("fitWarning", r.fitWarning);
     } else {
-        o << ",\n    \"pearsonChiSquare\": null,\n    \"devianceChiSquare\": null,\n    \"degreesOfFreedom\": null"
-             ",\n    \"pearsonP\": null,\n    \"devianceP\": null,\n    \"fitWarning\": false";
+        o.null("pearsonChiSquare").null("devianceChiSquare").null("degreesOfFreedom");
+        o.null("pearsonP").null("devianceP").flag("fitWarning", false);
     }
-    flag("precisionWarning", r.precisionWarning);
-    o << statistics << "\n  }";
-    return o.str();
+    o.flag("precisionWarning", r.precisionWarning);
+    return "  " + o.append(statistics).object();
 }
 
 std::string failureJson(const std::string& file, const std::string& title, const std::string& text,
                         const std::string& statistics = "") {
-    return "  {\n    \"file\": " + jsonString(file) + ",\n    \"error\": " + jsonString(title) +
-           ",\n    \"message\": " + jsonString(text) + statistics + "\n  }";
+    return "  " + JsonMembers::lines(kMemberIndent)
+                      .text("file", file)
+                      .text("error", title)
+                      .text("message", text)
+                      .append(statistics)
+                      .object();
 }
 
 std::string saveName(const std::string& file) { return file == "-" ? "stdin.txa" : proposedSaveName(file); }
@@ -189,9 +188,9 @@ std::string saveTarget(const std::string& folder, const std::string& file) {
     return folder + (folder.ends_with('/') ? "" : "/") + saveName(file);
 }
 
-// Saves the analysis the controller holds; false, after saying why, when
-// it is not saved.
-bool saveReport(AnalysisController& controller, CommandLinePlatform& platform, const std::string& file,
+// Saves the report as the window's Save does, into `target`; false, after
+// saying why, when it is not saved.
+bool saveReport(AnalysisDocument& document, const std::string& report, const std::string& file,
                 const std::string& target, Run& run, std::ostream& err) {
     if (const std::optional<std::string> earlier = earlierSaveOf(run, target)) {
         err << "titrex: " << terminalText(file) << ": not saved: " << terminalText(target)
@@ -199,9 +198,7 @@ bool saveReport(AnalysisController& controller, CommandLinePlatform& platform, c
             << " from this run\n";
         return false;
     }
-    platform.setSaveTarget(target);
-    controller.subFileSave();
-    const FileResult& saved = controller.lastSaveStatus();
+    const FileResult saved = saveAnalysisFile(document, target, report);
     if (!saved.ok()) {
         err << "titrex: " << terminalText(target) << ": could not save: " << terminalText(saved.reason) << " (error "
             << saved.errorNumber << ")\n";
@@ -221,15 +218,12 @@ void loadFailed(const std::string& file, const FileResult& failure, const Option
                                             "An error occurred loading the data."));
 }
 
-// Analyses one file as the analysis window would: open it, analyse it,
-// save it; then prints its report (or keeps its JSON). Gives true when a
-// report was produced and saved as asked.
-bool analyzeFile(const std::string& file, const Options& options, std::istream& in, Run& run, std::ostream& err) {
-    CommandLineWindow window(options.moreIterations);
-    AnalysisController& controller = window.controller;
-    CommandLinePlatform& platform = window.platform;
-    const std::string shown = terminalText(file);
-
+// Opens the file into an empty analysis window's document, as the window's
+// Open does; false after saying why it could not.
+bool loadFile(const std::string& file, AnalysisDocument& document, const Options& options, std::istream& in,
+              Run& run, std::ostream& err) {
+    document.grid.setColumnCaptions(AppSettings().columnCaptions);
+    LoadOutcome load;
     if (file == "-") {
         std::string text;
         {
@@ -240,69 +234,81 @@ bool analyzeFile(const std::string& file, const Options& options, std::istream& 
             }
             text = decodeFileText(bytes);
         }
-        controller.loadAnalysisText("", text);
+        load = loadAnalysisText(document, "", text, AppendChoice::No);
     } else {
         // The window's file dialog gives full paths, and the report names the file.
-        controller.loadAnalysisFile(absolutePath(file));
+        // A file named here may be a pipe, as `cat` would read it.
+        load = loadAnalysisFile(document, absolutePath(file), AppendChoice::No, FileKinds::AnyReadable);
     }
-    const LoadOutcome& load = controller.lastLoad();
+    if (load.status == LoadStatus::Refused) {
+        err << "titrex: " << terminalText(file) << ": not loaded: " << terminalText(load.reason) << "\n";
+        if (options.json) run.jsonItems.push_back(failureJson(file, std::string(kLoadRefusalTitle), load.reason));
+        return false;
+    }
     if (!load.ok()) {
         loadFailed(file, {load.errorNumber, load.reason}, options, run, err);
         return false;
     }
     if (load.skippedDataLines > 0)
-        err << "titrex: " << shown << ": note: " << load.skippedDataLines
+        err << "titrex: " << terminalText(file) << ": note: " << load.skippedDataLines
             << (load.skippedDataLines == 1 ? " data line" : " data lines")
             << " before the last blank line skipped (only the rows after it are read)\n";
-    platform.clearMessages();
-    if (options.name) controller.nameChangedByUser(*options.name);
+    return true;
+}
 
-    // The rows are kept past the fit only for the JSON's statistics: a
-    // million of them are not to be held twice for a report.
-    DilutionSet checkedRows;
-    if (options.json)
-        controller.analyzeHandingOverRows(checkedRows);
-    else
-        controller.subAnalyze();
-    const std::optional<AnalysisResult>& result = controller.lastResult();
-    for (const CommandLinePlatform::Message& m : platform.messages()) {
-        if (result) {  // only the name reminder comes with a report
-            err << "titrex: " << shown << ": note: " << terminalText(m.text) << "\n";
-            continue;
-        }
-        err << "titrex: " << shown << ": " << terminalText(m.title) << ": " << terminalText(m.text);
-        if (m.cell) err << " (row " << m.cell->first << ", column " << m.cell->second << ")";
+// Why a file gave no report: the refusal the window would show, or the
+// passes abandoned.
+void noReport(const std::string& file, const AnalysisOutcome& outcome, const MoreIterations& answers,
+              const Options& options, Run& run, std::ostream& err) {
+    const std::string shown = terminalText(file);
+    if (const std::optional<AnalysisRefusal>& refusal = outcome.refusal) {
+        err << "titrex: " << shown << ": " << terminalText(refusal->title) << ": " << terminalText(refusal->text);
+        if (refusal->cell) err << " (row " << refusal->cell->row << ", column " << refusal->cell->column << ")";
         err << "\n";
         if (options.json)
             run.jsonItems.push_back(
-                failureJson(file, m.title, m.text, beyondReportJson(computeBeyondReport(checkedRows, nullptr), false)));
+                failureJson(file, refusal->title, refusal->text,
+                            beyondReportJson(computeBeyondReport(outcome.checkedRows, nullptr), false)));
+        return;
     }
-    if (!result) {
-        if (platform.messages().empty()) {
-            const std::string passes = std::to_string(platform.lastPassesAsked());
-            const std::string text =
-                platform.passLimitReached()
-                    ? "no convergence after " + passes + " iterations, the most the command line runs; the analysis "
-                                                         "was abandoned"
-                    : "no convergence after " + passes +
-                          " iterations; the analysis was abandoned (see --more-iterations)";
-            err << "titrex: " << shown << ": " << text << "\n";
-            if (options.json) run.jsonItems.push_back(failureJson(file, "NO CONVERGENCE", text));
-        }
+    const std::string passes = std::to_string(answers.lastPassesAsked());
+    const std::string text =
+        answers.limitReached()
+            ? "no convergence after " + passes + " iterations, the most the command line runs; the analysis was abandoned"
+            : "no convergence after " + passes + " iterations; the analysis was abandoned (see --more-iterations)";
+    err << "titrex: " << shown << ": " << text << "\n";
+    if (options.json) run.jsonItems.push_back(failureJson(file, "NO CONVERGENCE", text));
+}
+
+// Analyses one file as the analysis window would: open it, analyse it,
+// save it; then prints its report (or keeps its JSON). Gives true when a
+// report was produced and saved as asked.
+bool analyzeFile(const std::string& file, const Options& options, std::istream& in, Run& run, std::ostream& err) {
+    AnalysisDocument document;
+    if (!loadFile(file, document, options, in, run, err)) return false;
+    if (options.name) document.analysisName = *options.name;
+
+    // The rows are kept past the fit only for the JSON's statistics: a
+    // million of them are not to be held twice for a report.
+    MoreIterations answers(options.moreIterations);
+    AnalysisOutcome outcome = analyze({document.analysisName, document.filePath, document.grid, options.json},
+                                      [&answers](int passesSoFar) { return answers(passesSoFar); });
+    if (!outcome.report) {
+        noReport(file, outcome, answers, options, run, err);
         return false;
     }
-    platform.clearMessages();
+    const AnalysisReport& report = *outcome.report;
+    if (report.nameMissing) err << "titrex: " << terminalText(file) << ": note: " << kNoNameText << "\n";
 
     // Saved before it is printed: output that cannot be written (a closed
     // pipe) loses no file.
     const bool saved = !options.saveFolder ||
-                       saveReport(controller, platform, file, saveTarget(*options.saveFolder, file), run, err);
-    const AnalysisDocument& document = controller.document();
+                       saveReport(document, report.text, file, saveTarget(*options.saveFolder, file), run, err);
     if (options.json) {
-        run.jsonItems.push_back(resultJson(file, document.analysisName, *result,
-                                           beyondReportJson(computeBeyondReport(checkedRows, &*result), true)));
+        run.jsonItems.push_back(resultJson(file, document.analysisName, report.result,
+                                           beyondReportJson(computeBeyondReport(outcome.checkedRows, &report.result), true)));
     } else {
-        run.output.write(document.resultsText);
+        run.output.write(report.text);
         run.output.write("\r\n");
     }
     return saved;

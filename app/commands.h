@@ -17,4 +17,8 @@ int runAnalyzeCommand(const std::vector<std::string>& args, std::istream& in, st
 // `titrex compare [options] FILE|DIR...`
 int runCompareCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
+// `titrex chart [options] FILE...`: the Chart window's picture, drawn
+// without a display, or its plotted values.
+int runChartCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+
 }  // namespace titrex

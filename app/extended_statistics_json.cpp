@@ -17,56 +17,11 @@ namespace {
 
 // Members in the layout of `titrex analyze --json`: one a line, nested
 // objects indented by two more.
-class Members {
-public:
-    explicit Members(int indent) : m_indent(indent) {}
-
-    Members& number(const char* key, double value) { return raw(key, jsonNumber(value)); }
-    Members& flag(const char* key, bool value) { return raw(key, value ? "true" : "false"); }
-    Members& text(const char* key, const std::string& value) { return raw(key, jsonString(value)); }
-    Members& optionalNumber(const char* key, const std::optional<double>& value) {
-        return raw(key, value ? jsonNumber(*value) : "null");
-    }
-    // Texts one a line, indented as the members of a nested object.
-    Members& texts(const char* key, const std::vector<std::string>& values) {
-        if (values.empty()) return raw(key, "[]");
-        std::string value = "[";
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            value += i == 0 ? "\n" : ",\n";
-            value.append(static_cast<std::size_t>(m_indent) + 2, ' ');
-            value += jsonString(values[i]);
-        }
-        value += '\n';
-        value.append(static_cast<std::size_t>(m_indent), ' ');
-        value += ']';
-        return raw(key, value);
-    }
-    Members& object(const char* key, const Members& members) {
-        std::string value = "{";
-        value.append(members.m_text, 1);  // without the leading comma
-        value += '\n';
-        value.append(static_cast<std::size_t>(m_indent), ' ');
-        value += '}';
-        return raw(key, value);
-    }
-    Members& raw(const char* key, const std::string& value) {
-        m_text += ",\n";
-        m_text.append(static_cast<std::size_t>(m_indent), ' ');
-        m_text += jsonString(key);
-        m_text += ": ";
-        m_text += value;
-        return *this;
-    }
-    const std::string& str() const { return m_text; }
-
-private:
-    int m_indent;
-    std::string m_text;
-};
+using Members = JsonMembers;
 
 constexpr int kMemberIndent = 4;
 
-std::string numberOrNull(const std::optional<double>& value) { return value ? jsonNumber(*value) : "null"; }
+std::string optionalNumber(const std::optional<double>& value) { return value ? jsonNumber(*value) : "null"; }
 
 const char* slopeReason(UnitSlopeTest::Status status) {
     switch (status) {
@@ -78,12 +33,12 @@ const char* slopeReason(UnitSlopeTest::Status status) {
 }
 
 void addReportMembers(const BeyondReportStatistics& figures, Members& members) {
-    members.raw("exactPearsonP", numberOrNull(figures.exactPearsonP));
-    members.raw("exactDevianceP", numberOrNull(figures.exactDevianceP));
+    members.raw("exactPearsonP", optionalNumber(figures.exactPearsonP));
+    members.raw("exactDevianceP", optionalNumber(figures.exactDevianceP));
 
     const ProportionInterval interval = figures.profileLikelihood95.value_or(
         ProportionInterval{std::nan(""), std::nan(""), false});
-    Members profile(kMemberIndent + 2);
+    Members profile = Members::lines(kMemberIndent + 2);
     profile.number("lowerProportion", interval.lowerProportion)
         .number("upperProportion", interval.upperProportion)
         .number("lowerFrequency", 1 / interval.lowerProportion)
@@ -93,7 +48,7 @@ void addReportMembers(const BeyondReportStatistics& figures, Members& members) {
 
     if (!figures.unitSlope) return;
     const UnitSlopeTest& test = *figures.unitSlope;
-    Members slope(kMemberIndent + 2);
+    Members slope = Members::lines(kMemberIndent + 2);
     slope.flag("testable", test.status == UnitSlopeTest::Status::kTested);
     if (test.status == UnitSlopeTest::Status::kTested) {
         slope.number("slope", test.slope)
@@ -114,50 +69,67 @@ std::optional<double> frequencyOf(const std::optional<double>& proportion) {
     return 1 / *proportion;
 }
 
+// Texts as a JSON array, one a line, as the members of an object at indent.
+std::string textsJson(const std::vector<std::string>& values, int indent) {
+    if (values.empty()) return "[]";
+    std::string json = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        json += i == 0 ? "\n" : ",\n";
+        json.append(static_cast<std::size_t>(indent), ' ');
+        json += jsonString(values[i]);
+    }
+    json += '\n';
+    json.append(static_cast<std::size_t>(indent - 2), ' ');
+    return json + "]";
+}
+
 void addSmallAssayMembers(const SmallAssayFigures& small, Members& members) {
-    Members inner(kMemberIndent + 2);
-    inner.optionalNumber("biasCorrectedProportion", small.biasCorrectedProportion)
-        .optionalNumber("biasCorrectedFrequency", frequencyOf(small.biasCorrectedProportion))
-        .optionalNumber("exactGoodnessOfFitP", small.exactGoodnessOfFitP);
+    const int indent = kMemberIndent + 2;
+    Members inner = Members::lines(indent);
+    inner.raw("biasCorrectedProportion", optionalNumber(small.biasCorrectedProportion))
+        .raw("biasCorrectedFrequency", optionalNumber(frequencyOf(small.biasCorrectedProportion)))
+        .raw("exactGoodnessOfFitP", optionalNumber(small.exactGoodnessOfFitP));
     if (small.exactInterval95) {
         const OrderingInterval& interval = *small.exactInterval95;
-        Members ends(kMemberIndent + 4);
+        Members ends = Members::lines(indent + 2);
         ends.number("lowerProportion", interval.lowerProportion)
             .number("upperProportion", interval.upperProportion)
-            .optionalNumber("lowerFrequency", frequencyOf(interval.lowerProportion))
-            .optionalNumber("upperFrequency", frequencyOf(interval.upperProportion))
+            .raw("lowerFrequency", optionalNumber(frequencyOf(interval.lowerProportion)))
+            .raw("upperFrequency", optionalNumber(frequencyOf(interval.upperProportion)))
             .flag("upperUnbounded", interval.upperUnbounded)
             .flag("inPieces", interval.inPieces);
         inner.object("exactInterval95", ends);
     } else {
-        inner.raw("exactInterval95", "null");
+        inner.null("exactInterval95");
     }
-    inner.number("outcomes", small.outcomes)
-        .text("method", small.sampled ? "monte-carlo" : "exact")
-        .raw("samples", small.sampled ? std::to_string(small.samples) : "null")
-        .texts("notes", small.notes);
+    inner.number("outcomes", small.outcomes).text("method", small.sampled ? "monte-carlo" : "exact");
+    if (small.sampled)
+        inner.integer("samples", small.samples);
+    else
+        inner.null("samples");
+    inner.raw("notes", textsJson(small.notes, indent + 2));
     members.object("smallAssay", inner);
 }
 
 }  // namespace
 
 std::string beyondReportJson(const BeyondReportStatistics& figures, bool withReport) {
-    Members members(kMemberIndent);
+    Members members = Members::lines(kMemberIndent);
     if (withReport) addReportMembers(figures, members);
     if (figures.oneSidedBound95) {
         const OneSidedBound& bound = *figures.oneSidedBound95;
-        Members inner(kMemberIndent + 2);
+        Members inner = Members::lines(kMemberIndent + 2);
         inner.text("side", bound.upper ? "upper" : "lower")
             .number("proportion", bound.proportion)
             .number("frequency", 1 / bound.proportion);
         members.object("oneSidedBound95", inner);
     }
     if (figures.smallAssayFigures) addSmallAssayMembers(*figures.smallAssayFigures, members);
-    return members.str();
+    return members.members();
 }
 
 std::string ratioTestStatisticsJson(const RatioTest& test) {
-    return ",\"pExact\":" + jsonNumber(exactTwoTailNormalP(test.z));
+    return JsonMembers::compact().number("pExact", exactTwoTailNormalP(test.z)).members();
 }
 
 std::string overallTestJson(const ComparisonTable& table, const std::vector<std::string>& fileTexts) {
@@ -170,20 +142,24 @@ std::string overallTestJson(const ComparisonTable& table, const std::vector<std:
             analyses.push_back(totalsByDose(read.rows));
             included += (included.empty() ? "" : ",") + row;
         } else {
-            leftOut += std::string(leftOut.empty() ? "" : ",") + "{\"row\":" + row +
-                       ",\"filename\":" + jsonString(table.rows[i].filename) + ",\"reason\":" + jsonString(read.whyNot) +
-                       "}";
+            leftOut += std::string(leftOut.empty() ? "" : ",") + JsonMembers::compact()
+                                                                       .raw("row", row)
+                                                                       .text("filename", table.rows[i].filename)
+                                                                       .text("reason", read.whyNot)
+                                                                       .object();
         }
     }
-    std::string json = ",\"overallTest\":{\"analyses\":[" + included + "]";
+    JsonMembers overall = JsonMembers::compact();
+    overall.raw("analyses", "[" + included + "]");
     if (analyses.size() >= 2) {
         const CommonProportionTest test = testCommonProportion(analyses);
-        json += ",\"chiSquare\":" + jsonNumber(test.chiSquare) +
-                ",\"degreesOfFreedom\":" + std::to_string(test.degreesOfFreedom) + ",\"p\":" + jsonNumber(test.p);
+        overall.number("chiSquare", test.chiSquare).integer("degreesOfFreedom", test.degreesOfFreedom);
+        overall.number("p", test.p);
     } else {
-        json += ",\"chiSquare\":null,\"degreesOfFreedom\":null,\"p\":null";
+        overall.null("chiSquare").null("degreesOfFreedom").null("p");
     }
-    return json + ",\"leftOut\":[" + leftOut + "]}";
+    overall.raw("leftOut", "[" + leftOut + "]");
+    return JsonMembers::compact().object("overallTest", overall).members();
 }
 
 }  // namespace titrex

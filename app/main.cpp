@@ -4,47 +4,52 @@
 #include <string>
 #include <vector>
 
+#include "app/absolute_path.h"
 #include "app/commands.h"
+#include "app/program_line.h"
 #include "app/standard_output.h"
-#include "app/terminal_text.h"
 #include "engine/error_numbers.h"
 #include "gui/desktop_application.h"
+#include "gui/program_version.h"
 
 namespace {
 
-const char* const kUsage =
-    "Usage: titrex analyze [options] FILE...\n"
-    "       titrex compare [options] FILE|DIR...\n"
-    "       titrex              (the desktop program)\n"
-    "Run 'titrex analyze --help' or 'titrex compare --help' for their options.\n";
+int printed(const std::string& text) {
+    titrex::StandardOutput output(std::cout);
+    output.write(text);
+    return output.finish(std::cerr, "titrex") ? titrex::kExitOk : titrex::kExitSomeFailed;
+}
 
 int runCommand(const std::string& command, const std::vector<std::string>& args) {
     if (command == "analyze") return titrex::runAnalyzeCommand(args, std::cin, std::cout, std::cerr);
-    if (command == "compare") return titrex::runCompareCommand(args, std::cin, std::cout, std::cerr);
-    std::cerr << "titrex: unknown command '" << titrex::terminalText(command) << "'\n" << kUsage;
-    return titrex::kExitUsage;
+    if (command == "chart") return titrex::runChartCommand(args, std::cin, std::cout, std::cerr);
+    return titrex::runCompareCommand(args, std::cin, std::cout, std::cerr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    // Without a command, the desktop program; the commands never start a
-    // window and need no display.
-    if (args.empty()) return titrex::runDesktopProgram(argc, argv);
+    using Kind = titrex::ProgramLine::Kind;
+    const titrex::ProgramLine line = titrex::parseProgramLine(std::vector<std::string>(argv + 1, argv + argc));
+    // The desktop program, with a file or without; the commands never start
+    // a window and need no display.
+    if (line.kind == Kind::Desktop) {
+        // A file named "-" is a file here: the window reads no standard input.
+        const std::string file = line.file == "-" ? "./-" : line.file;
+        return titrex::runDesktopProgram(argv[0], titrex::absolutePath(file));
+    }
     // A closed pipe is a failed write the commands report, after their
     // saves, rather than a signal that ends them half-way.
     std::signal(SIGPIPE, SIG_IGN);
     std::ios::sync_with_stdio(false);
-    if (args[0] == "--help" || args[0] == "-h") {
-        titrex::StandardOutput output(std::cout);
-        output.write(kUsage);
-        return output.finish(std::cerr, "titrex") ? titrex::kExitOk : titrex::kExitSomeFailed;
+    if (line.kind == Kind::Help) return printed(titrex::kProgramHelp);
+    if (line.kind == Kind::Version) return printed(std::string("titrex ") + titrex::kProgramVersion + "\n");
+    if (line.kind == Kind::UsageError) {
+        std::cerr << "titrex: " << line.error << "\n" << titrex::kProgramUsage;
+        return titrex::kExitUsage;
     }
-    const std::string command = args[0];
-    args.erase(args.begin());
     try {
-        return runCommand(command, args);
+        return runCommand(line.command, line.args);
     } catch (const std::bad_alloc&) {
         std::cerr << "titrex: out of memory (error " << titrex::kErrOutOfMemory << ")\n";
         return titrex::kExitSomeFailed;

@@ -23,30 +23,16 @@
 namespace titrex {
 namespace {
 
-class MemoryWindow : public AnalysisWindow {
+// The rows as the analysis reads a grid.
+class MemoryGrid : public GridTexts {
 public:
-    explicit MemoryWindow(const std::vector<GridRow>& rows) : m_rows(rows) {}
-    void busy(bool) override {}
-    void commitPendingEdit() override {}
-    int lastDataRow() override { return static_cast<int>(m_rows.size()); }
-    std::string cellText(int row, int column) override {
+    explicit MemoryGrid(const std::vector<GridRow>& rows) : m_rows(rows) {}
+    int lastDataRow() const override { return static_cast<int>(m_rows.size()); }
+    RowTexts rowTexts(int row) const override {
         static const GridRow kCaptions = {"Row", "Dose", "Responses", "Tested", "Comments"};
-        return row == 0 ? kCaptions[static_cast<std::size_t>(column)]
-                        : m_rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column)];
+        const GridRow& cells = row == 0 ? kCaptions : m_rows[static_cast<std::size_t>(row - 1)];
+        return {cells[0], cells[1], cells[2], cells[3], cells[4]};
     }
-    void selectCell(int, int) override {}
-    void focusName() override {}
-    void focusGrid() override {}
-    void focusResults() override {}
-    void processEvents() override {}
-    void showResults(std::string text) override { results = std::move(text); }
-    int messageBox(const std::string&, const std::string&, int) override { return 1; }
-    std::string inputBox(const std::string&, const std::string&, const std::string&) override { return "0"; }
-    std::string analysisName() override { return "bench"; }
-    std::string currentFilePath() override { return "/data/bench.txa"; }
-    void formatResults() override {}
-    void markChanged() override {}
-    std::string results;
 
 private:
     const std::vector<GridRow>& m_rows;
@@ -62,11 +48,11 @@ std::string rawTable(const std::vector<GridRow>& rows) {
 
 void BM_Analyze(benchmark::State& state) {
     const auto rows = assayRows(static_cast<int>(state.range(0)));
-    MemoryWindow window(rows);
+    const MemoryGrid grid(rows);
     for (auto _ : state) {
-        auto result = subAnalyze(window);
-        if (!result) state.SkipWithError("no report");
-        benchmark::DoNotOptimize(result);
+        auto outcome = analyze({"bench", "/data/bench.txa", grid}, [](int) { return 0; });
+        if (!outcome.report) state.SkipWithError("no report");
+        benchmark::DoNotOptimize(outcome);
     }
     state.SetComplexityN(state.range(0));
 }
@@ -90,15 +76,11 @@ void BM_FitTestsAndReport(benchmark::State& state) {
     const auto grid = assayRows(static_cast<int>(state.range(0)));
     DilutionSet set = dilutionSet(grid);
     set.name = "bench";
-    const std::array<std::string, 5> captions = {"Row", "Dose", "Responses", "Tested", "Comments"};
+    const MemoryGrid cells(grid);
     for (auto _ : state) {
         const auto result = fitSingleHit(set, [](int) { return 0; });
-        std::string report = reportDataTable(
-            captions, static_cast<int>(grid.size()),
-            [&grid](int row, int column) -> std::string_view {
-                return grid[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column)];
-            },
-            composeAnalysisReport(set.name, *result, "/data/bench.txa", {}));
+        std::string report = reportDataTable(cells, static_cast<int>(grid.size()),
+                                             composeAnalysisReport(set.name, *result, "/data/bench.txa", {}));
         benchmark::DoNotOptimize(report);
     }
 }

@@ -11,12 +11,12 @@
 #include "engine/message_style.h"
 #include "files/text_file.h"
 #include "platform/delete_rows_question.h"
+#include "platform/document_output.h"
 
 namespace titrex {
 
 namespace {
 
-constexpr int kOutputPauseMs = 500;
 // Narrower than this, the columns keep their widths.
 constexpr double kNarrowestResizedTwips = 3000;
 
@@ -48,26 +48,10 @@ void ComparisonController::showBlankTable() {
     m_grid.setBlankRows(kBlankRowCount);
 }
 
-void ComparisonController::setCommandStates(bool active) {
-    m_platform.setToolButtonEnabled(ToolButton::New, !active);
-    m_platform.setToolButtonEnabled(ToolButton::Delete, active);
-    m_platform.setToolButtonEnabled(ToolButton::Analyze, !active);
-    m_platform.setToolButtonPressed(ToolButton::Compare, active);
-    m_platform.setToolButtonEnabled(ToolButton::Chart, !active);
-    m_platform.setMenuItemEnabled(MenuItem::FileNew, !active);
-    m_platform.setMenuItemEnabled(MenuItem::EditDelete, active);
-    m_platform.setMenuItemEnabled(MenuItem::AnalyzeAnalyze, !active);
-    // Compare Analyses comes back with the others: it is how the user
-    // brings the window back to the front.
-    m_platform.setMenuItemEnabled(MenuItem::AnalyzeCompare, !active);
-    m_platform.setMenuItemEnabled(MenuItem::AnalyzeChart, !active);
-}
-
 void ComparisonController::activated() {
     m_savedCaption = m_platform.parentCaption();
     m_platform.setParentCaption(kComparisonTitle);
     showBlankTable();
-    setCommandStates(true);
 
     // Files that give no row, for whatever reason, are passed over: the
     // table lists the analyses there are.
@@ -88,7 +72,6 @@ void ComparisonController::activated() {
 
 void ComparisonController::deactivated() {
     m_platform.setParentCaption(m_savedCaption);
-    setCommandStates(false);
     // Redrawing stays suspended until the next activation rebuilds the table.
     showBlankTable();
 }
@@ -176,30 +159,15 @@ void ComparisonController::subFileSave() {
     request.pathMustExist = true;
     request.noReadOnlyReturn = true;
     request.hideReadOnly = true;
-    const std::optional<std::string> path = m_platform.saveFileDialog(request);
-    if (!path) {
-        m_dialogFileName.clear();
-        return;
-    }
-    m_dialogFileName = *path;
-    m_platform.busy(true);
-    const std::string report = subCompareReport(m_grid.table(), m_grid.currentRow());
-    const FileResult written = writeTextFile(*path, comparisonFileText(report));
-    if (!written.ok()) {
-        // Passing over the failure in silence would leave the user believing
-        // the comparison is on disk.
-        m_platform.busy(false);
-        m_platform.messageBox({"The Titrex comparison file was not saved:\r\n\r\n" + *path + "\r\n\r\n" +
-                                   written.reason + ".",
-                               "FILE NOT SAVED", kStyleExclamationOk});
-        return;
-    }
-    m_platform.pause(kOutputPauseMs);
-    m_platform.busy(false);
+    const auto write = [this](const std::string& path) {
+        return writeTextFile(path, comparisonFileText(subCompareReport(m_grid.table(), m_grid.currentRow())));
+    };
+    saveThroughDialog(m_platform, request, m_dialogFileName, "comparison file", write, [](const std::string&) {});
 }
 
 void ComparisonController::subFilePrint() {
-    if (!m_platform.printDialog()) return;
+    const std::string& folder = m_settings.dataDirectory;
+    if (!m_platform.printDialog((folder.ends_with('/') ? folder : folder + '/') + "comparison.pdf")) return;
     m_platform.busy(true);
     const std::string report = subCompareReport(m_grid.table(), m_grid.currentRow());
     const std::string failure = m_platform.print(comparisonPrintJob(report, m_platform.today()));
@@ -209,15 +177,13 @@ void ComparisonController::subFilePrint() {
             {"The Titrex comparison was not printed:\r\n\r\n" + failure, "NOT PRINTED", kStyleExclamationOk});
         return;
     }
-    m_platform.pause(kOutputPauseMs);
-    m_platform.busy(false);
+    endOutput(m_platform);
 }
 
 void ComparisonController::subFileCopy() {
     m_platform.busy(true);
     m_platform.setClipboardText(comparisonClipboardText(m_grid.table()));
-    m_platform.pause(kOutputPauseMs);
-    m_platform.busy(false);
+    endOutput(m_platform);
 }
 
 bool ComparisonController::runCommand(std::string_view name) {

@@ -47,7 +47,6 @@ public:
 
 private:
     void showBlankTable();
-    void setCommandStates(bool active);
     // subCompareRows, with redrawing suspended meanwhile.
     void compareRows(int comparisonRow);
     // Deletes the rows, then makes row 1 the comparison row.

@@ -74,9 +74,9 @@ EntryReading readComparisonEntry(std::string_view path, std::string_view text) {
     return reading;
 }
 
-EntryReading readComparisonEntryFile(const std::string& path) {
+EntryReading readComparisonEntryFile(const std::string& path, FileKinds kinds) {
     std::string text;
-    const FileResult result = readTextFile(path, text);
+    const FileResult result = readTextFile(path, text, kinds);
     if (!result.ok()) return refused(EntryStatus::kUnreadable, "cannot read the file: " + result.reason);
     EntryReading reading = readComparisonEntry(path, text);
     reading.text = std::move(text);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "comparison/comparison_entry.h"
+#include "files/text_file.h"
 
 namespace titrex {
 
@@ -33,7 +34,7 @@ struct EntryReading {
 EntryReading readComparisonEntry(std::string_view path, std::string_view text);
 
 // Reads the file, then takes its row as above.
-EntryReading readComparisonEntryFile(const std::string& path);
+EntryReading readComparisonEntryFile(const std::string& path, FileKinds kinds = FileKinds::RegularOnly);
 
 struct DirectoryListing {
     std::vector<std::string> paths;  // directory joined with each file name

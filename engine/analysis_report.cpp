@@ -40,16 +40,20 @@ std::string chiSquareLine(const char* label, int baseGap, double statistic, bool
 
 }  // namespace
 
-std::string reportDataTable(const std::array<std::string, 5>& captions, int rowCount, const CellTextOf& cellText,
-                            std::string before) {
+std::string reportDataTable(const GridTexts& grid, int rowCount, std::string before) {
     char number[16];
+    RowTexts cells;
+    int cellsRow = -1;
     return writtenGridTableText(
         rowCount,
         [&](int row, int column) -> std::string_view {
-            if (row == 0) return captions[static_cast<std::size_t>(column)];
-            if (column == 0)
+            if (row != cellsRow) {
+                cells = grid.rowTexts(row);
+                cellsRow = row;
+            }
+            if (row > 0 && column == 0)
                 return {number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, row).ptr - number)};
-            return cellText(row, column);
+            return cells[static_cast<std::size_t>(column)];
         },
         std::move(before));
 }

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <array>
-#include <functional>
 #include <string>
-#include <string_view>
 
 #include "engine/dilution_data.h"
+#include "engine/grid_texts.h"
 
 namespace titrex {
 
@@ -19,15 +17,11 @@ namespace titrex {
 std::string composeAnalysisReport(const std::string& analysisName, const AnalysisResult& result,
                                   const std::string& filePath, const std::string& writtenTable);
 
-// A cell's text, which need only last until the next cell is asked for.
-using CellTextOf = std::function<std::string_view(int row, int column)>;
-
 // The report's data table after the text `before` (the report so far, so
-// that a large table is written in place): the grid's captions, then rows 1
-// to rowCount, each its number and its four cells (columns 1 to 4) as typed,
-// with doubled and narrowed tabs.
-std::string reportDataTable(const std::array<std::string, 5>& captions, int rowCount, const CellTextOf& cellText,
-                            std::string before = {});
+// that a large table is written in place): the grid's row 0 (its captions),
+// then rows 1 to rowCount, each its number and its four cells (columns 1 to
+// 4) as typed, with doubled and narrowed tabs.
+std::string reportDataTable(const GridTexts& grid, int rowCount, std::string before = {});
 
 // The p-value as the report shows it: "< 0.001" below 0.001, else four decimals.
 std::string pValueText(double p);

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "engine/error_numbers.h"
+#include "engine/text_helpers.h"
 #include "engine/utf8.h"
 #include "files/system_calls.h"
 
@@ -31,32 +32,6 @@ int cp1252Byte(char32_t cp) {
     for (std::size_t k = 0; k < kCp1252High.size(); ++k)
         if (kCp1252High[k] == cp) return static_cast<int>(0x80 + k);
     return -1;
-}
-
-// One line end becomes CR LF. Besides LF, CR and CR LF, a CR CR LF is one
-// line end (text mode written over CR LF lines), and so is LF CR; a CR or LF
-// that is not part of these is a line end of its own, so blank lines stay
-// blank lines. (A CR LF or LF CR file never holds a lone LF before a CR.)
-std::string normaliseLineEnds(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 32);
-    const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            out += "\r\n";
-            if (i + 1 < size && text[i + 1] == '\n')
-                ++i;
-            else if (i + 2 < size && text[i + 1] == '\r' && text[i + 2] == '\n')
-                i += 2;
-        } else if (c == '\n') {
-            out += "\r\n";
-            if (i + 1 < size && text[i + 1] == '\r') ++i;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
 }
 
 bool isFolder(const std::string& path) {
@@ -89,9 +64,42 @@ FileResult fileFailure(int err, const std::string& path) {
     return {number, std::strerror(err)};
 }
 
+namespace {
+
+// UTF-16 after its byte-order mark, as a spreadsheet's "Unicode Text"
+// export writes it. A lone surrogate, and an odd last byte, become U+FFFD.
+std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
+    constexpr char32_t kReplacement = 0xFFFD;
+    std::string utf8;
+    utf8.reserve(bytes.size());
+    const auto unit = [&](std::size_t at) {
+        const auto first = static_cast<unsigned char>(bytes[at]), second = static_cast<unsigned char>(bytes[at + 1]);
+        return static_cast<char32_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    };
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const char32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                appendUtf8(utf8, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        appendUtf8(utf8, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
+    }
+    if (i < bytes.size()) appendUtf8(utf8, kReplacement);
+    return utf8;
+}
+
+}  // namespace
+
 std::string decodeFileText(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        return crLfLineEnds(decodeUtf16(bytes.substr(2), bytes[0] == '\xFE'));
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    if (isValidUtf8(bytes)) return normaliseLineEnds(bytes);
+    if (isValidUtf8(bytes)) return crLfLineEnds(bytes);
     std::string utf8;
     utf8.reserve(bytes.size() + bytes.size() / 8);
     for (char c : bytes) {
@@ -101,7 +109,7 @@ std::string decodeFileText(std::string_view bytes) {
         else
             appendUtf8(utf8, b);
     }
-    return normaliseLineEnds(utf8);
+    return crLfLineEnds(utf8);
 }
 
 namespace {
@@ -143,14 +151,35 @@ FileResult fileTooLarge(std::size_t maxBytes) {
     return {kErrOutOfStringSpace, "file too large (the limit is " + std::to_string(maxBytes) + " bytes)"};
 }
 
-FileResult readTextFile(const std::string& path, std::string& text, std::size_t maxBytes) {
-    const int fd = systemCalls().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+const char* kindOfFile(unsigned mode) {
+    switch (mode & S_IFMT) {
+    case S_IFDIR: return "a folder";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFIFO: return "a FIFO";
+    case S_IFSOCK: return "a socket";
+    default: return "not a regular file";
+    }
+}
+
+FileResult readTextFile(const std::string& path, std::string& text, FileKinds kinds, std::size_t maxBytes) {
+    const bool regularOnly = kinds == FileKinds::RegularOnly;
+    // O_NONBLOCK makes opening a FIFO return at once; on a regular file it
+    // changes nothing. O_NOCTTY keeps a terminal from becoming ours.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0);
+    const int fd = systemCalls().open(path.c_str(), flags, 0);
     if (fd < 0) return fileFailure(errno, path);
     struct stat status {};
     if (systemCalls().fstat(fd, &status) != 0) {
         const int err = errno;
         systemCalls().close(fd);
         return fileFailure(err);
+    }
+    if (regularOnly && !S_ISREG(status.st_mode)) {
+        systemCalls().close(fd);
+        FileResult refused{kErrPathFileAccess, std::string(kindOfFile(status.st_mode)) + ", not a regular file"};
+        refused.notARegularFile = true;
+        return refused;
     }
     // A regular file is read up to its size now, even while it grows; other
     // files (devices, pipes) have no size to go by, only the limit.

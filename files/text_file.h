@@ -10,7 +10,8 @@ namespace titrex {
 
 // Files are 8-bit text; inside the program text is UTF-8 with CR LF lines.
 
-// Bytes of a file to program text: UTF-8 when the bytes are valid UTF-8 (a
+// Bytes of a file to program text: UTF-16 (little- or big-endian) after a
+// UTF-16 byte-order mark; UTF-8 when the bytes are valid UTF-8 (a
 // byte-order mark is dropped), Windows-1252 otherwise. LF, CR and CR LF
 // line ends all become CR LF, and so do CR CR LF (what a program writing
 // text mode over CR LF lines gives) and LF CR, which would otherwise read
@@ -27,6 +28,7 @@ std::string encodeFileText(std::string_view text);
 struct FileResult {
     int errorNumber = 0;
     std::string reason;  // the operating system's words, for the command line
+    bool notARegularFile = false;  // a read found a folder, a FIFO, a device or a socket
     bool ok() const { return errorNumber == 0; }
 };
 
@@ -48,10 +50,25 @@ inline constexpr std::size_t kMaximumFileBytes = std::size_t{1} << 30;
 // A read stopped by the limit: error 14 (out of string space), "file too large".
 FileResult fileTooLarge(std::size_t maxBytes);
 
+// What a file is when it is not a regular file ("a FIFO", "a folder", ...),
+// from its st_mode.
+const char* kindOfFile(unsigned mode);
+
+// Which files a read takes. What the program finds by itself or is handed
+// by a file dialog must be a regular file: it is opened without waiting (a
+// FIFO would wait for a writer) and checked on the open descriptor, never
+// by name first, which another process could change in between. A file
+// named on the command line may be anything readable, a pipe among them,
+// read as `cat` reads it.
+enum class FileKinds { RegularOnly, AnyReadable };
+
 // Reads a whole file and decodes it with decodeFileText. A regular file is
 // read up to the size it has when opened; anything else (a device, a pipe)
-// until it ends. More than maxBytes is refused with fileTooLarge.
-FileResult readTextFile(const std::string& path, std::string& text, std::size_t maxBytes = kMaximumFileBytes);
+// until it ends. More than maxBytes is refused with fileTooLarge; what is
+// not a regular file, where only those are read, is error 75 with
+// notARegularFile set.
+FileResult readTextFile(const std::string& path, std::string& text, FileKinds kinds = FileKinds::RegularOnly,
+                        std::size_t maxBytes = kMaximumFileBytes);
 
 // All bytes of a stream (standard input), refusing more than maxBytes.
 FileResult readStreamBytes(std::istream& in, std::string& bytes, std::size_t maxBytes = kMaximumFileBytes);

@@ -13,12 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_controller.h"
 #include "analysis/analysis_document.h"
 #include "analysis/analysis_file.h"
-#include "app/command_line_platform.h"
 #include "app/extended_statistics_json.h"
-#include "app/null_analysis_view.h"
+#include "app/more_iterations.h"
 #include "comparison/compare_report.h"
 #include "comparison/compare_rows.h"
 #include "comparison/read_comparison_entry.h"
@@ -27,7 +25,6 @@
 #include "engine/table_text.h"
 #include "engine/text_helpers.h"
 #include "files/text_file.h"
-#include "platform/app_settings.h"
 #include "statistics/dose_totals.h"
 #include "statistics/one_sided_bound.h"
 #include "statistics/pooled_assay.h"
@@ -58,8 +55,7 @@ bool hasNegativeZero(const std::string& text) {
 
 // The report's own lines: after the name line, before the data table,
 // which hold the user's texts.
-void requireCleanReport(const titrex::AnalysisDocument& document) {
-    const std::string& report = document.resultsText;
+void requireCleanReport(const titrex::AnalysisDocument& document, const std::string& report) {
     const std::string table = titrex::writtenTableText(titrex::documentTableText(document));
     if (!report.ends_with(table)) std::abort();
     const std::size_t nameEnd = report.find("\r\n");
@@ -181,69 +177,49 @@ void requireSoundBound(const titrex::DilutionSet& rows) {
     if (!(bound >= 0)) std::abort();
 }
 
-// The command line's platform, but appending when asked whether to.
-class AppendingPlatform : public titrex::CommandLinePlatform {
-public:
-    using CommandLinePlatform::CommandLinePlatform;
-    int messageBox(const titrex::MessageRequest& request) override {
-        const int answer = CommandLinePlatform::messageBox(request);
-        return request.title == "APPEND DATA?" ? titrex::kAnswerYes : answer;
-    }
-};
-
-// The analysis window as the command line runs it.
-struct Window {
-    explicit Window(int moreIterations) : platform(moreIterations), controller(platform, view, settings) {
-        controller.created();
-    }
-    AppendingPlatform platform;
-    titrex::NullAnalysisView view;
-    titrex::AppSettings settings;
-    titrex::AnalysisController controller;
-};
-
-// Loads the text `loads` times (the later loads append) and analyses it.
-// Gives the report, or nothing; `rows` gets the rows the analysis checked.
-std::optional<titrex::AnalysisResult> loadAndAnalyse(Window& window, std::string_view text, int loads,
-                                                     titrex::DilutionSet& rows) {
-    for (int i = 0; i < loads; ++i) {
-        window.controller.loadAnalysisText("fuzz.txa", text);
-        if (!window.controller.lastLoad().ok()) return std::nullopt;
-    }
-    window.controller.analyzeHandingOverRows(rows);
-    return window.controller.lastResult();
+// Loads the text `loads` times into an empty document (the later loads
+// append) and analyses it, answering the question of more passes as the
+// command line does; the outcome keeps the rows the analysis checked.
+std::optional<titrex::AnalysisOutcome> loadAndAnalyse(titrex::AnalysisDocument& document, std::string_view text,
+                                                      int loads, int moreIterations) {
+    for (int i = 0; i < loads; ++i)
+        if (!titrex::loadAnalysisText(document, "fuzz.txa", text, titrex::AppendChoice::Yes).ok()) return std::nullopt;
+    titrex::MoreIterations answers(moreIterations);
+    return titrex::analyze({document.analysisName, document.filePath, document.grid, true},
+                           [&answers](int passesSoFar) { return answers(passesSoFar); });
 }
 
-// Analyses the rows of `loads` loads of the text; gives the results text.
+// Analyses the rows of `loads` loads of the text; gives the report, or the
+// results text the load left where there is none.
 std::string analyse(std::string_view text, int loads) {
-    Window stopping(-1);
-    titrex::DilutionSet rows;
-    const auto result = loadAndAnalyse(stopping, text, loads, rows);
-    const titrex::AnalysisDocument& document = stopping.controller.document();
-    if (!result) {
-        if (!rows.rows.empty()) {
-            requireSoundBound(rows);
-            requireSoundSmallAssay(rows, nullptr);
+    titrex::AnalysisDocument document;
+    const auto outcome = loadAndAnalyse(document, text, loads, -1);
+    if (!outcome) return document.resultsText;
+    if (!outcome->report) {
+        if (!outcome->checkedRows.rows.empty()) {
+            requireSoundBound(outcome->checkedRows);
+            requireSoundSmallAssay(outcome->checkedRows, nullptr);
         }
         return document.resultsText;
     }
-    for (double v : {result->logProportion, result->seLog, result->proportion, result->proportionMinus1SE,
-                     result->proportionPlus1SE, result->lowerProportion95, result->upperProportion95,
-                     result->pearsonChiSquare, result->devianceChiSquare})
+    const titrex::AnalysisResult& result = outcome->report->result;
+    for (double v : {result.logProportion, result.seLog, result.proportion, result.proportionMinus1SE,
+                     result.proportionPlus1SE, result.lowerProportion95, result.upperProportion95,
+                     result.pearsonChiSquare, result.devianceChiSquare})
         requireFinite(v);
-    requireCleanReport(document);
-    requireMaximum(document, *result);
-    requireSoundStatistics(rows, *result);
-    requireSoundSmallAssay(rows, &*result);
+    requireCleanReport(document, outcome->report->text);
+    requireMaximum(document, result);
+    requireSoundStatistics(outcome->checkedRows, result);
+    requireSoundSmallAssay(outcome->checkedRows, &result);
 
     // Granted passes reach the maximum.
-    Window granting(20);
-    titrex::DilutionSet grantedRows;
-    const auto grantedResult = loadAndAnalyse(granting, text, loads, grantedRows);
-    if (!grantedResult) return document.resultsText;
-    if (!grantedResult->converged) std::abort();
-    requireMaximum(granting.controller.document(), *grantedResult);
-    return document.resultsText;
+    titrex::AnalysisDocument granting;
+    const auto granted = loadAndAnalyse(granting, text, loads, 20);
+    if (granted && granted->report) {
+        if (!granted->report->result.converged) std::abort();
+        requireMaximum(granting, granted->report->result);
+    }
+    return outcome->report->text;
 }
 
 }  // namespace

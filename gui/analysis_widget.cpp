@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
@@ -18,6 +19,7 @@
 #include "gui/selected_block.h"
 #include "gui/grid_view.h"
 #include "gui/qt_platform.h"
+#include "gui/qt_text.h"
 #include "gui/twips.h"
 
 namespace titrex {
@@ -68,7 +70,7 @@ AnalysisWidget::AnalysisWidget(QWidget* parent) : QWidget(parent) {
     m_results->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_results->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_results->setFont(resultsFont());
-    m_results->setPlainText(QStringLiteral("Analysis Results"));
+    m_results->setPlainText(toQt(kNoResultsText));
     m_splitter->addWidget(m_grid);
     m_splitter->addWidget(m_results);
     m_splitter->handle(1)->setToolTip(QStringLiteral("Drag Bar to Resize"));
@@ -100,9 +102,8 @@ void AnalysisWidget::attach(AnalysisController* controller) {
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (m_following || m_controller == nullptr) return;
         m_shownTopRow = value + 1;
-        m_following = true;
+        const QScopedValueRollback following(m_following, true);
         m_controller->topRowChangedByUser(value + 1);
-        m_following = false;
     });
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (m_controller != nullptr) m_controller->nameChangedByUser(fromQt(text));
@@ -126,42 +127,48 @@ void AnalysisWidget::attach(AnalysisController* controller) {
 
 void AnalysisWidget::followGridPosition() {
     if (m_following || m_model == nullptr) return;
-    m_following = true;
+    const QScopedValueRollback following(m_following, true);
     const DataGrid& grid = m_controller->grid();
+    QScrollBar* scroll = m_grid->verticalScrollBar();
+    // The top row first, so that a current cell out of its sight is then
+    // scrolled to: what the user types must go where they can see it.
+    if (grid.topRow() != m_shownTopRow) scroll->setValue(grid.topRow() - 1);
     const QModelIndex current = m_model->index(grid.currentRow() - 1, std::max(grid.currentColumn(), 1) - 1);
     QItemSelectionModel* selection = m_grid->selectionModel();
     if (selection->currentIndex() != current) selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-    if (selectedBlock() != grid.selection()) {
-        if (const std::optional<GridBlock>& block = grid.selection()) {
+    // The highlight is the grid's selection: its block, or the current
+    // cell alone.
+    if (const std::optional<GridBlock>& block = grid.selection()) {
+        if (selectedBlock() != block) {
             const QItemSelection range(m_model->index(block->firstRow - 1, std::max(block->firstColumn, 1) - 1),
                                        m_model->index(block->lastRow - 1, std::max(block->lastColumn, 1) - 1));
             selection->select(range, QItemSelectionModel::ClearAndSelect);
-        } else {
-            selection->select(current, QItemSelectionModel::ClearAndSelect);
         }
+    } else {
+        const QItemSelection shown = selection->selection();
+        if (shown.size() != 1 || shown.first().topLeft() != current || shown.first().bottomRight() != current)
+            selection->select(current, QItemSelectionModel::ClearAndSelect);
     }
-    if (grid.topRow() != m_shownTopRow) {
-        m_shownTopRow = grid.topRow();
-        m_grid->verticalScrollBar()->setValue(grid.topRow() - 1);
-    }
-    m_following = false;
+    if (!m_grid->viewport()->rect().contains(m_grid->visualRect(current))) m_grid->scrollTo(current);
+    // The grid's top row is the one shown, where the view could not scroll
+    // as far or had to scroll further.
+    m_shownTopRow = scroll->value() + 1;
+    if (grid.topRow() != m_shownTopRow) m_controller->topRowChangedByUser(m_shownTopRow);
 }
 
 void AnalysisWidget::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     if (m_following || m_controller == nullptr || !current.isValid()) return;
-    m_following = true;
+    const QScopedValueRollback following(m_following, true);
     m_controller->currentCellAboutToMove(previous.row() + 1, previous.column() + 1, current.row() + 1,
                                          current.column() + 1);
-    m_following = false;
 }
 
 std::optional<GridBlock> AnalysisWidget::selectedBlock() const { return titrex::selectedBlock(*m_grid->selectionModel()); }
 
 void AnalysisWidget::selectionChanged() {
     if (m_following || m_controller == nullptr) return;
-    m_following = true;
+    const QScopedValueRollback following(m_following, true);
     m_controller->selectionChangedByUser(selectedBlock());
-    m_following = false;
 }
 
 bool AnalysisWidget::inGrid(const QWidget* widget) const {

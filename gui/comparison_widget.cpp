@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -79,8 +80,8 @@ void ComparisonWidget::attach(ComparisonController* controller) {
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &ComparisonWidget::currentChanged);
     // The row numbers need more room as the table grows.
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyColumnWidth(0); });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { applyColumnWidth(0); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyRowNumberWidth(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { applyRowNumberWidth(); });
     followCurrentRow();
 }
 
@@ -92,18 +93,16 @@ void ComparisonWidget::followCurrentRow() {
     if (row < 1 || row > m_model->rowCount()) return;
     QItemSelectionModel* selection = m_table->selectionModel();
     if (selection->currentIndex().isValid() && selection->currentIndex().row() == row - 1) return;
-    m_following = true;
+    const QScopedValueRollback following(m_following, true);
     const QModelIndex cell = m_model->index(row - 1, 0);
     selection->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
     m_table->scrollTo(cell);
-    m_following = false;
 }
 
 void ComparisonWidget::currentChanged(const QModelIndex& current, const QModelIndex& /*previous*/) {
     if (m_following || m_controller == nullptr || m_model->changingRows() || !current.isValid()) return;
-    m_following = true;
+    const QScopedValueRollback following(m_following, true);
     m_controller->currentRowMoved(current.row() + 1);
-    m_following = false;
 }
 
 bool ComparisonWidget::eventFilter(QObject* watched, QEvent* event) {
@@ -126,7 +125,10 @@ void ComparisonWidget::showMaximized() {
 void ComparisonWidget::setColumnWidth(int column, int twips) {
     if (column < 0 || column > kComparisonColumnCount) return;
     m_setWidths[static_cast<std::size_t>(column)] = twipsToPixels(twips, this);
-    applyColumnWidth(column);
+    if (column == 0)
+        applyRowNumberWidth();
+    else
+        applyColumnWidths();
 }
 
 int ComparisonWidget::neededWidth(int column) const {
@@ -140,12 +142,37 @@ int ComparisonWidget::neededWidth(int column) const {
     return *widest == '\0' ? 0 : m_table->fontMetrics().horizontalAdvance(QString::fromLatin1(widest)) + margins;
 }
 
-void ComparisonWidget::applyColumnWidth(int column) {
-    const int width = std::max(m_setWidths[static_cast<std::size_t>(column)], neededWidth(column));
-    if (column == 0)
-        m_table->verticalHeader()->setFixedWidth(width);
-    else if (m_setWidths[static_cast<std::size_t>(column)] > 0)
-        m_table->setColumnWidth(column - 1, width);
+void ComparisonWidget::applyRowNumberWidth() {
+    m_table->verticalHeader()->setFixedWidth(std::max(m_setWidths[0], neededWidth(0)));
+}
+
+void ComparisonWidget::applyColumnWidths() {
+    // A number column that needs more than its share takes it from the
+    // Filename and Analysis Name columns, whose texts may be cut (the path
+    // keeps its end, the tooltip shows both whole), so that the nine
+    // together stay as wide as their shares and the last is never cut off.
+    // Only a window too narrow even for that lets the table scroll.
+    std::array<int, kComparisonColumnCount + 1> widths{};
+    int extra = 0;
+    for (int c = 1; c <= kComparisonColumnCount; ++c) {
+        widths[static_cast<std::size_t>(c)] = std::max(m_setWidths[static_cast<std::size_t>(c)], neededWidth(c));
+        extra += widths[static_cast<std::size_t>(c)] - m_setWidths[static_cast<std::size_t>(c)];
+    }
+    // The two give in proportion to their shares, neither below a short
+    // text's width.
+    const int shortest = m_table->fontMetrics().horizontalAdvance(QStringLiteral("0000000"));
+    int& filename = widths[kColumnFilename];
+    int& name = widths[kColumnAnalysisName];
+    const int shares = std::max(1, filename + name);
+    const int fromFilename = std::clamp(extra * filename / shares, 0, std::max(0, filename - shortest));
+    filename -= fromFilename;
+    extra -= fromFilename;
+    const int fromName = std::clamp(extra, 0, std::max(0, name - shortest));
+    name -= fromName;
+    extra -= fromName;
+    filename -= std::clamp(extra, 0, std::max(0, filename - shortest));
+    for (int c = 1; c <= kComparisonColumnCount; ++c)
+        if (m_setWidths[static_cast<std::size_t>(c)] > 0) m_table->setColumnWidth(c - 1, widths[static_cast<std::size_t>(c)]);
 }
 
 void ComparisonWidget::suspendRedraw(bool suspended) { m_table->setUpdatesEnabled(!suspended); }

@@ -38,9 +38,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The width the logic set, or the width the column's numbers need
-    // when that is more.
-    void applyColumnWidth(int column);
+    // The widths the logic set, or the width a column's numbers need when
+    // that is more.
+    void applyRowNumberWidth();
+    void applyColumnWidths();
     int neededWidth(int column) const;
     void followCurrentRow();
     void currentChanged(const QModelIndex& current, const QModelIndex& previous);

@@ -1,11 +1,13 @@
 #include "gui/help_window.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "gui/help_folder.h"
 #include "gui/program_icon.h"
 
 namespace titrex {
@@ -16,7 +18,8 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     setWindowIcon(programIcon());
     m_browser = new QTextBrowser(this);
     m_browser->setOpenExternalLinks(true);
-    m_browser->setSearchPaths({QStringLiteral(":/help")});
+    m_folder = helpFolder();
+    if (!m_folder.isEmpty()) m_browser->setSearchPaths({m_folder});
 
     auto* back = new QPushButton(QStringLiteral("&Back"), this);
     auto* contents = new QPushButton(QStringLiteral("&Contents"), this);
@@ -36,7 +39,11 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
 }
 
 void HelpWindow::showContents() {
-    m_browser->setSource(QUrl(QStringLiteral("qrc:/help/index.html")));
+    if (!m_folder.isEmpty())
+        m_browser->setSource(QUrl::fromLocalFile(QDir(m_folder).filePath(QStringLiteral("index.html"))));
+    else
+        m_browser->setHtml(QStringLiteral("<h1>Titrex Help</h1><p>The user guide is not installed: no folder "
+                                          "share/titrex/help was found beside the program.</p>"));
     show();
     raise();
     activateWindow();

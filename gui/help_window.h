@@ -6,7 +6,7 @@ class QTextBrowser;
 
 namespace titrex {
 
-// The program's own guide, bundled with it, in a window beside the main one.
+// The program's own guide, installed beside it, in a window beside the main one.
 class HelpWindow : public QWidget {
     Q_OBJECT
 
@@ -17,6 +17,7 @@ public:
 
 private:
     QTextBrowser* m_browser;
+    QString m_folder;  // the guide's pages; "" when there are none
 };
 
 }  // namespace titrex

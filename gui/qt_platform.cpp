@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPageSetupDialog>
@@ -18,14 +19,12 @@
 #include "engine/message_style.h"
 #include "gui/help_window.h"
 #include "gui/main_window.h"
+#include "gui/name_only_icon_provider.h"
 #include "gui/qt_printing.h"
+#include "gui/qt_text.h"
 #include "gui/twips.h"
 
 namespace titrex {
-
-QString toQt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-std::string fromQt(const QString& text) { return text.toStdString(); }
 
 QString displayText(const std::string& text) {
     QString shown = toQt(text);
@@ -34,6 +33,22 @@ QString displayText(const std::string& text) {
 }
 
 namespace {
+
+// Runs a function when the watched widget is shown, after it has set
+// itself up for showing.
+class ShowHook : public QObject {
+public:
+    explicit ShowHook(std::function<void()> shown) : m_shown(std::move(shown)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && m_shown) m_shown();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_shown;
+};
 
 QMessageBox::Icon messageIcon(int icon) {
     switch (icon) {
@@ -85,7 +100,10 @@ QString qtFilter(const std::string& filter) {
 
 }  // namespace
 
-QtPlatform::QtPlatform() : m_printer(QPrinter::HighResolution), m_currentFolder(QDir::currentPath()) {}
+QtPlatform::QtPlatform()
+    : m_printer(QPrinter::HighResolution),
+      m_currentFolder(QDir::currentPath()),
+      m_fileIcons(std::make_unique<NameOnlyIconProvider>()) {}
 
 QtPlatform::~QtPlatform() = default;
 
@@ -94,7 +112,12 @@ int QtPlatform::messageBox(const MessageRequest& request) {
                     m_mainWindow);
     const std::vector<ButtonAnswer> buttons = messageButtons(request.buttons());
     std::vector<std::pair<QAbstractButton*, int>> answers;
-    for (const ButtonAnswer& b : buttons) answers.emplace_back(box.addButton(b.button), b.answer);
+    for (const ButtonAnswer& b : buttons) {
+        QPushButton* button = box.addButton(b.button);
+        // Yes, No and Retry come with their access keys; Cancel gets one too.
+        if (b.button == QMessageBox::Cancel) button->setText(QStringLiteral("&Cancel"));
+        answers.emplace_back(button, b.answer);
+    }
     const std::size_t defaultIndex = std::min<std::size_t>(static_cast<std::size_t>(request.defaultButton() - 1),
                                                            buttons.size() - 1);
     box.setDefaultButton(static_cast<QPushButton*>(answers[defaultIndex].first));
@@ -120,6 +143,10 @@ std::string QtPlatform::inputBox(const std::string& prompt, const std::string& t
 std::optional<std::string> QtPlatform::fileDialog(const FileDialogRequest& request, bool saving) {
     QFileDialog dialog(m_mainWindow, toQt(request.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Nothing the dialog lists is opened: no type guessed from a file's
+    // content, no folder's own icon read from it.
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    dialog.setIconProvider(m_fileIcons.get());
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
@@ -153,9 +180,20 @@ std::optional<std::string> QtPlatform::saveFileDialog(const FileDialogRequest& r
     return fileDialog(request, true);
 }
 
-bool QtPlatform::printDialog() {
+bool QtPlatform::printDialog(const std::string& proposedFile) {
     if (m_printDialogAnswer) return m_printDialogAnswer();
+    const QString file = toQt(proposedFile);
+    m_printer.setDocName(QFileInfo(file).completeBaseName());
+    // A printer that printed to a file last time proposes this document's
+    // file now; any other shows the dialog's own file field, which would
+    // propose "print.pdf" in the home folder, set once the dialog has
+    // filled it in on showing.
+    if (m_printer.outputFormat() == QPrinter::PdfFormat) m_printer.setOutputFileName(file);
     QPrintDialog dialog(&m_printer, m_mainWindow);
+    ShowHook proposeFile([&dialog, &file] {
+        if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) field->setText(file);
+    });
+    dialog.installEventFilter(&proposeFile);
     busyOverride(false);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     busyOverride(m_busy);
@@ -206,6 +244,8 @@ CalendarDate QtPlatform::today() {
 }
 
 std::string QtPlatform::currentFolder() { return fromQt(m_currentFolder); }
+
+void QtPlatform::setCurrentFolder(const std::string& folder) { m_currentFolder = toQt(folder); }
 
 ScreenSize QtPlatform::screenSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -11,6 +11,7 @@ namespace titrex {
 
 class MainWindow;
 class HelpWindow;
+class NameOnlyIconProvider;
 
 // The platform interface on Qt: modal boxes and dialogs over the main
 // window, the printer it keeps between jobs, the clipboard, the pointer.
@@ -32,7 +33,7 @@ public:
                          const std::string& defaultText) override;
     std::optional<std::string> openFileDialog(const FileDialogRequest& request) override;
     std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override;
-    bool printDialog() override;
+    bool printDialog(const std::string& proposedFile) override;
     void printSetupDialog() override;
     std::string print(const PrintJob& job) override;
     void setClipboardText(const std::string& text) override;
@@ -43,6 +44,7 @@ public:
     void processEvents() override;
     CalendarDate today() override;
     std::string currentFolder() override;
+    void setCurrentFolder(const std::string& folder) override;
     ScreenSize screenSize() override;
     std::string parentCaption() override;
     void setParentCaption(const std::string& caption) override;
@@ -69,12 +71,11 @@ private:
     QString m_currentFolder;
     std::string m_helpFile;
     std::unique_ptr<HelpWindow> m_helpWindow;
+    std::unique_ptr<NameOnlyIconProvider> m_fileIcons;
 };
 
-// Converts between the program's text (UTF-8, CR LF lines) and Qt's.
-QString toQt(const std::string& text);
-std::string fromQt(const QString& text);
-// For message boxes and labels: CR LF line ends become Qt's LF.
+// A text for message boxes and labels: the program's CR LF line ends
+// become Qt's LF.
 QString displayText(const std::string& text);
 
 }  // namespace titrex

@@ -1,4 +1,5 @@
 #include "gui/qt_printing.h"
+#include "gui/qt_text.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -12,7 +13,7 @@ namespace titrex {
 namespace {
 
 QFont printFont(const PrintFont& font) {
-    QFont qfont(QString::fromStdString(font.name));
+    QFont qfont(toQt(font.name));
     qfont.setPointSizeF(font.pointSize);
     qfont.setBold(font.bold);
     qfont.setStyleHint(font.name == "Courier New" ? QFont::TypeWriter : QFont::SansSerif);
@@ -22,6 +23,24 @@ QFont printFont(const PrintFont& font) {
 QString printerName(const QPrinter& printer) {
     if (printer.outputFormat() == QPrinter::PdfFormat) return printer.outputFileName();
     return printer.printerName();
+}
+
+// The tab stop distance to ask a layout for, so that its stops stand
+// `wanted` device pixels apart. A layout without a document scales the
+// distance by its font's resolution, so what it does is measured rather
+// than assumed.
+qreal tabStopDistanceFor(qreal wanted, const QFont& font, QPaintDevice* device) {
+    constexpr qreal kAsked = 100;
+    QTextLayout layout(QStringLiteral("\t"), font, device);
+    QTextOption option;
+    option.setTabStopDistance(kAsked);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e9);
+    layout.endLayout();
+    const qreal got = line.naturalTextWidth();
+    return got > 0 ? wanted * kAsked / got : wanted;
 }
 
 }  // namespace
@@ -36,6 +55,7 @@ QString printOn(QPrinter& printer, const PrintJob& job) {
     const QRectF page = printer.pageRect(QPrinter::DevicePixel).translated(-printer.pageRect(QPrinter::DevicePixel).topLeft());
     const double offset = job.originOffsetTwips * printer.resolution() / 1440.0;
     const double width = page.width() - offset;
+    const double tabStop = job.tabStopTwips * printer.resolution() / 1440.0;
     double y = 0;
     for (const PrintLine& line : job.lines) {
         const QFont font = printFont(line.font);
@@ -43,8 +63,8 @@ QString printOn(QPrinter& printer, const PrintJob& job) {
         const QFontMetricsF metrics(font, &printer);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setTabStopDistance(8 * metrics.horizontalAdvance(QLatin1Char('0')));
-        QTextLayout layout(QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size())), font,
+        option.setTabStopDistance(tabStopDistanceFor(tabStop, font, &printer));
+        QTextLayout layout(toQt(line.text), font,
                            &printer);
         layout.setTextOption(option);
         layout.beginLayout();

@@ -10,8 +10,8 @@ namespace titrex {
 
 // Prints the job on the printer as it is set up, starting a new page where
 // the next line no longer fits and wrapping a line wider than the page; a
-// TAB moves to the next multiple of 8 character widths. Gives "" when the
-// job went to the printer, otherwise why it did not.
+// TAB moves to the job's next tab stop. Gives "" when the job went to the
+// printer, otherwise why it did not.
 QString printOn(QPrinter& printer, const PrintJob& job);
 
 }  // namespace titrex

@@ -5,6 +5,8 @@
 #include <QPalette>
 
 #include "gui/program_icon.h"
+#include "gui/program_version.h"
+#include "gui/qt_text.h"
 #include "gui/twips.h"
 
 namespace titrex {
@@ -24,7 +26,6 @@ const char* const kLegalNoticeText =
 
 namespace {
 
-const char* const kRightsLine = "Copyright \u00A9 2001\u20132026 Titrex Software. All rights reserved.";
 const char* const kMakerLine = "Titrex Software";
 const char* const kCreditLine = "Statistical routines by the Titrex Software team.";
 
@@ -97,7 +98,8 @@ void buildTitleWindow(QWidget* window, TitleWindow which) {
     place(title, QStringLiteral("Limiting Dilution Analysis Software"), {"Times New Roman", 12}, 150, 1260, 5235, 300,
           centred)
         ->setObjectName(QStringLiteral("panTitle1"));
-    place(title, QStringLiteral("Version 1.1"), {"MS Sans Serif", 8.25}, 150, 1695, 5235, 195, centred)
+    place(title, QStringLiteral("Version ") + toQt(kProgramVersion), {"MS Sans Serif", 8.25}, 150, 1695,
+          5235, 195, centred)
         ->setObjectName(QStringLiteral("version"));
     if (!splash)
         place(title, QStringLiteral("Build 2001122011"), {"MS Sans Serif", 8.25, false}, 3900, 1695, 1290, 195)
@@ -105,18 +107,21 @@ void buildTitleWindow(QWidget* window, TitleWindow which) {
 
     QFrame* notice = bevelledPanel(title, 150, splash ? 2040 : 2055, 5235, splash ? 2880 : 2325, QFrame::Sunken);
     notice->setObjectName(QStringLiteral("noticePanel"));
-    place(notice, QString::fromUtf8(kDisclaimerText), {"Arial", 6.75, false}, 60, 60, 5115, 1500,
+    place(notice, toQt(kDisclaimerText), {"Arial", 6.75, false}, 60, 60, 5115, 1500,
           Qt::AlignLeft | Qt::AlignTop, true)
         ->setObjectName(QStringLiteral("disclaimer"));
     if (splash)
-        place(notice, QString::fromUtf8(kLegalNoticeText), {"Arial", 6.75, false}, 60, 1545, 5115, 795,
+        place(notice, toQt(kLegalNoticeText), {"Arial", 6.75, false}, 60, 1545, 5115, 795,
               Qt::AlignLeft | Qt::AlignTop, true)
             ->setObjectName(QStringLiteral("legalNotice"));
     const FontSpec line{"MS Sans Serif", 8.25, false};
-    place(notice, QString::fromUtf8(kRightsLine), line, 60, splash ? 2400 : 1620, 5100, 195, centred);
-    place(notice, QString::fromUtf8(kMakerLine), line, 60, splash ? 2625 : 1845, 5100, 195, centred);
+    const QString rights = QStringLiteral("Copyright \u00A9 ") + toQt(kProgramCopyright) +
+                           QStringLiteral(". All rights reserved.");
+    place(notice, rights, line, 60, splash ? 2400 : 1620, 5100, 195, centred)
+        ->setObjectName(QStringLiteral("rights"));
+    place(notice, toQt(kMakerLine), line, 60, splash ? 2625 : 1845, 5100, 195, centred);
     if (!splash)
-        place(notice, QString::fromUtf8(kCreditLine), line, 60, 2070, 5100, 225, centred)
+        place(notice, toQt(kCreditLine), line, 60, 2070, 5100, 225, centred)
             ->setObjectName(QStringLiteral("credit"));
 }
 

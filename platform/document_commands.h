@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace titrex {
@@ -41,6 +43,18 @@ bool runNamedCommand(Window& window, std::span<const NamedCommand<Window>> comma
     return false;
 }
 
+// Whether the analysis grid holds the keyboard focus; NotYet until it first has.
+enum class GridFocus { NotYet, In, Out };
+
+// What the menus and toolbar follow of the analysis window.
+struct AnalysisMenuState {
+    GridFocus gridFocus = GridFocus::NotYet;
+    // The pop-up menu's Fill and Paste, as judged when the grid last opened it.
+    bool fillPossible = true;
+    bool pastePossible = true;
+    bool operator==(const AnalysisMenuState&) const = default;
+};
+
 // The analysis window offers the shared commands and eight of its own.
 class AnalysisCommands : public DocumentCommands {
 public:
@@ -53,10 +67,33 @@ public:
     virtual void subEditInsert() = 0;
     virtual void subFileNew() = 0;
 
+    // Open without its dialog, for a file named when the program starts:
+    // what Open does once its dialog has chosen `path`, a full path.
+    virtual void openFile(const std::string& path) = 0;
+
     // There are changes not yet in a file.
     virtual bool analysisChanged() const = 0;
     // The keyboard focus to the analysis name box.
     virtual void focusName() = 0;
+
+    virtual AnalysisMenuState menuState() const = 0;
+    // Called whenever menuState() changes, so that the menus follow.
+    virtual void setMenuStateListener(std::function<void()> changed) = 0;
+};
+
+// The chart window offers Save, Print and Copy of its picture, which it
+// has once an analysis gave one; Open and Delete never reach it.
+class ChartCommands {
+public:
+    virtual ~ChartCommands() = default;
+
+    virtual void subFileCopy() = 0;
+    virtual void subFilePrint() = 0;
+    virtual void subFileSave() = 0;
+
+    virtual bool hasChart() const = 0;
+    // Called whenever hasChart() changes, so that the menus follow.
+    virtual void setChartListener(std::function<void()> changed) = 0;
 };
 
 }  // namespace titrex

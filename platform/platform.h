@@ -53,8 +53,9 @@ public:
     virtual std::optional<std::string> saveFileDialog(const FileDialogRequest& request) = 0;
 
     // The system print dialog: false when cancelled. The printer and
-    // settings chosen stay for the next print job.
-    virtual bool printDialog() = 0;
+    // settings chosen stay for the next print job. A print to a file
+    // proposes `proposedFile` (a full path).
+    virtual bool printDialog(const std::string& proposedFile) = 0;
     // The printer and page setup dialog; what it returns is of no interest.
     virtual void printSetupDialog() = 0;
     // Prints the job on the chosen printer and ends it; "" when it went to
@@ -73,6 +74,8 @@ public:
 
     virtual CalendarDate today() = 0;
     virtual std::string currentFolder() = 0;
+    // Makes `folder` the current folder, as a confirmed file dialog does.
+    virtual void setCurrentFolder(const std::string& folder) = 0;
     virtual ScreenSize screenSize() = 0;
 
     // The main window's caption.

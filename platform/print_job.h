@@ -30,6 +30,8 @@ struct PrintJob {
     // Moves the drawing origin this far into the printable area from its
     // left edge, so that the printout keeps a margin.
     int originOffsetTwips = 0;
+    // A TAB moves on to the next stop, every so many twips from the margin.
+    int tabStopTwips = 960;
     std::vector<PrintLine> lines;
 };
 

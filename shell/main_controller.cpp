@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/message_style.h"
+#include "engine/text_helpers.h"
 #include "shell/error_routine.h"
 #include "shell/settings_file.h"
 
@@ -20,6 +21,13 @@ const char* const kHelpFileName = "TITREX.HLP";
 int centredOffset(double screen, double window) {
     const auto difference = static_cast<long long>(std::nearbyint(static_cast<float>(screen - window)));
     return static_cast<int>(difference / 2);
+}
+
+// ".txc" in any letter case ends the file's name.
+bool hasComparisonFileExtension(const std::string& path) {
+    const std::size_t name = path.find_last_of('/') + 1;
+    const std::size_t dot = path.find_last_of('.');
+    return dot != std::string::npos && dot >= name && lowerCaseText(std::string_view(path).substr(dot)) == ".txc";
 }
 
 }  // namespace
@@ -83,6 +91,19 @@ void MainController::startUp() {
             if (!startUpFailed(currentErrorNumber())) return;
         }
     }
+    if (!m_fileAfterStartUp.empty()) openFile(m_fileAfterStartUp);
+}
+
+void MainController::openFile(const std::string& path) {
+    if (hasComparisonFileExtension(path)) {
+        m_platform.messageBox({"This is a Titrex comparison file, a report that Titrex writes but does not open:\r\n\r\n" +
+                                   path +
+                                   "\r\n\r\nRead or print it with a text editor; Compare Analyses compares the "
+                                   "analysis files again.",
+                               "FILE NOT OPENED", kStyleExclamationOk});
+        return;
+    }
+    if (AnalysisCommands* analysis = analysisWindow()) analysis->openFile(path);
 }
 
 bool MainController::startUpFailed(int errorNumber) {
@@ -118,14 +139,48 @@ bool MainController::queryClose() {
 
 void MainController::unload() { m_platform.endProgram(); }
 
-AnalysisCommands* MainController::analysisWindow() {
-    if (m_analysis != nullptr) m_view.reopenAnalysisWindow();
-    return m_analysis;
+void MainController::setAnalysisWindow(AnalysisCommands* analysis) {
+    m_analysis = analysis;
+    if (m_analysis != nullptr) m_analysis->setMenuStateListener([this] { updateMenus(); });
 }
+
+void MainController::setChartWindow(ChartCommands* chart) {
+    m_chart = chart;
+    if (m_chart != nullptr) m_chart->setChartListener([this] { updateMenus(); });
+}
+
+void MainController::updateMenus() {
+    MenuContext context;
+    context.activeChild = m_view.activeChild();
+    if (m_analysis != nullptr) context.analysis = m_analysis->menuState();
+    context.chartShown = m_chart != nullptr && m_chart->hasChart();
+    const MenuStates states = menuStates(context);
+    // Only what changes goes to the screen.
+    for (std::size_t i = 0; i < kMenuItemCount; ++i)
+        if (states.itemEnabled[i] != m_shownStates.itemEnabled[i])
+            m_platform.setMenuItemEnabled(static_cast<MenuItem>(i), states.itemEnabled[i]);
+    for (std::size_t i = 0; i < kToolButtonCount; ++i) {
+        if (states.buttonEnabled[i] != m_shownStates.buttonEnabled[i])
+            m_platform.setToolButtonEnabled(static_cast<ToolButton>(i), states.buttonEnabled[i]);
+        if (states.buttonPressed[i] != m_shownStates.buttonPressed[i])
+            m_platform.setToolButtonPressed(static_cast<ToolButton>(i), states.buttonPressed[i]);
+    }
+    m_shownStates = states;
+}
+
+AnalysisCommands* MainController::analysisWindow() { return m_analysis; }
 
 DocumentCommands* MainController::target() {
     if (m_comparison != nullptr && m_view.comparisonWindowVisible()) return m_comparison;
     return analysisWindow();
+}
+
+void MainController::pictureOrTarget(void (ChartCommands::*chartCommand)(), void (DocumentCommands::*command)()) {
+    if (m_chart != nullptr && m_view.activeChild() == ChildWindow::Chart) {
+        (m_chart->*chartCommand)();
+        return;
+    }
+    if (DocumentCommands* window = target()) (window->*command)();
 }
 
 void MainController::compareCommand() {
@@ -147,6 +202,7 @@ void MainController::popupCommand(std::string_view commandName) {
     case ChildWindow::Comparison:
         if (m_comparison != nullptr) m_comparison->runCommand(commandName);
         break;
+    case ChildWindow::Chart:
     case ChildWindow::None: break;
     }
 }
@@ -161,9 +217,9 @@ void MainController::menuClicked(MenuItem item) {
     switch (item) {
     case MenuItem::FileNew: onAnalysis(&AnalysisCommands::subFileNew); break;
     case MenuItem::FileOpen: onTarget(&DocumentCommands::subFileOpen); break;
-    case MenuItem::FileSave: onTarget(&DocumentCommands::subFileSave); break;
-    case MenuItem::FileCopy: onTarget(&DocumentCommands::subFileCopy); break;
-    case MenuItem::FilePrint: onTarget(&DocumentCommands::subFilePrint); break;
+    case MenuItem::FileSave: pictureOrTarget(&ChartCommands::subFileSave, &DocumentCommands::subFileSave); break;
+    case MenuItem::FileCopy: pictureOrTarget(&ChartCommands::subFileCopy, &DocumentCommands::subFileCopy); break;
+    case MenuItem::FilePrint: pictureOrTarget(&ChartCommands::subFilePrint, &DocumentCommands::subFilePrint); break;
     case MenuItem::FilePrintSetup:
         try {
             m_platform.printSetupDialog();
@@ -174,9 +230,17 @@ void MainController::menuClicked(MenuItem item) {
     case MenuItem::FileExit: m_view.closeMain(); break;
     case MenuItem::EditInsert: onAnalysis(&AnalysisCommands::subEditInsert); break;
     case MenuItem::EditDelete: onTarget(&DocumentCommands::subEditDelete); break;
-    case MenuItem::AnalyzeAnalyze: onAnalysis(&AnalysisCommands::subAnalyze); break;
+    case MenuItem::AnalyzeAnalyze: {
+        // The analysis takes the keyboard to its own window; run from the
+        // chart window, it leaves the new chart in front, unless there is
+        // none and the grid shows what to mend.
+        const bool charting = m_chart != nullptr && m_view.activeChild() == ChildWindow::Chart;
+        onAnalysis(&AnalysisCommands::subAnalyze);
+        if (charting && m_chart->hasChart()) m_view.showChartWindow();
+        break;
+    }
     case MenuItem::AnalyzeCompare: compareCommand(); break;
-    case MenuItem::AnalyzeChart: break;
+    case MenuItem::AnalyzeChart: m_view.showChartWindow(); break;
     case MenuItem::HelpContents: m_platform.showHelpContents(); break;
     case MenuItem::HelpAbout: m_view.showAbout(); break;
     case MenuItem::DropCut: popupCommand("subDropCut"); break;
@@ -210,7 +274,14 @@ void MainController::toolButtonClicked(std::string_view key) {
                  compareCommand();
              }
          }},
-        {"Chart", [] {}},
+        // As Compare's button: pressed, it takes its window away again.
+        {"Chart",
+         [this] {
+             if (m_view.activeChild() == ChildWindow::Chart)
+                 m_view.closeChartWindow();
+             else
+                 m_view.showChartWindow();
+         }},
         {"Help", [this] { menuClicked(MenuItem::HelpContents); }},
     };
     for (const KeyAction& entry : actions) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/app_settings.h"
 #include "platform/document_commands.h"
 #include "platform/platform.h"
 #include "shell/main_view.h"
+#include "shell/menu_states.h"
 
 namespace titrex {
 
@@ -20,16 +23,29 @@ public:
 
     // The document windows. The comparison window is made on first use,
     // so it may come later or not at all.
-    void setAnalysisWindow(AnalysisCommands* analysis) { m_analysis = analysis; }
+    void setAnalysisWindow(AnalysisCommands* analysis);
     void setComparisonWindow(DocumentCommands* comparison) { m_comparison = comparison; }
+    void setChartWindow(ChartCommands* chart);
 
     // Runs once when the main window loads.
     void startUp();
+    // A file named when the program starts (a full path): opened once the
+    // start-up has run to its end, so that its messages come over the main
+    // window rather than under the splash.
+    void openAfterStartUp(std::string path) { m_fileAfterStartUp = std::move(path); }
+    // Opens a file without a dialog: an analysis or data file into the
+    // analysis window; a comparison file is refused with a message.
+    void openFile(const std::string& path);
 
     // The main window is asked to close: false keeps the program running.
     bool queryClose();
     // The close goes ahead: the program ends.
     void unload();
+
+    // Sets every state of the menus and toolbar from the active document
+    // window and its state: whenever another child becomes active, and
+    // whenever the analysis window says its state changed.
+    void updateMenus();
 
     void menuClicked(MenuItem item);
     // Acts on the first key that matches, exactly and in letter case.
@@ -41,6 +57,9 @@ public:
 
 private:
     DocumentCommands* target();
+    // Save, Copy and Print: the chart window's while it is the active
+    // child, otherwise the target's.
+    void pictureOrTarget(void (ChartCommands::*chartCommand)(), void (DocumentCommands::*command)());
     AnalysisCommands* analysisWindow();
     void compareCommand();
     void popupCommand(std::string_view commandName);
@@ -52,6 +71,9 @@ private:
     AppSettings m_settings;
     AnalysisCommands* m_analysis = nullptr;
     DocumentCommands* m_comparison = nullptr;
+    ChartCommands* m_chart = nullptr;
+    std::string m_fileAfterStartUp;
+    MenuStates m_shownStates = menuStates({});  // what the menus and toolbar show
 };
 
 }  // namespace titrex

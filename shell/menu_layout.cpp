@@ -6,7 +6,7 @@ namespace titrex {
 
 namespace {
 
-constexpr MenuEntry separator(std::string_view name) { return {std::nullopt, name, "-", {}, true, true}; }
+constexpr MenuEntry separator(std::string_view name) { return {std::nullopt, name, "-", {}}; }
 
 constexpr std::array kFileMenu = {
     MenuEntry{MenuItem::FileNew, "menFileNew", "&New Analysis", "Ctrl+N"},
@@ -22,14 +22,14 @@ constexpr std::array kFileMenu = {
 };
 
 constexpr std::array kEditMenu = {
-    MenuEntry{MenuItem::EditInsert, "menEditInsert", "&Insert Row(s)", "", false},
-    MenuEntry{MenuItem::EditDelete, "menEditDelete", "&Delete Row(s)", "", false},
+    MenuEntry{MenuItem::EditInsert, "menEditInsert", "&Insert Row(s)", ""},
+    MenuEntry{MenuItem::EditDelete, "menEditDelete", "&Delete Row(s)", ""},
 };
 
 constexpr std::array kAnalyzeMenu = {
     MenuEntry{MenuItem::AnalyzeAnalyze, "menAnalyzeAnalyze", "&Analyze Data", "Ctrl+A"},
     MenuEntry{MenuItem::AnalyzeCompare, "menAnalyzeCompare", "&Compare Analyses", ""},
-    MenuEntry{MenuItem::AnalyzeChart, "menAnalyzeChart", "C&hart Analysis Results", "", true, false},
+    MenuEntry{MenuItem::AnalyzeChart, "menAnalyzeChart", "C&hart Analysis Results", ""},
 };
 
 constexpr std::array kHelpMenu = {

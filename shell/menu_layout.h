@@ -14,8 +14,6 @@ struct MenuEntry {
     std::string_view name;         // the control's name
     std::string_view caption;      // "&" marks the access key
     std::string_view shortcut;     // as "Ctrl+N"; empty for none
-    bool enabledAtStart = true;
-    bool visible = true;
 };
 
 struct Menu {

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Runs every test: the unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the same tests optimised (with the benchmarks
-# built), then short bounded fuzz runs of the loader and the analysis and
-# of the two commands.
+# built), the Debian package built and checked, then short bounded fuzz runs
+# of the loader and the analysis and of the two commands. The unit tests
+# come first, so that a failure shows in seconds rather than after the fuzz
+# runs. Warnings are errors in every build here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-dependencies.sh
 # TITREX_JOBS caps the parallel jobs where several builds share a machine.
 jobs=${TITREX_JOBS:-$(nproc)}
 
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTITREX_SANITIZE=ON
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTITREX_SANITIZE=ON -DTITREX_WARNINGS_AS_ERRORS=ON
 cmake --build build-test -j "$jobs"
 
 # A German locale (decimal comma), to show that no number depends on the
@@ -26,13 +28,19 @@ export TITREX_GERMAN_LOCALE=de_DE.UTF-8
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd build-test && ctest --output-on-failure -j "$jobs")
 
-# Optimised, as a packager builds it: warnings stay errors here too.
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTITREX_BUILD_BENCH=ON
+# Optimised, as a packager builds it.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTITREX_BUILD_BENCH=ON -DTITREX_WARNINGS_AS_ERRORS=ON
 cmake --build build-release -j "$jobs"
+(cd build-release && ctest --output-on-failure -j "$jobs")
+
+# The Debian package, built as a user builds it, then unpacked and checked.
+TITREX_WARNINGS_AS_ERRORS=ON bash tools/package.sh
+bash tools/check-package.sh
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DTITREX_BUILD_TESTS=OFF -DTITREX_BUILD_FUZZ=ON
+  -DTITREX_BUILD_TESTS=OFF -DTITREX_BUILD_FUZZ=ON -DTITREX_WARNINGS_AS_ERRORS=ON
 cmake --build build-fuzz -j "$jobs" --target load_and_analyze_fuzz command_line_fuzz
 mkdir -p build-fuzz/corpus build-fuzz/corpus-command-line
 seconds=${TITREX_FUZZ_SECONDS:-60}
@@ -45,6 +53,3 @@ build-fuzz/fuzz/command_line_fuzz -max_total_time="$seconds" -timeout=10 -max_le
   -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$PWD/build-fuzz/" \
   "$PWD/build-fuzz/corpus-command-line" 2>&1 | tail -n 6
 echo "fuzz: the commands ran clean for ${seconds}s"
-
-(cd build-test && ctest --output-on-failure -j "$jobs")
-(cd build-release && ctest --output-on-failure -j "$jobs")

@@ -1,11 +1,14 @@
 #include "analysis/analysis_controller.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "engine/text_helpers.h"
+#include "support/fifo.h"
 #include "support/file_bytes.h"
 #include "support/four_row_example.h"
 #include "analysis_doubles/recording_analysis_view.h"
@@ -111,6 +114,153 @@ TEST_F(AnalysisControllerTest, PendingEditsAreCommittedByMovingTheFocus) {
               (Calls{"busy(on)", "view.focusResults", "processEvents", "view.focusName"}));
 }
 
+// The grid's moves of the current cell, in the platform's list of calls.
+class RecordingCellMoves : public DataGridListener {
+public:
+    RecordingCellMoves(ScriptedPlatform& platform, const DataGrid& grid) : m_platform(platform), m_grid(grid) {}
+    void cellsChanged(int, int, int, int) override {}
+    void rowsAboutToBeInserted(int, int) override {}
+    void rowsInserted() override {}
+    void rowsAboutToBeRemoved(int, int) override {}
+    void rowsRemoved() override {}
+    void positionChanged() override {
+        m_platform.record("cell(" + std::to_string(m_grid.currentRow()) + "," + std::to_string(m_grid.currentColumn()) +
+                          ")");
+    }
+
+private:
+    ScriptedPlatform& m_platform;
+    const DataGrid& m_grid;
+};
+
+struct AnalysisSteps {
+    const char* what;
+    std::vector<std::vector<std::string>> rows;
+    std::string name;
+    std::vector<std::string> answers;  // to the question of more passes
+    Calls steps;                       // after the pending edits are committed
+};
+
+// From the pointer to the formatted pane, the window's steps around each
+// kind of outcome, in their order.
+TEST_F(AnalysisControllerTest, TheWindowStepsOfEachOutcomeStandInTheirOrder) {
+    const Calls commit = {"busy(on)", "view.focusResults", "processEvents", "view.focusName"};
+    const AnalysisSteps cases[] = {
+        {"a report",
+         {{"100", "12", "24"}},
+         "A",
+         {},
+         {"view.showResults(Analyzing...)", "view.showResults(report)", "busy(off)", "view.formatResults"}},
+        {"a report without a name",
+         {{"100", "12", "24"}},
+         "",
+         {},
+         {"view.showResults(Analyzing...)", "view.showResults(report)", "busy(off)",
+          "messageBox(There is no Analysis Name.|ANALYSIS NAME|64)", "view.focusName", "view.formatResults"}},
+        {"a refused row",
+         {{"100", "3", "24"}, {"100", "5", "4"}},
+         "A",
+         {},
+         {"busy(off)", "messageBox(Responses is greater than Number Tested:\r\n\r\n5 > 4|INVALID RESPONSES/NUMBER TESTED|48)",
+          "cell(2,2)", "view.focusName", "processEvents", "view.focusGrid"}},
+        {"an empty grid", {}, "A", {}, {"busy(off)", "messageBox(No data to analyze.|NO DATA TO ANALYZE|48)"}},
+        {"a cell that is no number",
+         {{"100", "3", "24"}, {}, {"100", "3", "24"}},
+         "A",
+         {},
+         {"busy(off)", "view.showResults(Analysis Results)", "messageBox(Invalid entry: |INVALID ENTRY|48)",
+          "cell(2,1)", "view.focusGrid", "view.formatResults"}},
+        {"no responses",
+         {{"100", "0", "24"}},
+         "A",
+         {},
+         {"busy(off)", "messageBox(Data with no Responses cannot be analyzed.|NO RESPONSES|48)"}},
+        {"passes abandoned",
+         {{"1", "23", "24"}, {"1", "22", "24"}},
+         "A",
+         {"0"},
+         {"view.showResults(Analyzing...)", "busy(off)", "inputBox(ADDITIONAL ITERATIONS|20)",
+          "view.showResults(Analysis Results)"}},
+        {"passes granted, then a report",
+         {{"1", "23", "24"}, {"1", "22", "24"}},
+         "A",
+         {"200"},
+         {"view.showResults(Analyzing...)", "busy(off)", "inputBox(ADDITIONAL ITERATIONS|20)",
+          "view.showResults(report)", "busy(off)", "view.formatResults"}},
+        {"an answer beyond 32 bits",
+         {{"1", "23", "24"}, {"1", "22", "24"}},
+         "A",
+         {"1e10"},
+         {"view.showResults(Analyzing...)", "busy(off)", "inputBox(ADDITIONAL ITERATIONS|20)", "busy(off)",
+          "view.showResults(Analysis Results)",
+          "messageBox(An error occurred in the analysis.|Titrex ERROR #6|48)", "view.formatResults"}},
+        {"a failure after the checks",
+         {{"1e308", "12", "24"}},
+         "A",
+         {},
+         {"view.showResults(Analyzing...)", "busy(off)", "view.showResults(Analysis Results)",
+          "messageBox(An error occurred in the analysis.|Titrex ERROR #6|48)", "view.formatResults"}},
+        {"a failure while reading",
+         {{"1e400", "12", "24"}},
+         "A",
+         {},
+         {"busy(off)", "view.showResults(Analysis Results)",
+          "messageBox(An error occurred in the analysis.|Titrex ERROR #6|48)", "view.formatResults"}},
+    };
+    for (const AnalysisSteps& c : cases) {
+        ScriptedPlatform steps;
+        RecordingAnalysisView stepsView(steps);
+        AnalysisController analysis(steps, stepsView, settings);
+        RecordingCellMoves moves(steps, analysis.grid());
+        for (std::size_t r = 0; r < c.rows.size(); ++r)
+            for (std::size_t k = 0; k < c.rows[r].size(); ++k)
+                analysis.cellChangedByUser(static_cast<int>(r) + 1, static_cast<int>(k) + 1, c.rows[r][k]);
+        analysis.nameChangedByUser(c.name);
+        analysis.grid().setListener(&moves);
+        steps.inputAnswers.assign(c.answers.begin(), c.answers.end());
+        steps.calls.clear();
+        analysis.subAnalyze();
+        Calls expected = commit;
+        expected.insert(expected.end(), c.steps.begin(), c.steps.end());
+        EXPECT_EQ(steps.calls, expected) << c.what;
+        analysis.grid().setListener(nullptr);
+    }
+}
+
+TEST_F(AnalysisControllerTest, AReportMarksALoadedAnalysisChanged) {
+    writeFile("run.txt", "100\t3\t24\r\n200\t7\t24\r\n");
+    controller.loadAnalysisFile(path("run.txt"));
+    ASSERT_FALSE(document().analysisChanged);
+    controller.subAnalyze();
+    EXPECT_TRUE(document().analysisChanged);
+    EXPECT_TRUE(document().resultsText.starts_with("Analysis Name: \r\nIterations:"));
+}
+
+TEST_F(AnalysisControllerTest, TheIterationQuestionNamesThePassesMade) {
+    typeRows({{"0.00484619", "0", "40"}, {"13091.6", "40", "48"}});
+    platform.inputAnswers = {"2", "0"};
+    controller.subAnalyze();
+    EXPECT_EQ(platform.prompts,
+              (std::vector<std::string>{
+                  "After 20 iterations the data have not yet converged.\r\n\r\nEnter the number of additional iterations:",
+                  "After 22 iterations the data have not yet converged.\r\n\r\nEnter the number of additional iterations:"}));
+    EXPECT_EQ(document().resultsText, "Analysis Results");
+    EXPECT_FALSE(controller.lastResult());
+}
+
+TEST_F(AnalysisControllerTest, AnalysisKeepingRowsGivesTheCheckedRows) {
+    typeFourRows();
+    controller.nameChangedByUser("Spleen");
+    const DilutionSet rows = controller.analyzeKeepingRows();
+    EXPECT_EQ(document().resultsText, kFourRowsReport);
+    ASSERT_EQ(rows.rows.size(), 4u);
+    EXPECT_EQ(rows.name, "Spleen");
+    EXPECT_EQ(rows.rows[3].dose, 125);
+    EXPECT_EQ(rows.rows[3].responses, 4);
+    controller.cellChangedByUser(2, 1, "-500");
+    EXPECT_TRUE(controller.analyzeKeepingRows().rows.empty());
+}
+
 TEST_F(AnalysisControllerTest, ARefusedCellBecomesTheCurrentCellAlone) {
     typeRows({{"100", "5", "4"}});
     controller.grid().setSelection(GridBlock{1, 3, 1, 2, false, false});
@@ -150,13 +300,16 @@ TEST_F(AnalysisControllerTest, ANameChangeResetsAShownReport) {
     EXPECT_TRUE(platform.calls.empty());
 }
 
-TEST_F(AnalysisControllerTest, GridFocusSwitchesTheRowCommands) {
+// The menus follow the grid's focus: the window says when it changes.
+TEST_F(AnalysisControllerTest, GridFocusIsTheMenuStateAndIsToldWhenItChanges) {
+    std::vector<GridFocus> told;
+    controller.setMenuStateListener([&] { told.push_back(controller.menuState().gridFocus); });
+    EXPECT_EQ(controller.menuState().gridFocus, GridFocus::NotYet);
     controller.gridFocusGained();
-    EXPECT_EQ(platform.calls, (Calls{"button Insert enabled", "button Delete enabled", "menEditInsert enabled",
-                                     "menEditDelete enabled"}));
+    controller.gridFocusGained();  // no change, nothing to tell
     controller.gridFocusLost();
-    EXPECT_FALSE(platform.menuEnabled[MenuItem::EditInsert]);
-    EXPECT_FALSE(platform.buttonEnabled[ToolButton::Delete]);
+    EXPECT_EQ(told, (std::vector<GridFocus>{GridFocus::In, GridFocus::Out}));
+    EXPECT_TRUE(platform.calls.empty());  // the screen's menus are the main window's to set
 }
 
 // ---- save
@@ -169,7 +322,7 @@ TEST_F(AnalysisControllerTest, SavingAReportWritesItWithOneMoreLineEnd) {
     platform.saveAnswers = {path("spleen.txa")};
     controller.subFileSave();
     EXPECT_EQ(bytesOf(path("spleen.txa")), kFourRowsReport + "\r\n");
-    EXPECT_EQ(platform.calls, (Calls{"saveFileDialog(Titrex Analysis File|)", "busy(on)",
+    EXPECT_EQ(platform.calls, (Calls{"saveFileDialog(Titrex Analysis File|Spleen.txa)", "busy(on)",
                                      "caption(Titrex - [" + lowerCaseText(path("spleen.txa")) + "])", "pause(500)", "busy(off)"}));
     EXPECT_EQ(settings.dataDirectory, m_temp.path());
     EXPECT_EQ(document().filePath, path("spleen.txa"));
@@ -178,6 +331,71 @@ TEST_F(AnalysisControllerTest, SavingAReportWritesItWithOneMoreLineEnd) {
     EXPECT_EQ(dialog.filter, "Titrex Analysis Files (*.txa)|*.txa|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
     EXPECT_EQ(dialog.defaultExtension, "txa");
     EXPECT_TRUE(dialog.overwritePrompt && dialog.hideReadOnly && dialog.pathMustExist && dialog.noReadOnlyReturn);
+}
+
+TEST_F(AnalysisControllerTest, AnEditAfterTheAnalysisIsSavedAsDataNeverUnderTheOldReport) {
+    typeFourRows();
+    controller.nameChangedByUser("Spleen");
+    controller.subAnalyze();
+    controller.cellChangedByUser(4, 2, "9");
+    EXPECT_EQ(document().resultsText, kFourRowsReport);  // the pane keeps the report meanwhile
+    platform.saveAnswers = {path("spleen.txa")};
+    controller.subFileSave();
+    EXPECT_EQ(bytesOf(path("spleen.txa")),
+              "Analysis Name: Spleen\r\n\r\n"
+              "Row\t\tDose\t\tResponses\tTested\t\tComments\r\n"
+              "1\t\t1000\t\t20\t\t24\t\t\r\n2\t\t500\t\t14\t\t24\t\t\r\n"
+              "3\t\t250\t\t8\t\t24\t\t\r\n4\t\t125\t\t9\t\t24\t\t\r\n");
+    EXPECT_FALSE(document().analysisChanged);
+    // Opened again, the grid holds the edit.
+    AnalysisController reopened(platform, view, settings);
+    reopened.loadAnalysisFile(path("spleen.txa"));
+    EXPECT_EQ(reopened.document().grid.cellText(4, 2), "9");
+}
+
+TEST_F(AnalysisControllerTest, TheReportIsSavedWhereTheGridStillHoldsItsTable) {
+    struct Case {
+        const char* name;
+        std::function<void(AnalysisController&)> edit;
+    };
+    const Case cases[] = {
+        {"no edit", [](AnalysisController&) {}},
+        {"an edit taken back",
+         [](AnalysisController& c) {
+             c.cellChangedByUser(4, 2, "9");
+             c.cellChangedByUser(4, 2, "4");
+         }},
+        {"a paste of the same text",
+         [this](AnalysisController& c) {
+             platform.clipboard = "125";
+             c.grid().selectCell(4, 1);
+             c.subDropPaste();
+         }},
+    };
+    for (const Case& c : cases) {
+        AnalysisController fresh(platform, view, settings);
+        const char* const rows[4][3] = {{"1000", "20", "24"}, {"500", "14", "24"}, {"250", "8", "24"}, {"125", "4", "24"}};
+        for (int r = 1; r <= 4; ++r)
+            for (int column = 1; column <= 3; ++column) fresh.cellChangedByUser(r, column, rows[r - 1][column - 1]);
+        fresh.nameChangedByUser("Spleen");
+        fresh.subAnalyze();
+        c.edit(fresh);
+        platform.saveAnswers = {path("kept.txa")};
+        fresh.subFileSave();
+        EXPECT_EQ(bytesOf(path("kept.txa")), kFourRowsReport + "\r\n") << c.name;
+    }
+}
+
+TEST_F(AnalysisControllerTest, AnOpenedReportIsSavedAsItCameWhateverItsTableLooksLike) {
+    // Read back, the comma of the comment is a blank: the grid would write
+    // another table, yet nothing was edited.
+    const std::string report = kFourRowsReport + "a, b";
+    writeFile("opened.txa", report + "\r\n");
+    controller.loadAnalysisFile(path("opened.txa"));
+    ASSERT_EQ(document().grid.cellText(4, 4), "a  b");
+    platform.saveAnswers = {path("again.txa")};
+    controller.subFileSave();
+    EXPECT_EQ(bytesOf(path("again.txa")), report + "\r\n\r\n");
 }
 
 TEST_F(AnalysisControllerTest, SavingDataWithoutResultsWritesADataFile) {
@@ -210,6 +428,21 @@ TEST_F(AnalysisControllerTest, TheProposedNameIsTheFilesBaseNameOrTheLastChosenN
     platform.saveAnswers = {std::nullopt};
     controller.subFileSave();
     EXPECT_EQ(platform.dialogs.back().proposedName, "");  // the cancelled save emptied it
+}
+
+TEST_F(AnalysisControllerTest, ANewAnalysisIsProposedItsOwnNameAsTheFileName) {
+    typeRows({{"100", "3", "24"}});
+    controller.nameChangedByUser("Spleen: day 7");
+    platform.saveAnswers = {std::nullopt};
+    controller.subFileSave();
+    EXPECT_EQ(platform.dialogs.back().proposedName, "Spleen_ day 7.txa");
+    // Once saved, the file's own base name.
+    platform.saveAnswers = {path("spleen.d7.txa")};
+    controller.subFileSave();
+    controller.nameChangedByUser("Thymus");
+    platform.saveAnswers = {std::nullopt};
+    controller.subFileSave();
+    EXPECT_EQ(platform.dialogs.back().proposedName, "spleen.txa");
 }
 
 TEST_F(AnalysisControllerTest, OpenThenNewThenSaveProposesTheOpenedName) {
@@ -373,6 +606,119 @@ TEST_F(AnalysisControllerTest, AFailedLoadSaysSoAndKeepsWhatItHadDone) {
     EXPECT_FALSE(platform.busyOn);
 }
 
+// A file that is no file to load is refused before the append question,
+// and the window keeps its data, name, file and caption. A FIFO is opened
+// without waiting for a writer.
+TEST_F(AnalysisControllerTest, WhatIsNoFileToLoadIsRefusedAndTheWindowKeepsWhatItHad) {
+    const std::string binary("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20);
+    const struct {
+        const char* file;
+        std::string bytes;  // empty: a FIFO
+        std::string reason;
+    } cases[] = {
+        {"pipe.txa", "", "It is a FIFO, not a regular file."},
+        {"program", binary + "100\t3\t24\n", "It is not a Titrex analysis file or a data file."},
+        {"notes.txt", "Dose and responses\nto follow\n", "It is not a Titrex analysis file or a data file."},
+        {"long.txt", "100\t3\t24\n200\t" + std::string(32768, '5') + "\t24\n",
+         "Line 2 holds more than 32,767 characters in one cell or in the name."},
+        {"long-name.txa", "\n\nAnalysis Name: " + std::string(40000, 'n') + "\n\n100\t3\t24\n",
+         "Line 3 holds more than 32,767 characters in one cell or in the name."},
+    };
+    typeRows({{"1000", "20", "24"}});
+    controller.nameChangedByUser("Mine");
+    platform.caption = "Titrex";
+    for (const auto& c : cases) {
+        if (c.bytes.empty())
+            ASSERT_TRUE(testing::makeFifo(path(c.file)));
+        else
+            writeFile(c.file, c.bytes);
+        platform.calls.clear();
+        platform.messageAnswers = {kAnswerNo};  // to saving the changed analysis first
+        platform.openAnswers = {path(c.file)};
+        ASSERT_TRUE(testing::returnsWithoutAWriter(path(c.file), [&] { controller.subFileOpen(); })) << c.file;
+        EXPECT_EQ(platform.callsStartingWith("messageBox"),
+                  (Calls{"messageBox(Save the current Titrex analysis file?|SAVE ANALYSIS FILE?|35)",
+                         "messageBox(The file was not opened:\r\n\r\n" + path(c.file) + "\r\n\r\n" + c.reason +
+                             "|FILE NOT OPENED|48)"}))
+            << c.file;
+        EXPECT_EQ(controller.lastLoad().status, LoadStatus::Refused) << c.file;
+        EXPECT_EQ(document().grid.cellText(1, 1), "1000") << c.file;
+        EXPECT_EQ(document().grid.lastDataRow(), 1) << c.file;
+        EXPECT_EQ(document().analysisName, "Mine") << c.file;
+        EXPECT_EQ(document().filePath, "") << c.file;
+        EXPECT_TRUE(document().analysisChanged) << c.file;
+        EXPECT_EQ(platform.caption, "Titrex") << c.file;
+        EXPECT_FALSE(platform.busyOn) << c.file;
+    }
+}
+
+// A file named when the program starts opens as if Open's dialog had
+// chosen it: the same document, caption, data directory and the next
+// dialogs' folder and proposed name.
+TEST_F(AnalysisControllerTest, OpeningAFileWithoutTheDialogDoesWhatOpenDoes) {
+    writeFile("spleen.txa", kFourRowsReport + "\r\n");
+    writeFile("rows.txt", "Dose\tResponses\tTested\r\n1000\t20\t24\r\n500\t14\t24\r\n");
+    for (const std::string name : {"spleen.txa", "rows.txt"}) {
+        ScriptedPlatform viaDialog;
+        RecordingAnalysisView dialogView(viaDialog);
+        AppSettings dialogSettings;
+        AnalysisController opened(viaDialog, dialogView, dialogSettings);
+        viaDialog.openAnswers = {path(name)};
+        opened.subFileOpen();
+
+        ScriptedPlatform direct;
+        RecordingAnalysisView directView(direct);
+        AppSettings directSettings;
+        AnalysisController window(direct, directView, directSettings);
+        window.openFile(path(name));
+
+        EXPECT_TRUE(direct.dialogs.empty()) << name;
+        EXPECT_EQ(direct.callsStartingWith("messageBox"), Calls{}) << name;
+        EXPECT_EQ(direct.caption, viaDialog.caption) << name;
+        EXPECT_EQ(direct.caption, "Titrex - [" + lowerCaseText(path(name)) + "]") << name;
+        EXPECT_EQ(directSettings.dataDirectory, m_temp.path()) << name;
+        EXPECT_EQ(direct.currentFolder(), m_temp.path()) << name;
+        EXPECT_EQ(window.document().filePath, opened.document().filePath) << name;
+        EXPECT_EQ(window.document().analysisName, opened.document().analysisName) << name;
+        EXPECT_EQ(window.document().resultsText, opened.document().resultsText) << name;
+        EXPECT_EQ(window.document().grid.blockText(0, window.document().grid.lastDataRow(), 0, 4),
+                  opened.document().grid.blockText(0, opened.document().grid.lastDataRow(), 0, 4))
+            << name;
+        EXPECT_EQ(window.document().analysisChanged, opened.document().analysisChanged) << name;
+        EXPECT_FALSE(window.document().analysisChanged) << name;
+        // After New, Save proposes the opened file as after Open.
+        window.subFileNew();
+        window.cellChangedByUser(1, 1, "100");
+        direct.saveAnswers = {std::nullopt};
+        window.subFileSave();
+        EXPECT_EQ(direct.dialogs.back().proposedName, path(name)) << name;
+    }
+}
+
+TEST_F(AnalysisControllerTest, OpeningAFileWithoutTheDialogAsksToSaveAChangedAnalysisFirst) {
+    writeFile("spleen.txa", kFourRowsReport + "\r\n");
+    typeRows({{"100", "3", "24"}});
+    platform.messageAnswers = {kAnswerCancel};
+    controller.openFile(path("spleen.txa"));
+    EXPECT_EQ(platform.callsStartingWith("messageBox"),
+              Calls{"messageBox(Save the current Titrex analysis file?|SAVE ANALYSIS FILE?|35)"});
+    EXPECT_EQ(document().grid.cellText(1, 1), "100");
+    EXPECT_EQ(document().filePath, "");
+    EXPECT_EQ(settings.dataDirectory, "");
+}
+
+// A file that cannot be read gives the load's own message; the window is
+// tied to the file as after a failed Open.
+TEST_F(AnalysisControllerTest, OpeningAMissingFileWithoutTheDialogSaysSo) {
+    controller.openFile(path("missing.txa"));
+    EXPECT_EQ(platform.callsStartingWith("messageBox"),
+              Calls{"messageBox(An error occurred loading the data.|Titrex ERROR #53|48)"});
+    EXPECT_EQ(document().grid.lastDataRow(), 0);
+    EXPECT_EQ(document().resultsText, "Analysis Results");
+    EXPECT_EQ(platform.caption, "Titrex - [" + lowerCaseText(path("missing.txa")) + "]");
+    EXPECT_FALSE(platform.busyOn);
+}
+
 TEST_F(AnalysisControllerTest, ACancelledOpenDialogChangesNothing) {
     typeRows({{"100", "3", "24"}});
     platform.messageAnswers = {kAnswerNo};
@@ -421,6 +767,22 @@ TEST_F(AnalysisControllerTest, PrintingBareDataShowsTheFileTheNameAndTheTable) {
     EXPECT_EQ(texts, (std::vector<std::string>{"Titrex Analysis File: [" + lowerCaseText(path("run.txt")) + "]", "", "Run A", "",
                                                "Row\t\tDose\t\tResponses\tTested\t\tComments",
                                                "1\t\t100\t\t3\t\t24\t\t"}));
+}
+
+TEST_F(AnalysisControllerTest, APrintToAFileIsProposedTheAnalysisBaseNameInTheDataFolder) {
+    settings.dataDirectory = "/lab/data";
+    typeRows({{"100", "3", "24"}});
+    controller.subFilePrint();  // no file, no name
+    controller.nameChangedByUser("Spleen: day 7");
+    controller.subFilePrint();
+    writeFile("run.2.txt", "100\t3\t24\r\n");
+    platform.messageAnswers = {kAnswerNo, kAnswerNo};  // the save question, then replace the data
+    platform.openAnswers = {path("run.2.txt")};
+    controller.subFileOpen();
+    controller.subFilePrint();
+    EXPECT_EQ(platform.printFileProposals,
+              (std::vector<std::string>{"/lab/data/analysis.pdf", "/lab/data/Spleen_ day 7.pdf",
+                                        settings.dataDirectory + "/run.pdf"}));
 }
 
 TEST_F(AnalysisControllerTest, PrintWithNothingCancelledAndFailed) {

@@ -235,6 +235,37 @@ TEST(LoadAnalysis, Utf8FileKeepsNonLatinText) {
     EXPECT_EQ(document.grid.cellText(2, 1), "500");
 }
 
+// What a spreadsheet's "Unicode Text" export writes: UTF-16 after its
+// byte-order mark, in either byte order.
+TEST(LoadAnalysis, Utf16FileWithItsByteOrderMarkReadsAsText) {
+    AnalysisDocument utf8;
+    ASSERT_TRUE(loadAnalysisFile(utf8, TITREX_TEST_DATA "/greek-utf8.txt", AppendChoice::No).ok());
+    for (const char* name : {"/greek-utf16le.txt", "/greek-utf16be.txt"}) {
+        AnalysisDocument document;
+        const LoadOutcome outcome = loadAnalysisFile(document, std::string(TITREX_TEST_DATA) + name, AppendChoice::No);
+        ASSERT_TRUE(outcome.ok()) << name << ": " << outcome.reason;
+        EXPECT_EQ(document.analysisName, utf8.analysisName) << name;
+        EXPECT_EQ(documentTableText(document), documentTableText(utf8)) << name;
+        EXPECT_EQ(document.resultsText, utf8.resultsText) << name;
+    }
+}
+
+// A refused load changes nothing of the document, whatever the append answer.
+TEST(LoadAnalysis, ARefusedTextLeavesTheDocumentAsItWas) {
+    for (const AppendChoice choice : {AppendChoice::No, AppendChoice::Yes}) {
+        AnalysisDocument document;
+        ASSERT_TRUE(loadText(document, "Analysis Name: Mine\r\n\r\n100\t3\t24\r\n").ok());
+        const std::string before = documentTableText(document);
+        const LoadOutcome outcome =
+            loadAnalysisText(document, "/lab/other.txa", std::string("1\t2\0\t3\r\n", 9), choice);
+        EXPECT_EQ(outcome.status, LoadStatus::Refused);
+        EXPECT_EQ(outcome.reason, "it is not a Titrex analysis file or a data file");
+        EXPECT_EQ(documentTableText(document), before);
+        EXPECT_EQ(document.analysisName, "Mine");
+        EXPECT_EQ(document.filePath, "/lab/new.txa");
+    }
+}
+
 TEST(NewAnalysis, EmptiesTheDocumentAndRestoresTheGrid) {
     AnalysisDocument document;
     ASSERT_TRUE(loadText(document, "Analysis Name: X\r\n\r\nCells\tA\tB\r\n" + plainRows(150)).ok());
@@ -249,6 +280,34 @@ TEST(NewAnalysis, EmptiesTheDocumentAndRestoresTheGrid) {
     EXPECT_EQ(document.grid.cellText(0, 1), "Dose");
     EXPECT_EQ(document.grid.currentRow(), 1);
     EXPECT_EQ(document.grid.currentColumn(), 1);
+}
+
+TEST(NewAnalysis, LeavesNoSelectionAndShowsTheFirstRow) {
+    AnalysisDocument document = documentWithRows(60);
+    document.grid.setSelection(GridBlock{5, 5, 0, 4, true, false});
+    document.grid.setCurrentCell(58, 3);
+    document.grid.setTopRow(52);
+    newAnalysis(document);
+    EXPECT_FALSE(document.grid.selection().has_value());
+    EXPECT_EQ(document.grid.currentRow(), 1);
+    EXPECT_EQ(document.grid.currentColumn(), 1);
+    EXPECT_EQ(document.grid.topRow(), 1);
+}
+
+TEST(LoadAnalysis, LeavesNoSelectionAndTheUserAtTheFirstRowItBrought) {
+    struct Case {
+        AppendChoice choice;
+        int currentRow;
+    };
+    for (const Case c : {Case{AppendChoice::No, 1}, Case{AppendChoice::Yes, 21}}) {
+        AnalysisDocument document = documentWithRows(20);
+        document.grid.setSelection(GridBlock{5, 5, 0, 4, true, false});
+        document.grid.setCurrentCell(3, 2);
+        ASSERT_TRUE(loadText(document, plainRows(3), c.choice).ok());
+        EXPECT_FALSE(document.grid.selection().has_value());
+        EXPECT_EQ(document.grid.currentRow(), c.currentRow);
+        EXPECT_EQ(document.grid.currentColumn(), 1);
+    }
 }
 
 TEST(DocumentTableText, CoversRowsZeroToTheLastDataRow) {
@@ -302,6 +361,27 @@ TEST(ProposedSaveName, BaseNameCutBeforeItsFirstDot) {
     EXPECT_EQ(proposedSaveName("/lab/v1.2/run"), "run.txa");
     EXPECT_EQ(proposedSaveName("thymus.csv"), "thymus.txa");
     EXPECT_EQ(proposedSaveName(""), "");
+}
+
+TEST(ProposedNameOfAnalysis, TheNameMadeFitForAFileName) {
+    struct Case {
+        std::string name, proposed;
+    };
+    const Case cases[] = {
+        {"Spleen day 7", "Spleen day 7.txa"},
+        {"Run 1.5", "Run 1.5.txa"},
+        {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j.txa"},
+        {"tab\there\x7f", "tab_here_.txa"},
+        {"  .hidden. ", "hidden.txa"},  // no hidden file, no name ending in a dot
+        {"Milz \xc3\xa4", "Milz \xc3\xa4.txa"},
+        {"", ""},
+        {" . ", ""},
+        {std::string(250, 'x'), std::string(200, 'x') + ".txa"},
+        // Cut at 200 bytes, never inside a character: 66 two-byte ones, 1 byte.
+        {"a" + [] { std::string s; for (int i = 0; i < 120; ++i) s += "\xc3\xa4"; return s; }(),
+         "a" + [] { std::string s; for (int i = 0; i < 99; ++i) s += "\xc3\xa4"; return s; }() + ".txa"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(proposedNameOfAnalysis(c.name), c.proposed) << c.name;
 }
 
 class SaveAndLoad : public testing::TempFolderTest {};

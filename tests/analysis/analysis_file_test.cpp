@@ -5,6 +5,7 @@
 #include "engine/table_text.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace titrex {
 namespace {
@@ -155,6 +156,52 @@ TEST(ParseAnalysisText, IsLinearInTheSizeOfTheText) {
     EXPECT_EQ(content.lineCount, 100'002);
     EXPECT_TRUE(content.table.ends_with("100000\t1000\t16\t24\tnote  with  commas\r\n"));
 }
+
+struct TextCase {
+    const char* what;
+    std::string text;
+    TextRefusal refusal;
+    int line;
+};
+
+class CheckedText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(CheckedText, IsRefusedOnlyWhenItIsNoFileToLoad) {
+    const TextCase& c = GetParam();
+    const TextCheck check = checkAnalysisText(c.text);
+    EXPECT_EQ(check.refusal, c.refusal);
+    EXPECT_EQ(check.line, c.line);
+}
+
+const std::string kLongest(kMaximumCellLength, '7');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckedText,
+    ::testing::Values(
+        TextCase{"a TAB separated row", "100\t3\t24\r\n", TextRefusal::None, 0},
+        TextCase{"a comma separated row", "100,3,24", TextRefusal::None, 0},
+        TextCase{"a saved row holding only a comment", "Row\t\tDose\t\tResponses\tTested\t\tComments\r\n1\t\t\t\t\t\t\t\tpilot\r\n",
+                 TextRefusal::None, 0},
+        TextCase{"a number beyond the double range", "x\t1e999\r\n", TextRefusal::None, 0},
+        TextCase{"a name line and no data", "Analysis Name: A\r\n", TextRefusal::None, 0},
+        TextCase{"an empty text", "", TextRefusal::NotADataFile, 0},
+        TextCase{"prose", "Dose and responses\r\nto follow, later, perhaps\r\n", TextRefusal::NotADataFile, 0},
+        TextCase{"a NUL byte", std::string("100\t3\t24\0\r\n", 10), TextRefusal::NotADataFile, 0},
+        TextCase{"a NUL byte in a report", std::string("Analysis Name: A\0\r\n", 20), TextRefusal::NotADataFile, 0},
+        TextCase{"the longest cell", kLongest + "\t3\t24\r\n", TextRefusal::None, 0},
+        TextCase{"the longest cell of two byte characters",
+                 [] {
+                     std::string cell;
+                     for (std::size_t i = 0; i < kMaximumCellLength; ++i) cell += "\xC3\xA9";
+                     return "1\t2\t3\t" + cell;
+                 }(),
+                 TextRefusal::None, 0},
+        TextCase{"a cell too long on line 3", "1\t2\t3\r\n\r\n4\t5\t6\t" + kLongest + "x\r\n", TextRefusal::LineTooLong, 3},
+        TextCase{"a line too long without a separator", kLongest + kLongest, TextRefusal::LineTooLong, 1},
+        TextCase{"the longest name", "Analysis Name: " + kLongest + "\r\n", TextRefusal::None, 0},
+        TextCase{"a name too long", "\r\nAnalysis Name: " + kLongest + "x\r\n", TextRefusal::LineTooLong, 2},
+        TextCase{"a name too long with commas", "Analysis Name: " + kLongest + ",x\r\n\r\n1\t2\t3", TextRefusal::LineTooLong, 1}),
+    [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
 
 TEST(ComposeDataText, DataFileExampleByteForByte) {
     const std::string table = "Row\tDose\tResponses\tTested\tComments\r\n1\t100\t3\t24\t\r\n2\t1000\t12\t24\tpilot";

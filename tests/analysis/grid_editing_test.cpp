@@ -252,14 +252,15 @@ TEST_F(GridEditingTest, TheRightButtonSetsFillAndPasteBeforeShowingTheMenu) {
         {GridBlock{3, 7, 2, 2, false, false}, true, true, true},
         {GridBlock{3, 7, 1, 2, false, false}, true, false, true},
     };
+    controller.setMenuStateListener([this] { platform.record("menu state changed"); });
     for (const Case& c : cases) {
         platform.calls.clear();
         platform.clipboardHolds = c.clipboard;
         grid().setSelection(c.block);
         controller.gridRightButton();
-        EXPECT_EQ(platform.menuEnabled[MenuItem::DropFill], c.fill);
-        EXPECT_EQ(platform.menuEnabled[MenuItem::DropPaste], c.paste);
-        EXPECT_EQ(platform.calls.back(), "showPopupMenu");
+        EXPECT_EQ(controller.menuState().fillPossible, c.fill);
+        EXPECT_EQ(controller.menuState().pastePossible, c.paste);
+        EXPECT_EQ(platform.calls, (Calls{"clipboardHasText", "menu state changed", "showPopupMenu"}));
     }
 }
 
@@ -288,6 +289,13 @@ TEST_F(GridEditingTest, PasteTakesLineFeedsAsLineEndsAndRenumbersAfterWholeRows)
     controller.subDropPaste();
     EXPECT_EQ(grid().cellText(8, 0), "8");
     EXPECT_EQ(grid().cellText(8, 1), "10");
+    // Lines written in text mode over CR LF lines paste as they read in a file: no blank rows between.
+    platform.clipboard = "7\r\r\n9\r\r\n";
+    grid().setSelection(std::nullopt);
+    grid().setCurrentCell(20, 1);
+    controller.subDropPaste();
+    EXPECT_EQ(grid().cellText(20, 1), "7");
+    EXPECT_EQ(grid().cellText(21, 1), "9");
 }
 
 TEST_F(GridEditingTest, FillCopiesTheFirstCellDownItsColumn) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <charconv>
@@ -8,9 +9,10 @@
 #include <fstream>
 #include <sstream>
 #include <streambuf>
+#include <thread>
 #include <utility>
 
-#include "app/command_line_platform.h"
+#include "app/more_iterations.h"
 #include "app/commands.h"
 #include "engine/text_helpers.h"
 #include "engine/utf8.h"
@@ -130,8 +132,13 @@ TEST(AnalyzeCommand, UsageErrors) {
         {"--more-iterations", "2.5", "a.txt"}, {"--more-iterations", "nan", "a.txt"},
         // a line break in the name would make the report's name line read back as another name
         {"--name", "a\nb", "a.txt"}, {"--name", "a\rb", "a.txt"},
+        // more than the name box holds
+        {"--name", std::string(32768, 'n'), "a.txt"},
         {"-", "-"}};
     for (const auto& args : cases) EXPECT_EQ(analyze(args).status, kExitUsage) << (args.empty() ? "" : args[0]);
+    EXPECT_EQ(analyze({"--name", std::string(32768, 'n'), "a.txt"}).err,
+              "titrex analyze: --name cannot be longer than 32,767 characters\n"
+              "Run 'titrex analyze --help' for the options.\n");
     const CommandRun help = analyze({"--help"});
     EXPECT_EQ(help.status, kExitOk);
     EXPECT_NE(help.out.find("Usage: titrex analyze"), std::string::npos);
@@ -293,11 +300,49 @@ TEST(AnalyzeCommand, MessagesShowControlCharactersEscapedAndLongCellsCut) {
         << hostile.err;
     EXPECT_EQ(hostile.err.find('\x1b'), std::string::npos);
 
-    writeFile(folder.file("long.txt"), std::string(5'000'000, '7') + "x\t3\t24\n");
+    // the longest cell a file may hold
+    writeFile(folder.file("long.txt"), std::string(32'766, '7') + "x\t3\t24\n");
     const CommandRun cut = analyze({"--name", "n", folder.file("long.txt")});
     EXPECT_EQ(cut.status, kExitSomeFailed);
     EXPECT_LT(cut.err.size(), 600u);
-    EXPECT_NE(cut.err.find("... (cut; 5000016 characters in all) (row 1, column 1)"), std::string::npos) << cut.err;
+    EXPECT_NE(cut.err.find("... (cut; 32782 characters in all) (row 1, column 1)"), std::string::npos) << cut.err;
+}
+
+// A binary file, or one without a line of data, is refused before any of it
+// is taken, and so is a cell longer than a cell may be; standard input too.
+TEST(AnalyzeCommand, WhatIsNoFileToLoadIsRefusedWithItsReason) {
+    const testing::TempFolder folder;
+    writeFile(folder.file("program"), std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0100\t3\t24\n", 20));
+    writeFile(folder.file("notes.txt"), "nothing\nto analyse\n");
+    writeFile(folder.file("one-line.txt"), std::string(100'000, '7'));
+    const std::pair<std::string, std::string> cases[] = {
+        {"program", "not loaded: it is not a Titrex analysis file or a data file"},
+        {"notes.txt", "not loaded: it is not a Titrex analysis file or a data file"},
+        {"one-line.txt", "not loaded: line 1 holds more than 32,767 characters in one cell or in the name"},
+    };
+    for (const auto& [file, reason] : cases) {
+        const CommandRun run = analyze({folder.file(file), "-"}, "100\t3\t24\n");
+        EXPECT_EQ(run.status, kExitSomeFailed) << file;
+        EXPECT_TRUE(run.err.starts_with("titrex: " + folder.file(file) + ": " + reason + "\ntitrex: -: ")) << run.err;
+        EXPECT_TRUE(run.out.starts_with("Analysis Name: \r\n")) << "standard input still analysed: " << run.out;
+        const CommandRun json = analyze({"--json", folder.file(file)});
+        EXPECT_NE(json.out.find("\"error\": \"FILE NOT OPENED\""), std::string::npos) << json.out;
+    }
+    const CommandRun piped = analyze({"-"}, std::string("1\t2\t3\0", 7));
+    EXPECT_EQ(piped.err, "titrex: -: not loaded: it is not a Titrex analysis file or a data file\n");
+}
+
+// `titrex analyze <(grep ... data.txt)`: a file named on the command line
+// may be a pipe, read to its end.
+TEST(AnalyzeCommand, AFileNamedOnTheCommandLineMayBeAPipe) {
+    const testing::TempFolder folder;
+    const std::string fifo = folder.file("rows");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << testing::fileBytes(kData + "four-rows.txt"); });
+    const CommandRun run = analyze({"--name", "Spleen", fifo});
+    writer.join();
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_TRUE(run.out.starts_with("Analysis Name: Spleen\r\nIterations:     4\r\n")) << run.out;
 }
 
 TEST(AnalyzeCommand, JsonIsValidUtf8WhateverTheNamesHold) {
@@ -427,7 +472,7 @@ TEST(AnalyzeCommand, GrantedPassesEndOnRowsThatOnceNeverConverged) {
                                    "Dose\tResponses\tTested\n8982\t20\t24\n500\t14\t24\n250\t8\t24\n125\t4\t24\n");
     EXPECT_EQ(run.status, kExitOk) << run.err;
     EXPECT_NE(run.out.find("\"converged\": true"), std::string::npos) << run.out;
-    EXPECT_LE(jsonValue(run.out, "passes"), CommandLinePlatform::kMaximumPasses);
+    EXPECT_LE(jsonValue(run.out, "passes"), MoreIterations::kMaximumPasses);
 }
 
 }  // namespace

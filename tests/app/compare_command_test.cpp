@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <streambuf>
+#include <thread>
 
 #include "app/commands.h"
 #include "engine/text_helpers.h"
@@ -128,6 +129,25 @@ TEST(CompareCommand, FilesWithoutARowAreReportedAndSkipped) {
     for (const char* name : {"data-only.txa: no log proportion line", "short-line.txa: the log proportion line",
                              "bad-number.txa: the log proportion \"-5.0O000\""})
         EXPECT_NE(run.err.find(name), std::string::npos) << name;
+}
+
+// A file named on the command line may be a pipe; a FIFO that a folder
+// lists is skipped at once (the listing takes regular files, and the read
+// checks again on the open file, for a file replaced in between).
+TEST(CompareCommand, APipeNamedIsReadAndAFifoInAFolderIsSkipped) {
+    const testing::TempFolder folder;
+    const std::string fifo = folder.file("piped.txa");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << fileBytes(kSpleenA); });
+    const CommandRun named = compare({"--table", fifo, kSpleenB});
+    writer.join();
+    EXPECT_EQ(named.status, kExitOk) << named.err;
+    EXPECT_EQ(countOf(named.out, "\r\n"), 2u);
+
+    std::filesystem::copy_file(kSpleenB, folder.file("spleen-b.txa"));
+    const CommandRun listed = compare({"--table", folder.path()});
+    EXPECT_EQ(listed.status, kExitOk) << listed.err;
+    EXPECT_EQ(countOf(listed.out, "\r\n"), 1u);
 }
 
 TEST(CompareCommand, MissingFilesFailButTheOthersAreCompared) {

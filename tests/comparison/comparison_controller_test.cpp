@@ -11,6 +11,7 @@
 #include "comparison/compare_rows.h"
 #include "comparison_fixtures.h"
 #include "engine/text_helpers.h"
+#include "support/fifo.h"
 #include "recording_comparison_view.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
@@ -132,34 +133,6 @@ TEST_F(ComparisonControllerTest, ActivationListsTheFolderAndTestsEveryRowAgainst
     EXPECT_NE(rowOf("a.txa"), 0);
     EXPECT_EQ(grid().cellText(rowOf("b.txa"), kColumnAnalysisName), "Spleen day 14");
     EXPECT_EQ(grid().cellText(rowOf("b.txa"), kColumnSeLog), "0.1500");
-}
-
-TEST_F(ComparisonControllerTest, ActivationAndDeactivationSetTheCommandStates) {
-    writeThree();
-    controller.activated();
-    const std::map<ToolButton, bool> activeButtons = {
-        {ToolButton::New, false}, {ToolButton::Delete, true}, {ToolButton::Analyze, false}, {ToolButton::Chart, false}};
-    const std::map<MenuItem, bool> activeMenus = {{MenuItem::FileNew, false},
-                                                  {MenuItem::EditDelete, true},
-                                                  {MenuItem::AnalyzeAnalyze, false},
-                                                  {MenuItem::AnalyzeCompare, false},
-                                                  {MenuItem::AnalyzeChart, false}};
-    EXPECT_EQ(platform.buttonEnabled, activeButtons);
-    EXPECT_EQ(platform.menuEnabled, activeMenus);
-    EXPECT_EQ(platform.buttonPressed, (std::map<ToolButton, bool>{{ToolButton::Compare, true}}));
-
-    controller.deactivated();
-    const std::map<ToolButton, bool> inactiveButtons = {
-        {ToolButton::New, true}, {ToolButton::Delete, false}, {ToolButton::Analyze, true}, {ToolButton::Chart, true}};
-    // Compare Analyses comes back too, so that the menu can show the window again.
-    const std::map<MenuItem, bool> inactiveMenus = {{MenuItem::FileNew, true},
-                                                    {MenuItem::EditDelete, false},
-                                                    {MenuItem::AnalyzeAnalyze, true},
-                                                    {MenuItem::AnalyzeCompare, true},
-                                                    {MenuItem::AnalyzeChart, true}};
-    EXPECT_EQ(platform.buttonEnabled, inactiveButtons);
-    EXPECT_EQ(platform.menuEnabled, inactiveMenus);
-    EXPECT_EQ(platform.buttonPressed, (std::map<ToolButton, bool>{{ToolButton::Compare, false}}));
 }
 
 TEST_F(ComparisonControllerTest, DeactivationRestoresTheCaptionAndLeaves100BlankRowsUndrawn) {
@@ -435,6 +408,16 @@ TEST_F(ComparisonControllerTest, ACancelledOpenOrAFileWithoutAReportAddsNothing)
     EXPECT_EQ(settings.dataDirectory, other.path());  // the dialog was confirmed
 }
 
+TEST_F(ComparisonControllerTest, OpenOfAFifoAddsNothingAndDoesNotWait) {
+    activateWithThreeInOrder();
+    const std::string fifo = path("pipe.txa");
+    ASSERT_TRUE(testing::makeFifo(fifo));
+    platform.openAnswers.push_back(fifo);
+    ASSERT_TRUE(testing::returnsWithoutAWriter(fifo, [&] { controller.subFileOpen(); }));
+    EXPECT_EQ(grid().rowCount(), 3);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
 TEST_F(ComparisonControllerTest, WhileInactiveOpenAddsItsFileAfterTheBlankRows) {
     writeThree();
     controller.activated();
@@ -539,6 +522,14 @@ TEST_F(ComparisonControllerTest, ACancelledPrintDialogPrintsNothing) {
     platform.printDialogAnswers = {false};
     controller.subFilePrint();
     EXPECT_EQ(platform.calls, (Calls{"printDialog"}));
+}
+
+TEST_F(ComparisonControllerTest, APrintToAFileIsProposedInTheDataFolder) {
+    activateWithThreeInOrder();
+    platform.printDialogAnswers = {false};
+    controller.subFilePrint();
+    ASSERT_EQ(platform.printFileProposals.size(), 1u);
+    EXPECT_EQ(platform.printFileProposals[0], settings.dataDirectory + "/comparison.pdf");
 }
 
 TEST_F(ComparisonControllerTest, AFailedPrintSaysSoWithTheNormalPointer) {

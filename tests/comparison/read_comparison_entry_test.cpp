@@ -8,6 +8,7 @@
 
 #include "comparison_fixtures.h"
 #include "engine/text_helpers.h"
+#include "support/fifo.h"
 #include "support/temp_folder.h"
 
 namespace titrex {
@@ -30,6 +31,17 @@ TEST(ReadComparisonEntry, TakesTheFourTextsOfAReportFile) {
     EXPECT_EQ(reading.entry.difference + reading.entry.ratio + reading.entry.interval + reading.entry.oneTailed +
                   reading.entry.twoTailed,
               "");
+}
+
+// A FIFO that takes the place of a listed file is read without waiting.
+TEST(ReadComparisonEntry, AFifoGivesNoRowAndNoWait) {
+    const testing::TempFolder folder;
+    const std::string fifo = folder.file("x.txa");
+    ASSERT_TRUE(testing::makeFifo(fifo));
+    EntryReading reading;
+    ASSERT_TRUE(testing::returnsWithoutAWriter(fifo, [&] { reading = readComparisonEntryFile(fifo); }));
+    EXPECT_EQ(reading.status, EntryStatus::kUnreadable);
+    EXPECT_EQ(reading.reason, "cannot read the file: a FIFO, not a regular file");
 }
 
 TEST(ReadComparisonEntry, RoundsTheValuesToTheTablePatterns) {

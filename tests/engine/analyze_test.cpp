@@ -2,22 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include "scripted_window.h"
 #include "support/four_row_example.h"
 #include "support/test_name.h"
+#include "typed_analysis.h"
 
 namespace titrex {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
-using Calls = std::vector<std::string>;
+
+using Analysis = TypedAnalysis;
 
 const Rows kFourRows = {{"1000", "20", "24"}, {"500", "14", "24"}, {"250", "8", "24"}, {"125", "4", "24"}};
 
 TEST(Analyze, OneRowGivesTheWholeReport) {
-    ScriptedWindow window({{"100", "12", "24"}});
-    ASSERT_TRUE(subAnalyze(window));
-    EXPECT_EQ(window.results,
+    Analysis analysis({{"100", "12", "24"}});
+    const AnalysisOutcome outcome = analysis.run();
+    ASSERT_TRUE(outcome.report);
+    EXPECT_TRUE(outcome.fitEntered);
+    EXPECT_FALSE(outcome.refusal);
+    EXPECT_FALSE(outcome.report->nameMissing);
+    EXPECT_EQ(outcome.report->text,
               "Analysis Name: A\r\n"
               "Iterations:     1\r\n"
               "\r\n"
@@ -32,24 +37,24 @@ TEST(Analyze, OneRowGivesTheWholeReport) {
               "\r\n"
               "Row\t\tDose\t\tResponses\tTested\t\tComments\r\n"
               "1\t\t100\t\t12\t\t24\t\t");
-    EXPECT_EQ(window.calls, (Calls{"busy(on)", "commitPendingEdit", "showResults(Analyzing...)", "showResults(report)",
-                                   "markChanged", "busy(off)", "formatResults"}));
+    EXPECT_TRUE(analysis.asked.empty());
 }
 
 // Reference values: R's glm, binomial family with cloglog link and offset
 // log(dose), fitted to 1e-14.
 TEST(Analyze, FourRowsWithFitTests) {
-    ScriptedWindow window(kFourRows);
-    window.filePath = "/Data/Spleen A.txa";
-    const auto result = subAnalyze(window);
-    ASSERT_TRUE(result);
+    Analysis analysis(kFourRows);
+    analysis.filePath = "/Data/Spleen A.txa";
+    const AnalysisOutcome outcome = analysis.run();
+    ASSERT_TRUE(outcome.report);
+    const AnalysisResult* result = &outcome.report->result;
     EXPECT_EQ(result->passes, 4);
     EXPECT_TRUE(result->converged);
     EXPECT_NEAR(result->logProportion, -6.3736298328, 1e-8);
     EXPECT_NEAR(result->seLog, 0.1556716326, 1e-8);
     EXPECT_NEAR(result->pearsonChiSquare, 0.1647835926, 1e-6);
     EXPECT_NEAR(result->devianceChiSquare, 0.1693367733, 1e-6);
-    EXPECT_EQ(window.results, testing::fourRowsReport("A", "/data/spleen a.txa"));
+    EXPECT_EQ(outcome.report->text, testing::fourRowsReport("A", "/data/spleen a.txa"));
 }
 
 std::string withoutSecondLine(const std::string& text) {
@@ -59,14 +64,13 @@ std::string withoutSecondLine(const std::string& text) {
 }
 
 TEST(Analyze, ZeroAndFullRowsAmongOthers) {
-    ScriptedWindow window({{"30000", "24", "24"},
-                           {"10000", "18", "24"},
-                           {"3000", "6", "24"},
-                           {"1000", "3", "24"},
-                           {"300", "0", "24", "blank control"}},
-                          "Thymus");
-    ASSERT_TRUE(subAnalyze(window));
-    EXPECT_EQ(withoutSecondLine(window.results),
+    Analysis analysis({{"30000", "24", "24"},
+                       {"10000", "18", "24"},
+                       {"3000", "6", "24"},
+                       {"1000", "3", "24"},
+                       {"300", "0", "24", "blank control"}},
+                      "Thymus");
+    EXPECT_EQ(withoutSecondLine(analysis.report()),
               "Analysis Name: Thymus\r\n"
               "\r\n"
               "    Proportion:               0.0001297     Frequency:           1 in 7,709\r\n"
@@ -121,9 +125,8 @@ class WarningsOfData : public ::testing::TestWithParam<WarningData> {};
 // its score, and the statistics and exact chi-square tails evaluated there
 // (Python, independent of this program).
 TEST_P(WarningsOfData, StandInTheReportInTheirOrder) {
-    ScriptedWindow window(GetParam().rows);
-    ASSERT_TRUE(subAnalyze(window));
-    EXPECT_EQ(resultTail(window.results), GetParam().tail);
+    Analysis analysis(GetParam().rows);
+    EXPECT_EQ(resultTail(analysis.report()), GetParam().tail);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,20 +180,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
 
 TEST(Analyze, SpacesInsideNumbersAreDroppedButKeptInTheTable) {
-    ScriptedWindow window({{"1 000", " 2 0 ", "24"}, {"500", "14", "2 4", "a rather long comment"}});
-    ASSERT_TRUE(subAnalyze(window));
-    EXPECT_NE(window.results.find("1\t\t1 000\t\t 2 0 \t\t24\t\t\r\n2\t\t500\t\t14\t\t2 4\t\ta rather long comment"),
+    Analysis analysis({{"1 000", " 2 0 ", "24"}, {"500", "14", "2 4", "a rather long comment"}});
+    EXPECT_NE(analysis.report().find("1\t\t1 000\t\t 2 0 \t\t24\t\t\r\n2\t\t500\t\t14\t\t2 4\t\ta rather long comment"),
               std::string::npos);
 }
 
-TEST(Analyze, MissingNameIsARemindedAfterTheReport) {
-    ScriptedWindow window({{"100", "12", "24"}}, "");
-    ASSERT_TRUE(subAnalyze(window));
-    EXPECT_TRUE(window.results.starts_with("Analysis Name: \r\nIterations:     1"));
-    EXPECT_EQ(window.calls,
-              (Calls{"busy(on)", "commitPendingEdit", "showResults(Analyzing...)", "showResults(report)", "markChanged",
-                     "busy(off)", "messageBox(There is no Analysis Name.|ANALYSIS NAME|64)", "focusName",
-                     "formatResults"}));
+TEST(Analyze, AMissingNameIsRemindedOfAfterTheReport) {
+    Analysis analysis({{"100", "12", "24"}}, "");
+    const AnalysisOutcome outcome = analysis.run();
+    ASSERT_TRUE(outcome.report);
+    EXPECT_TRUE(outcome.report->nameMissing);
+    EXPECT_TRUE(outcome.report->text.starts_with("Analysis Name: \r\nIterations:     1"));
 }
 
 struct RefusalCase {
@@ -203,16 +203,19 @@ struct RefusalCase {
 
 class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 
-TEST_P(Refusal, MessageThenCellThenFocus) {
+TEST_P(Refusal, NamesTheValueAndTheCell) {
     const RefusalCase& c = GetParam();
-    ScriptedWindow window(c.rows);
-    EXPECT_FALSE(subAnalyze(window));
-    const std::string message = std::string("messageBox(") + c.text + "|" + c.title + "|48)";
-    const std::string cell = "selectCell(" + std::to_string(c.row) + "," + std::to_string(c.column) + ")";
-    EXPECT_EQ(window.calls,
-              (Calls{"busy(on)", "commitPendingEdit", "busy(off)", message, cell, "focusName", "processEvents",
-                     "focusGrid"}));
-    EXPECT_EQ(window.results, "Analysis Results");
+    const AnalysisOutcome outcome = Analysis(c.rows).run();
+    ASSERT_TRUE(outcome.refusal);
+    EXPECT_FALSE(outcome.report);
+    EXPECT_FALSE(outcome.fitEntered);
+    const AnalysisRefusal& refusal = *outcome.refusal;
+    EXPECT_EQ(refusal.text, c.text);
+    EXPECT_EQ(refusal.title, c.title);
+    EXPECT_EQ(refusal.style, 48);
+    EXPECT_EQ(refusal.cell, (GridCell{c.row, c.column}));
+    EXPECT_EQ(refusal.focus, RefusalFocus::ThroughNameToGrid);
+    EXPECT_FALSE(refusal.clearsResults);  // the pane keeps what it showed
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,26 +260,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
 
 TEST(Analyze, WholenessHasATolerance) {
-    ScriptedWindow window({{"100", "3.00000000001", "24"}, {"200", "6", "23.99999999999"}});
-    EXPECT_TRUE(subAnalyze(window));
+    EXPECT_TRUE(Analysis({{"100", "3.00000000001", "24"}, {"200", "6", "23.99999999999"}}).run().report);
+}
+
+// A refusal that takes the user nowhere and leaves the results pane alone.
+void expectPlainRefusal(const AnalysisOutcome& outcome, const std::string& text, const std::string& title) {
+    ASSERT_TRUE(outcome.refusal) << text;
+    EXPECT_EQ(outcome.refusal->text, text);
+    EXPECT_EQ(outcome.refusal->title, title);
+    EXPECT_EQ(outcome.refusal->style, 48);
+    EXPECT_FALSE(outcome.refusal->cell) << text;
+    EXPECT_EQ(outcome.refusal->focus, RefusalFocus::Stays) << text;
+    EXPECT_FALSE(outcome.refusal->clearsResults) << text;
+    EXPECT_FALSE(outcome.fitEntered) << text;
 }
 
 TEST(Analyze, EmptyGridSaysSoAndNothingElse) {
-    ScriptedWindow window;
-    EXPECT_FALSE(subAnalyze(window));
-    EXPECT_EQ(window.calls, (Calls{"busy(on)", "commitPendingEdit", "busy(off)",
-                                   "messageBox(No data to analyze.|NO DATA TO ANALYZE|48)"}));
+    expectPlainRefusal(Analysis({}).run(), "No data to analyze.", "NO DATA TO ANALYZE");
 }
 
 TEST(Analyze, ConversionFailureSelectsTheCellAndResetsTheResults) {
     // Row 2 is empty; every row is read before any is checked, so the dose
     // of row 1 is never reported.
-    ScriptedWindow window({{"-1", "3", "24"}, {}, {"100", "3", "24"}});
-    window.results = "an earlier report";
-    EXPECT_FALSE(subAnalyze(window));
-    EXPECT_EQ(window.calls,
-              (Calls{"busy(on)", "commitPendingEdit", "busy(off)", "showResults(Analysis Results)",
-                     "messageBox(Invalid entry: |INVALID ENTRY|48)", "selectCell(2,1)", "focusGrid", "formatResults"}));
+    const AnalysisOutcome outcome = Analysis({{"-1", "3", "24"}, {}, {"100", "3", "24"}}).run();
+    ASSERT_TRUE(outcome.refusal);
+    EXPECT_EQ(outcome.refusal->text, "Invalid entry: ");
+    EXPECT_EQ(outcome.refusal->title, "INVALID ENTRY");
+    EXPECT_EQ(outcome.refusal->style, 48);
+    EXPECT_EQ(outcome.refusal->cell, (GridCell{2, 1}));
+    EXPECT_EQ(outcome.refusal->focus, RefusalFocus::Grid);
+    EXPECT_TRUE(outcome.refusal->clearsResults);
 }
 
 TEST(Analyze, ConversionFailureShowsTheStrippedText) {
@@ -285,52 +298,47 @@ TEST(Analyze, ConversionFailureShowsTheStrippedText) {
         {"1,5", "Invalid entry: 1,5"},   {"0x10", "Invalid entry: 0x10"}, {"1e", "Invalid entry: 1e"},
     };
     for (const auto& [cell, message] : cases) {
-        ScriptedWindow window({{"100", "3", "24"}, {"100", "3", "24"}, {"100", "3", "24"}, {"100", "3", "24"},
-                               {"100", "3", cell}});
-        EXPECT_FALSE(subAnalyze(window));
-        EXPECT_EQ(window.calls.at(4), "messageBox(" + message + "|INVALID ENTRY|48)") << cell;
-        EXPECT_EQ(window.calls.at(5), "selectCell(5,3)");
+        const AnalysisOutcome outcome = Analysis({{"100", "3", "24"}, {"100", "3", "24"}, {"100", "3", "24"},
+                                                  {"100", "3", "24"}, {"100", "3", cell}})
+                                             .run();
+        ASSERT_TRUE(outcome.refusal) << cell;
+        EXPECT_EQ(outcome.refusal->text, message) << cell;
+        EXPECT_EQ(outcome.refusal->cell, (GridCell{5, 3})) << cell;
     }
 }
 
 TEST(Analyze, WholeSetChecks) {
-    const std::pair<Rows, std::string> cases[] = {
-        {{{"100", "0", "24"}, {"50", "0", "24"}},
-         "messageBox(Data with no Responses cannot be analyzed.|NO RESPONSES|48)"},
-        {{{"100", "24", "24"}, {"50", "12", "12"}},
-         "messageBox(Data with 100% Responses cannot be analyzed.|100% RESPONSES|48)"},
-    };
-    for (const auto& [rows, message] : cases) {
-        ScriptedWindow window(rows);
-        EXPECT_FALSE(subAnalyze(window));
-        EXPECT_EQ(window.calls, (Calls{"busy(on)", "commitPendingEdit", "busy(off)", message}));
-    }
-    ScriptedWindow oneFullRow({{"100", "24", "24"}, {"50", "11", "12"}});
-    EXPECT_TRUE(subAnalyze(oneFullRow));
+    expectPlainRefusal(Analysis({{"100", "0", "24"}, {"50", "0", "24"}}).run(),
+                       "Data with no Responses cannot be analyzed.", "NO RESPONSES");
+    expectPlainRefusal(Analysis({{"100", "24", "24"}, {"50", "12", "12"}}).run(),
+                       "Data with 100% Responses cannot be analyzed.", "100% RESPONSES");
+    EXPECT_TRUE(Analysis({{"100", "24", "24"}, {"50", "11", "12"}}).run().report);
 }
 
 struct FailureCase {
     const char* what;
     Rows rows;
     int errorNumber;
+    bool afterTheChecks;
 };
 
 TEST(Analyze, ArithmeticFailuresGiveTheGeneralMessage) {
     const FailureCase cases[] = {
-        {"a frequency beyond the double range", {{"1e308", "12", "24"}}, 6},
-        {"a number beyond the double range", {{"1e400", "12", "24"}}, 6},
-        {"a logarithm of 0 in the start value", {{"100", "0", "1e17"}, {"100", "1", "2"}}, 5},
+        {"a frequency beyond the double range", {{"1e308", "12", "24"}}, 6, true},
+        {"a number beyond the double range", {{"1e400", "12", "24"}}, 6, false},
+        {"a logarithm of 0 in the start value", {{"100", "0", "1e17"}, {"100", "1", "2"}}, 5, true},
     };
     for (const auto& c : cases) {
-        ScriptedWindow window(c.rows);
-        EXPECT_FALSE(subAnalyze(window)) << c.what;
-        EXPECT_EQ(window.results, "Analysis Results") << c.what;
-        const Calls tail(window.calls.end() - 4, window.calls.end());
-        EXPECT_EQ(tail, (Calls{"busy(off)", "showResults(Analysis Results)",
-                               "messageBox(An error occurred in the analysis.|Titrex ERROR #" +
-                                   std::to_string(c.errorNumber) + "|48)",
-                               "formatResults"}))
-            << c.what;
+        const AnalysisOutcome outcome = Analysis(c.rows).run();
+        EXPECT_FALSE(outcome.report) << c.what;
+        ASSERT_TRUE(outcome.refusal) << c.what;
+        EXPECT_EQ(outcome.refusal->text, "An error occurred in the analysis.") << c.what;
+        EXPECT_EQ(outcome.refusal->title, "Titrex ERROR #" + std::to_string(c.errorNumber)) << c.what;
+        EXPECT_EQ(outcome.refusal->style, 48);
+        EXPECT_TRUE(outcome.refusal->clearsResults) << c.what;
+        EXPECT_FALSE(outcome.refusal->cell) << c.what;
+        EXPECT_EQ(outcome.refusal->focus, RefusalFocus::Stays) << c.what;
+        EXPECT_EQ(outcome.fitEntered, c.afterTheChecks) << c.what;
     }
 }
 
@@ -343,62 +351,62 @@ const Rows kSlowRows = {{"1", "23", "24"}, {"1", "22", "24"}};
 const Rows kCyclingRows = {{"0.00484619", "0", "40"}, {"13091.6", "40", "48"}};
 
 TEST(Analyze, NoConvergenceAsksForMorePasses) {
-    ScriptedWindow window(kSlowRows);
-    EXPECT_FALSE(subAnalyze(window));  // the script answers Cancel
-    ASSERT_EQ(window.prompts.size(), 1u);
-    EXPECT_EQ(window.prompts[0],
+    Analysis analysis(kSlowRows);
+    const AnalysisOutcome outcome = analysis.run();  // Cancel
+    EXPECT_TRUE(outcome.abandoned());
+    EXPECT_TRUE(outcome.fitEntered);
+    EXPECT_EQ(analysis.asked, std::vector<int>{20});
+    EXPECT_EQ(morePassesPrompt(20),
               "After 20 iterations the data have not yet converged.\r\n\r\nEnter the number of additional iterations:");
-    EXPECT_EQ(window.results, "Analysis Results");
-    const Calls tail(window.calls.end() - 3, window.calls.end());
-    EXPECT_EQ(tail, (Calls{"busy(off)", "inputBox(ADDITIONAL ITERATIONS|20)", "showResults(Analysis Results)"}));
 }
 
 TEST(Analyze, AnswersAreReadLeniently) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"0", nullptr}, {"  zero", nullptr}, {"1.5", "After 22 "}, {"  2.5 more", "After 22 "}, {"3abc", "After 23 "},
+    const std::pair<const char*, std::vector<int>> cases[] = {
+        {"0", {20}}, {"  zero", {20}}, {"", {20}}, {"1.5", {20, 22}}, {"  2.5 more", {20, 22}}, {"3abc", {20, 23}},
     };
-    for (const auto& [answer, secondPrompt] : cases) {
-        ScriptedWindow window(kCyclingRows);
-        window.inputAnswers = {answer, "0"};
-        EXPECT_FALSE(subAnalyze(window)) << answer;
-        ASSERT_EQ(window.prompts.size(), secondPrompt ? 2u : 1u) << answer;
-        if (secondPrompt) {
-            EXPECT_TRUE(window.prompts[1].starts_with(secondPrompt)) << window.prompts[1];
-        }
+    for (const auto& [answer, asked] : cases) {
+        Analysis analysis(kCyclingRows);
+        analysis.answers = {answer, "0"};
+        EXPECT_TRUE(analysis.run().abandoned()) << answer;
+        EXPECT_EQ(analysis.asked, asked) << answer;
     }
 }
 
 TEST(Analyze, NegativeAnswerReportsWithoutConvergence) {
-    ScriptedWindow window(kCyclingRows);
-    window.inputAnswers = {"2", "-1"};
-    const auto result = subAnalyze(window);
-    ASSERT_TRUE(result);
-    EXPECT_FALSE(result->converged);
-    EXPECT_EQ(result->passes, 22);
-    EXPECT_TRUE(window.results.starts_with("Analysis Name: A\r\n\r\n NO CONVERGENCE after 22 iterations.\r\n\r\n"
-                                           "    Proportion:   "))
-        << window.results;
+    Analysis analysis(kCyclingRows);
+    analysis.answers = {"2", "-1"};
+    const AnalysisOutcome outcome = analysis.run();
+    ASSERT_TRUE(outcome.report);
+    const AnalysisResult& result = outcome.report->result;
+    EXPECT_FALSE(result.converged);
+    EXPECT_EQ(result.passes, 22);
+    EXPECT_TRUE(outcome.report->text.starts_with(
+        "Analysis Name: A\r\n\r\n NO CONVERGENCE after 22 iterations.\r\n\r\n    Proportion:   "))
+        << outcome.report->text;
     // the report stands where the granted safeguarded passes ended
-    EXPECT_TRUE(result->safeguarded);
-    EXPECT_LE(result->logProportion, 0);
+    EXPECT_TRUE(result.safeguarded);
+    EXPECT_LE(result.logProportion, 0);
 }
 
 TEST(Analyze, EnoughMorePassesConverge) {
-    ScriptedWindow window(kSlowRows);
-    window.inputAnswers = {"200"};
-    const auto result = subAnalyze(window);
-    ASSERT_TRUE(result);
-    EXPECT_TRUE(result->converged);
-    EXPECT_GT(result->passes, 20);
-    EXPECT_LT(result->passes, 220);
+    Analysis analysis(kSlowRows);
+    analysis.answers = {"200"};
+    const AnalysisOutcome outcome = analysis.run();
+    ASSERT_TRUE(outcome.report);
+    EXPECT_TRUE(outcome.report->result.converged);
+    EXPECT_GT(outcome.report->result.passes, 20);
+    EXPECT_LT(outcome.report->result.passes, 220);
 }
 
 TEST(Analyze, AnswerBeyondThirtyTwoBitsIsAnOverflow) {
-    ScriptedWindow window(kSlowRows);
-    window.inputAnswers = {"1e10"};
-    EXPECT_FALSE(subAnalyze(window));
-    EXPECT_EQ(window.calls.at(window.calls.size() - 2),
-              "messageBox(An error occurred in the analysis.|Titrex ERROR #6|48)");
+    Analysis analysis(kSlowRows);
+    analysis.answers = {"1e10"};
+    const AnalysisOutcome outcome = analysis.run();
+    ASSERT_TRUE(outcome.refusal);
+    EXPECT_EQ(outcome.refusal->title, "Titrex ERROR #6");
+    EXPECT_EQ(outcome.refusal->text, "An error occurred in the analysis.");
+    EXPECT_TRUE(outcome.refusal->clearsResults);
+    EXPECT_TRUE(outcome.fitEntered);
 }
 
 }  // namespace
@@ -407,8 +415,8 @@ TEST(Analyze, AnswerBeyondThirtyTwoBitsIsAnOverflow) {
 namespace titrex {
 namespace {
 
-// The rows come back once all of them passed the checks, with the window's
-// calls as without them; a refused row keeps the caller's set untouched.
+// The rows come back once all of them passed the checks, with the outcome
+// as without them.
 TEST(Analyze, HandsOverTheCheckedRows) {
     struct Case {
         std::vector<std::vector<std::string>> rows;
@@ -423,16 +431,21 @@ TEST(Analyze, HandsOverTheCheckedRows) {
         {{{"100", "3", "24"}, {"-5", "3", "24"}}, false, 0},   // a refused dose
     };
     for (const Case& c : cases) {
-        ScriptedWindow plain(c.rows), handing(c.rows);
-        DilutionSet rows;
-        rows.name = "untouched";
-        EXPECT_EQ(subAnalyze(handing, rows).has_value(), c.report);
-        EXPECT_EQ(handing.calls, (subAnalyze(plain), plain.calls));
-        ASSERT_EQ(rows.rows.size(), c.handedOver);
-        if (c.handedOver == 0) {
-            EXPECT_EQ(rows.name, "untouched");
-            continue;
+        const AnalysisOutcome plain = Analysis(c.rows).run();
+        const AnalysisOutcome handing = Analysis(c.rows).run(true);
+        EXPECT_EQ(handing.report.has_value(), c.report);
+        EXPECT_EQ(handing.report.has_value(), plain.report.has_value());
+        EXPECT_EQ(handing.refusal.has_value(), plain.refusal.has_value());
+        if (handing.report) {
+            EXPECT_EQ(handing.report->text, plain.report->text);
         }
+        if (handing.refusal) {
+            EXPECT_EQ(handing.refusal->text, plain.refusal->text);
+        }
+        EXPECT_TRUE(plain.checkedRows.rows.empty());
+        const DilutionSet& rows = handing.checkedRows;
+        ASSERT_EQ(rows.rows.size(), c.handedOver);
+        if (c.handedOver == 0) continue;
         EXPECT_EQ(rows.name, "A");
         EXPECT_EQ(rows.rows[1].dose, std::stod(c.rows[1][0]));
         EXPECT_EQ(rows.rows[1].responses, std::stod(c.rows[1][1]));

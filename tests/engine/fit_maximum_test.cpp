@@ -13,7 +13,7 @@
 #include "engine/estimator.h"
 #include "engine/likelihood_maximum.h"
 #include "engine/run_time_error.h"
-#include "scripted_window.h"
+#include "typed_analysis.h"
 
 namespace titrex {
 namespace {
@@ -109,14 +109,15 @@ class ReportAtTheMaximum : public ::testing::TestWithParam<MaximumCase> {};
 
 TEST_P(ReportAtTheMaximum, EstimateStandardErrorAndStatistics) {
     const MaximumCase& c = GetParam();
-    ScriptedWindow window(c.rows);
-    window.inputAnswers.assign(c.answers.begin(), c.answers.end());
-    const auto result = subAnalyze(window);
-    ASSERT_TRUE(result);
+    TypedAnalysis analysis(c.rows);
+    analysis.answers.assign(c.answers.begin(), c.answers.end());
+    const AnalysisOutcome outcome = analysis.run();
+    ASSERT_TRUE(outcome.report);
+    const AnalysisResult* result = &outcome.report->result;
     EXPECT_TRUE(result->converged);
-    EXPECT_EQ(window.prompts.size(), c.answers.size());
+    EXPECT_EQ(analysis.asked.size(), c.answers.size());
     EXPECT_EQ(result->safeguarded, c.safeguarded);
-    EXPECT_NE(window.results.find("\r\nIterations:     " + std::to_string(result->passes) + "\r\n"), std::string::npos);
+    EXPECT_NE(outcome.report->text.find("\r\nIterations:     " + std::to_string(result->passes) + "\r\n"), std::string::npos);
 
     const DilutionSet set = numericSet(c.rows);
     const double maximum = referenceMaximum(set);
@@ -168,16 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
 // The two data sets of the bug report, whose reports said 1 in 1 and 1 in 79:
 // an independent maximiser puts them at 1 in 393 (a = -5.9748) and 1 in 4,416.
 TEST(ReportAtTheMaximum, FrequenciesOfTheReportedData) {
-    ScriptedWindow saturated({{"172", "34", "96"}, {"73518", "8", "8"}});
-    ASSERT_TRUE(subAnalyze(saturated));
-    EXPECT_NE(saturated.results.find("    Proportion:               0.0025419     Frequency:           1 in 393\r\n"),
+    const std::string saturated = TypedAnalysis({{"172", "34", "96"}, {"73518", "8", "8"}}).report();
+    EXPECT_NE(saturated.find("    Proportion:               0.0025419     Frequency:           1 in 393\r\n"),
               std::string::npos)
-        << saturated.results;
-    EXPECT_NE(saturated.results.find("    Log Proportion:          -5.97483"), std::string::npos);
+        << saturated;
+    EXPECT_NE(saturated.find("    Log Proportion:          -5.97483"), std::string::npos);
 
-    ScriptedWindow wandering({{"20000", "14", "24"}, {"250", "46", "48"}});
-    ASSERT_TRUE(subAnalyze(wandering));
-    EXPECT_NE(wandering.results.find("Frequency:           1 in 4,416\r\n"), std::string::npos) << wandering.results;
+    const std::string wandering = TypedAnalysis({{"20000", "14", "24"}, {"250", "46", "48"}}).report();
+    EXPECT_NE(wandering.find("Frequency:           1 in 4,416\r\n"), std::string::npos) << wandering;
 }
 
 // Granted passes that run out before the maximum: the question comes again
@@ -185,15 +184,15 @@ TEST(ReportAtTheMaximum, FrequenciesOfTheReportedData) {
 // its statistics evaluated there.
 TEST(ReportAtTheMaximum, NegativeAnswerAfterSafeguardedPasses) {
     const Rows rows = {{"0.00484619", "0", "40"}, {"13091.6", "40", "48"}};
-    ScriptedWindow window(rows);
-    window.inputAnswers = {"1", "-1"};
-    const auto result = subAnalyze(window);
-    ASSERT_TRUE(result);
+    TypedAnalysis analysis(rows);
+    analysis.answers = {"1", "-1"};
+    const AnalysisOutcome outcome = analysis.run();
+    ASSERT_TRUE(outcome.report);
+    const AnalysisResult* result = &outcome.report->result;
     EXPECT_FALSE(result->converged);
     EXPECT_TRUE(result->safeguarded);
     EXPECT_EQ(result->passes, 21);
-    ASSERT_EQ(window.prompts.size(), 2u);
-    EXPECT_TRUE(window.prompts[1].starts_with("After 21 iterations the data have not yet converged."));
+    EXPECT_EQ(analysis.asked, (std::vector<int>{20, 21}));
     const DilutionSet set = numericSet(rows);
     const Statistics statistics = referenceStatistics(set, result->logProportion);
     EXPECT_NEAR(result->devianceChiSquare, statistics.deviance, 1e-9 * (1 + statistics.deviance));

@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <sstream>
 
+#include "support/fifo.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 #include "support/test_name.h"
@@ -50,6 +53,18 @@ TEST(DecodeFileText, Utf8WhenValidWindows1252Otherwise) {
     EXPECT_EQ(decodeFileText("caf\xC3\xA9"), "caf\xC3\xA9");
     EXPECT_EQ(decodeFileText("\xEF\xBB\xBFok"), "ok");
     EXPECT_EQ(decodeFileText("caf\xE9 \x80 \x96"), "caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x93");
+}
+
+TEST(DecodeFileText, Utf16AfterItsByteOrderMark) {
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("\xFF\xFE" "1\0\t\0\xE9\0\n\0", 10), "1\t\xC3\xA9\r\n"},
+        {std::string("\xFE\xFF\0" "1\0\t\0\xE9\0\n", 10), "1\t\xC3\xA9\r\n"},
+        {std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "\xF0\x9F\x98\x80"},  // a surrogate pair
+        {std::string("\xFF\xFE\x3D\xD8" "a\0", 6), "\xEF\xBF\xBD" "a"},  // a lone surrogate
+        {std::string("\xFF\xFE" "a\0b", 5), "a\xEF\xBF\xBD"},                 // an odd last byte
+        {std::string("\xFF\xFE\0\0", 4), std::string("\0", 1)},                // NUL stays, for the loader to see
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(decodeFileText(bytes), text);
 }
 
 TEST(EncodeFileText, Windows1252WhenPossibleUtf8Otherwise) {
@@ -102,9 +117,9 @@ TEST_F(TempFolder, ReadingStopsAtTheLimit) {
     const std::string path = m_temp.file("big.txt");
     ASSERT_TRUE(writeFileAtomically(path, std::string(1000, 'x')).ok());
     std::string text;
-    EXPECT_TRUE(readTextFile(path, text, 1000).ok());
+    EXPECT_TRUE(readTextFile(path, text, FileKinds::RegularOnly, 1000).ok());
     EXPECT_EQ(text.size(), 1000u);
-    const FileResult tooLarge = readTextFile(path, text, 999);
+    const FileResult tooLarge = readTextFile(path, text, FileKinds::RegularOnly, 999);
     EXPECT_EQ(tooLarge.errorNumber, 14);
     EXPECT_TRUE(tooLarge.reason.starts_with("file too large")) << tooLarge.reason;
 }
@@ -112,9 +127,42 @@ TEST_F(TempFolder, ReadingStopsAtTheLimit) {
 // A device that never ends is read only up to the limit.
 TEST(ReadTextFile, AnEndlessDeviceIsTooLarge) {
     std::string text = "unchanged";
-    const FileResult result = readTextFile("/dev/zero", text, 1 << 20);
+    const FileResult result = readTextFile("/dev/zero", text, FileKinds::AnyReadable, 1 << 20);
     EXPECT_EQ(result.errorNumber, 14);
     EXPECT_EQ(text, "unchanged");
+}
+
+// Where only regular files are read, anything else is refused at once: a
+// FIFO without a writer would otherwise hold the read forever.
+TEST_F(TempFolder, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    const std::string fifo = m_temp.file("pipe.txa");
+    ASSERT_TRUE(testing::makeFifo(fifo));
+    const std::pair<std::string, const char*> cases[] = {
+        {fifo, "a FIFO, not a regular file"},
+        {m_temp.path(), "a folder, not a regular file"},
+        {"/dev/null", "a character device, not a regular file"},
+    };
+    for (const auto& [path, reason] : cases) {
+        std::string text = "unchanged";
+        FileResult result;
+        ASSERT_TRUE(testing::returnsWithoutAWriter(fifo, [&, &p = path] { result = readTextFile(p, text); })) << path;
+        EXPECT_EQ(result.errorNumber, 75) << path;
+        EXPECT_TRUE(result.notARegularFile) << path;
+        EXPECT_EQ(result.reason, reason);
+        EXPECT_EQ(text, "unchanged");
+    }
+}
+
+// A file named on the command line may be a pipe: it is read to its end.
+TEST_F(TempFolder, AFifoIsReadWhereAnyFileIs) {
+    const std::string fifo = m_temp.file("pipe.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << "100\t3\t24\n"; });
+    std::string text;
+    const FileResult result = readTextFile(fifo, text, FileKinds::AnyReadable);
+    writer.join();
+    ASSERT_TRUE(result.ok()) << result.reason;
+    EXPECT_EQ(text, "100\t3\t24\r\n");
 }
 
 TEST(ReadStreamBytes, StopsAtTheLimit) {

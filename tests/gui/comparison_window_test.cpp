@@ -22,6 +22,7 @@
 #include "gui/desktop_application.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
+#include "gui/twips.h"
 #include "modal_answers.h"
 #include "started_program.h"
 #include "shell/main_controller.h"
@@ -326,6 +327,34 @@ private slots:
             for (int row = 1; row <= 3; ++row)
                 QVERIFY2(table()->columnWidth(column - 1) >= table()->fontMetrics().horizontalAdvance(cell(row, column)) + 4,
                          qPrintable(cell(row, column)));
+    }
+
+    void theColumnsShareTheWindowAsDesignedWithNoneCutOff() {
+        prepareThree();
+        compareAnalyses();
+        QCOMPARE(main().size(), QSize(twipsToPixels(9600), twipsToPixels(7200)));  // the designed size
+        const auto numbersWhole = [this] {
+            for (int column = 3; column <= 9; ++column)
+                for (int row = 1; row <= 3; ++row)
+                    if (table()->columnWidth(column - 1) < table()->fontMetrics().horizontalAdvance(cell(row, column)) + 4)
+                        return false;
+            return true;
+        };
+        // At the designed size the nine columns end inside the window, the
+        // "2-tailed" one too, and every number is whole.
+        QVERIFY2(table()->horizontalHeader()->length() <= table()->viewport()->width(),
+                 qPrintable(QString::number(table()->horizontalHeader()->length()) + " > " +
+                            QString::number(table()->viewport()->width())));
+        QVERIFY(numbersWhole());
+        // Where the window leaves room enough, each column has its share of
+        // the width: 1/7, 1/8, 1/15, 1/15, 1/10, 1/10, 1/8, 1/10, 1/10.
+        main().resize(1600, 600);
+        QCoreApplication::processEvents();
+        const int w = static_cast<int>(std::lround(pixelsToTwips(window()->width(), window())));
+        const int divisors[] = {7, 8, 15, 15, 10, 10, 8, 10, 10};
+        for (int column = 1; column <= 9; ++column)
+            QCOMPARE(table()->columnWidth(column - 1), twipsToPixels(w / divisors[column - 1], window()));
+        QVERIFY(numbersWhole());
     }
 
     void theDeleteKeyDeletesWholeRowsWithoutAQuestion() {

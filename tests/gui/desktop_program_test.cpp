@@ -1,11 +1,17 @@
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeDatabase>
+#include <QFileDialog>
+#include <QAbstractFileIconProvider>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -16,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "analysis/analysis_controller.h"
@@ -24,6 +31,7 @@
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
+#include "gui/qt_text.h"
 #include "analysis_typing.h"
 #include "modal_answers.h"
 #include "started_program.h"
@@ -68,6 +76,44 @@ private:
     }
     std::string report() const { return testing::fourRowsReport("Spleen"); }
 
+    // Prints with Ctrl+P into a PDF of the test's folder, the print dialog
+    // answered as by OK.
+    QString printToPdf(const QString& name) {
+        const QString pdf = m_folder.filePath(name);
+        QPrinter& printer = m_program->platform().printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        m_program->platform().setPrintDialogAnswer([] { return true; });
+        QTest::keyClick(window().nameBox(), Qt::Key_P, Qt::ControlModifier);
+        return pdf;
+    }
+    struct PrintedWord {
+        int page;
+        double y, x;  // points from the page's top left
+        QString text;
+    };
+    // The printout's words in reading order, as pdftotext places them.
+    static std::vector<PrintedWord> printedWords(const QString& pdf) {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        if (!pdftotext.waitForFinished(20000)) return {};
+        const QString boxes = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        const QRegularExpression word(
+            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+        std::vector<PrintedWord> words;
+        int page = 0;
+        for (const QString& pageText : boxes.split(QStringLiteral("<page "))) {
+            for (const QRegularExpressionMatch& m : word.globalMatch(pageText))
+                words.push_back({page, std::round(m.captured(2).toDouble()), m.captured(1).toDouble(),
+                                 m.captured(3).replace(QStringLiteral("&amp;"), QStringLiteral("&"))});
+            ++page;
+        }
+        std::sort(words.begin(), words.end(), [](const PrintedWord& a, const PrintedWord& b) {
+            return std::tie(a.page, a.y, a.x) < std::tie(b.page, b.y, b.x);
+        });
+        return words;
+    }
+
 private slots:
     void initTestCase() {
         // The file dialogs keep their history in a settings file of the
@@ -95,7 +141,8 @@ private slots:
         for (QWidget* top : QApplication::topLevelWidgets())
             QVERIFY2(!(top->objectName() == "TitleForm" && top->isVisible()), "the splash is closed");
         QVERIFY(!main().menuAction(MenuItem::EditInsert)->isEnabled());
-        QVERIFY(!main().menuAction(MenuItem::AnalyzeChart)->isVisible());
+        QVERIFY(main().menuAction(MenuItem::AnalyzeChart)->isVisible());
+        QCOMPARE(main().menuAction(MenuItem::AnalyzeChart)->text(), QStringLiteral("C&hart Analysis Results"));
         QCOMPARE(window().resultsPane()->toPlainText(), QStringLiteral("Analysis Results"));
         QCOMPARE(window().grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Dose"));
         QCOMPARE(window().grid()->model()->rowCount(), 100);
@@ -165,6 +212,23 @@ private slots:
                  path.toLower() + QStringLiteral("\tSpleen\t-6.37363\t0.1557\t\t\t\t\t\r\n"));
     }
 
+    void anEditAfterTheAnalysisIsWhatSaveWrites() {
+        typeFourRowsAndName();
+        QTest::keyClick(window().nameBox(), Qt::Key_A, Qt::ControlModifier);
+        clickCell(4, 2);
+        type("9");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(window().resultsPane()->toPlainText(), toQt(report()).replace("\r\n", "\n"));
+        const QString path = m_folder.filePath("edited.txa");
+        chooseInNextFileDialog(path);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        const QString saved = fileBytes(path);
+        QVERIFY2(saved.contains(QStringLiteral("\r\n4\t\t125\t\t9\t\t24\t\t\r\n")), qPrintable(saved));
+        QVERIFY2(!saved.contains(QStringLiteral("\t\t4\t\t24")), "no table of the old data");
+        QVERIFY(!document().analysisChanged);
+    }
+
     void openAsksToAppendWithNoAsTheDefault() {
         const QString path = m_folder.filePath("more.txt");
         std::ofstream(path.toStdString(), std::ios::binary) << "40\t2\t24\r\n30\t1\t24\r\n";
@@ -204,39 +268,12 @@ private slots:
     void printingAReportIntoAPdf() {
         typeFourRowsAndName();
         QTest::keyClick(window().nameBox(), Qt::Key_A, Qt::ControlModifier);
-        const QString pdf = m_folder.filePath("report.pdf");
-        QPrinter& printer = m_program->platform().printer();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        m_program->platform().setPrintDialogAnswer([] { return true; });
-        QTest::keyClick(window().nameBox(), Qt::Key_P, Qt::ControlModifier);
-        QProcess pdftotext;
-        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-        QVERIFY2(pdftotext.waitForFinished(20000), "pdftotext (poppler-utils) reads the printout back");
-        const QString boxes = QString::fromUtf8(pdftotext.readAllStandardOutput());
-        // The words in reading order, and where the first one stands.
-        const QRegularExpression word(
-            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
-        struct Word {
-            int page;
-            double y, x;
-            QString text;
-        };
-        std::vector<Word> words;
-        int page = 0;
-        for (const QString& pageText : boxes.split(QStringLiteral("<page "))) {
-            for (const QRegularExpressionMatch& m : word.globalMatch(pageText))
-                words.push_back({page, std::round(m.captured(2).toDouble()), m.captured(1).toDouble(),
-                                 m.captured(3).replace(QStringLiteral("&amp;"), QStringLiteral("&"))});
-            ++page;
-        }
-        std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
-            return std::tie(a.page, a.y, a.x) < std::tie(b.page, b.y, b.x);
-        });
+        const QString pdf = printToPdf("report.pdf");
+        const std::vector<PrintedWord> words = printedWords(pdf);
         QVERIFY(!words.empty());
         const double firstLeft = words.front().x;
         QStringList texts;
-        for (const Word& w : words) texts << w.text;
+        for (const PrintedWord& w : words) texts << w.text;
         const QString text = texts.join(QLatin1Char(' '));
         const QStringList expectedInOrder = {
             QStringLiteral("Titrex"),
@@ -253,8 +290,124 @@ private slots:
             at = found + expected.size();
         }
         // The title stands 700 twips (35 points) inside the printable area.
-        const double printableLeft = printer.pageLayout().paintRectPoints().left();
+        const double printableLeft = m_program->platform().printer().pageLayout().paintRectPoints().left();
         QVERIFY2(std::abs(firstLeft - (printableLeft + 35)) < 1.5, qPrintable(QString::number(firstLeft)));
+    }
+
+    void theDataTablePrintsARowALineAtItsTabStops_data() {
+        QTest::addColumn<bool>("analysed");
+        QTest::newRow("the report") << true;
+        QTest::newRow("the data alone") << false;
+    }
+    void theDataTablePrintsARowALineAtItsTabStops() {
+        QFETCH(bool, analysed);
+        typeFourRowsAndName();
+        if (analysed) QTest::keyClick(window().nameBox(), Qt::Key_A, Qt::ControlModifier);
+        const QString pdf = printToPdf("table.pdf");
+
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY2(pdftotext.waitForFinished(20000), "pdftotext (poppler-utils) reads the printout back");
+        const QStringList lines = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\n'));
+        const QStringList tableLines = {"Row Dose Responses Tested Comments", "1 1000 20 24", "2 500 14 24",
+                                        "3 250 8 24", "4 125 4 24"};
+        qsizetype at = 0;
+        for (const QString& expected : tableLines) {
+            QString pattern = QRegularExpression::escape(expected);
+            pattern.replace(QLatin1String("\\ "), QLatin1String("\\s+"));
+            const QRegularExpression line(QStringLiteral("^\\s*") + pattern + QStringLiteral("\\s*$"));
+            at = lines.indexOf(line, at);
+            QVERIFY2(at >= 0, qPrintable("not a line of its own: " + expected + "\n" + lines.join('\n')));
+        }
+
+        // The written table leaves two TABs after a short cell and one after
+        // a long one: with stops every 960 twips (48 points) from the
+        // margin, every row's cells start 0, 2, 4 and 6 stops in, the
+        // captions' last at 8.
+        const std::vector<PrintedWord> words = printedWords(pdf);
+        const double margin = m_program->platform().printer().pageLayout().paintRectPoints().left() + 35;
+        std::map<double, std::vector<double>> stopsOfLine;
+        bool inTable = false;
+        for (const PrintedWord& w : words) {
+            inTable = inTable || w.text == QLatin1String("Row");
+            if (inTable) stopsOfLine[w.y].push_back((w.x - margin) / 48);
+        }
+        QCOMPARE(stopsOfLine.size(), std::size_t{5});
+        for (const auto& [y, stops] : stopsOfLine) {
+            const std::vector<double> expected =
+                stops.size() == 5 ? std::vector<double>{0, 2, 4, 6, 8} : std::vector<double>{0, 2, 4, 6};
+            QCOMPARE(stops.size(), expected.size());
+            for (std::size_t i = 0; i < stops.size(); ++i)
+                QVERIFY2(std::abs(stops[i] - expected[i]) < 0.03, qPrintable(QString::number(stops[i])));
+        }
+    }
+
+    void aPrintToAFileProposesTheAnalysisNameInTheDataFolder() {
+        typeFourRowsAndName();
+        m_program->shell().settings().dataDirectory = m_folder.path().toStdString();
+        QString proposed;
+        whenModalOpens<QPrintDialog>([&proposed](QPrintDialog* dialog) {
+            if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) proposed = field->text();
+            dialog->reject();
+        });
+        QTest::keyClick(window().nameBox(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(proposed, m_folder.filePath("Spleen.pdf"));
+    }
+
+    void theFileDialogsNeverReadTheFilesTheyList_data() {
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("open") << false;
+        QTest::newRow("save") << true;
+    }
+    void theFileDialogsNeverReadTheFilesTheyList() {
+        // A file that its content would call a PDF document: a dialog that
+        // reads what it lists to guess types would read it, and it would
+        // hang on a file that never ends, such as /proc/kmsg.
+        QFETCH(bool, saving);
+        const QString path = m_folder.filePath("no-extension");
+        std::ofstream(path.toStdString(), std::ios::binary) << "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+        const QString byContent = QMimeDatabase().mimeTypeForFile(path).name();
+        QCOMPARE(byContent, QStringLiteral("application/pdf"));  // the guess the dialogs must not make
+        typeRow(1, {"1000", "20", "24"});
+        QString typeShown, iconShown;
+        bool dialogSeen = false;
+        whenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+            dialogSeen = true;
+            if (const QAbstractFileIconProvider* icons = dialog->iconProvider()) {
+                typeShown = icons->type(QFileInfo(path));
+                iconShown = icons->icon(QFileInfo(path)).name();
+            }
+            dialog->reject();
+        });
+        if (saving) {
+            QTest::keyClick(window().nameBox(), Qt::Key_S, Qt::ControlModifier);
+        } else {
+            pressInNextMessageBox(QMessageBox::No);  // the save question first
+            QTest::keyClick(window().nameBox(), Qt::Key_O, Qt::ControlModifier);
+        }
+        QVERIFY(dialogSeen);
+        QVERIFY(!typeShown.isEmpty());
+        QVERIFY2(!typeShown.contains(QLatin1String("PDF"), Qt::CaseInsensitive), qPrintable(typeShown));
+        QVERIFY2(!iconShown.contains(QLatin1String("pdf"), Qt::CaseInsensitive), qPrintable(iconShown));
+    }
+
+    void everyButtonOfTheSaveQuestionHasAnAccessKey() {
+        typeRow(1, {"1000", "20", "24"});
+        QStringList buttons;
+        bool answered = false;
+        whenModalOpens<QMessageBox>([&](QMessageBox* box) {
+            for (QAbstractButton* button : box->buttons()) buttons << button->text();
+            QPointer<QMessageBox> open(box);
+            QTest::keyClick(box, Qt::Key_C);  // as the user presses C
+            QTest::qWait(400);                // the button's animated click
+            answered = open.isNull() || !open->isVisible();
+            if (!answered) open->button(QMessageBox::Cancel)->click();
+        });
+        QTest::keyClick(window().nameBox(), Qt::Key_N, Qt::ControlModifier);
+        QVERIFY2(answered, "C answers the box");
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"&Cancel", "&No", "&Yes"}));
+        QCOMPARE(document().grid.cellText(1, 1), std::string("1000"));  // New was cancelled
     }
 
     void theCloseQuestionKeepsAChangedAnalysisOnCancel() {
@@ -346,20 +499,36 @@ private slots:
         QCOMPARE(main().focusWidget(), static_cast<QWidget*>(window().grid()));
     }
 
-    void theAnalysisWindowsCloseBoxKeepsTheAnalysis() {
-        typeRow(1, {"1000", "20", "24"});
+    void theAnalysisWindowsCloseBoxClosesTheAnalysisAsNewDoes() {
+        // Unchanged: nothing to ask, the window stays for a new analysis.
         main().analysisSubWindow()->close();
-        QVERIFY(!main().analysisSubWindow()->isVisible());
-        QCOMPARE(document().grid.cellText(1, 1), std::string("1000"));
-        main().menuAction(MenuItem::FileCopy)->trigger();  // a command for it shows it again
         QVERIFY(main().analysisSubWindow()->isVisible());
-        QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QStringLiteral("Row\tDose\tResponses\tTested\tComments\r\n1\t1000\t20\t24\t"));
+        typeRow(1, {"1000", "20", "24"});
+        typeAnalysisName(window(), "Spleen");
         MessageSeen seen;
         pressInNextMessageBox(QMessageBox::Cancel, &seen);
-        main().close();  // the unsaved analysis is still asked about
+        main().analysisSubWindow()->close();
         QCOMPARE(seen.text, QStringLiteral("Save the Titrex analysis file?"));
-        QVERIFY(main().isVisible());
+        QCOMPARE(seen.title, QStringLiteral("SAVE ANALYSIS FILE?"));
+        QVERIFY(main().analysisSubWindow()->isVisible());
+        QCOMPARE(document().grid.cellText(1, 1), std::string("1000"));
+
+        pressInNextMessageBox(QMessageBox::No);
+        main().analysisSubWindow()->close();
+        QVERIFY(main().analysisSubWindow()->isVisible());
+        QVERIFY(main().analysisSubWindow()->isMaximized());
+        QCOMPARE(main().activeChild(), ChildWindow::Analysis);
+        QCOMPARE(document().grid.lastDataRow(), 0);
+        QCOMPARE(window().nameBox()->text(), QString());
+        QVERIFY(!document().analysisChanged);
+        QCOMPARE(main().focusWidget(), static_cast<QWidget*>(window().nameBox()));
+        // The fresh window takes a new analysis as the first did (once the
+        // main window is active again, which a window manager sees to).
+        main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main()));
+        typeRow(1, {"1000", "20", "24"});
+        QCOMPARE(window().grid()->model()->data(window().grid()->model()->index(0, 0)).toString(),
+                 QStringLiteral("1000"));
     }
 
     void theMenuShortcutsWorkAlsoInAnOpenCellEditor() {
@@ -382,7 +551,9 @@ private slots:
         QVERIFY(help != nullptr);
         auto* browser = help->findChild<QTextBrowser*>();
         QVERIFY(browser != nullptr);
-        QCOMPARE(browser->source(), QUrl(QStringLiteral("qrc:/help/index.html")));
+        // The build folder's link to the source tree's guide.
+        const QString index = QStringLiteral(TITREX_SOURCE_DIR "/docs/help/index.html");
+        QCOMPARE(QFileInfo(browser->source().toLocalFile()).canonicalFilePath(), QFileInfo(index).canonicalFilePath());
         QVERIFY(browser->toPlainText().contains(QStringLiteral("Titrex")));
         QVERIFY(browser->toPlainText().contains(QStringLiteral("Reading the report")));
         help->close();
@@ -399,6 +570,21 @@ private slots:
             main().menuAction(MenuItem::HelpAbout)->trigger();
             QVERIFY(seen);
         }
+    }
+
+    // The version and copyright lines come from the build, as `titrex
+    // --version` and the package's copyright file do.
+    void theAboutWindowShowsTheBuildsVersionAndCopyright() {
+        QString version, rights;
+        whenModalOpens<QDialog>([&](QDialog* about) {
+            if (auto* label = about->findChild<QLabel*>("version")) version = label->text();
+            if (auto* label = about->findChild<QLabel*>("rights")) rights = label->text();
+            about->accept();
+        });
+        main().menuAction(MenuItem::HelpAbout)->trigger();
+        QCOMPARE(version, QStringLiteral("Version " TITREX_VERSION));
+        QCOMPARE(rights, QStringLiteral("Copyright \u00A9 ") + QString::fromUtf8(TITREX_COPYRIGHT) +
+                             QStringLiteral(". All rights reserved."));
     }
 
     void theResultsPaneLooksAsItShould() {

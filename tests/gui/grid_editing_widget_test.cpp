@@ -1,11 +1,13 @@
 #include <QAction>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fstream>
 #include <functional>
 
 #include "analysis/analysis_controller.h"
@@ -83,6 +85,33 @@ private:
         QTest::mouseClick(grid()->viewport(), Qt::RightButton, Qt::NoModifier, at);
         QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid()->viewport()->mapToGlobal(at));
         QApplication::sendEvent(grid()->viewport(), &menu);
+    }
+
+    // What the user sees of the current cell: the view's current cell is
+    // the grid's, it alone is highlighted, and it is in sight.
+    void expectShownCurrentCell(int row, int column) {
+        const QModelIndex current = grid()->model()->index(row - 1, column - 1);
+        QCOMPARE(model().currentRow(), row);
+        QCOMPARE(model().currentColumn(), column);
+        QCOMPARE(grid()->currentIndex(), current);
+        const QItemSelection highlighted = grid()->selectionModel()->selection();
+        QCOMPARE(highlighted.size(), 1);
+        QCOMPARE(highlighted.first().topLeft(), current);
+        QCOMPARE(highlighted.first().bottomRight(), current);
+        QVERIFY2(grid()->viewport()->rect().contains(grid()->visualRect(current)), "the cell is in sight");
+        QCOMPARE(model().topRow(), grid()->rowAt(0) + 1);
+    }
+    void pasteAt(int row, int column, const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        clickCell(row, column);
+        QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+    }
+    void clickRowHeader(int row) {
+        activate();
+        QHeaderView* labels = grid()->verticalHeader();
+        grid()->scrollTo(grid()->model()->index(row - 1, 0));
+        QTest::mouseClick(labels->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(labels->width() / 2, labels->sectionViewportPosition(row - 1) + labels->sectionSize(row - 1) / 2));
     }
 
 private slots:
@@ -244,6 +273,82 @@ private slots:
         main().menuAction(MenuItem::FileSave)->trigger();
         typeInto(1, 4, "edited after the save");
         QCOMPARE(results->toPlainText(), QStringLiteral("Analysis Results"));
+    }
+
+    void aRefusedCellIsTheCellHighlightedAndInSight_data() {
+        QTest::addColumn<int>("goodRows");
+        QTest::newRow("the next row") << 1;
+        QTest::newRow("far below") << 59;
+    }
+    void aRefusedCellIsTheCellHighlightedAndInSight() {
+        QFETCH(int, goodRows);
+        pasteAt(1, 1, QStringLiteral("100\t3\t24\r\n").repeated(goodRows) + QStringLiteral("200\t5\t0\r\n"));
+        clickCell(1, 4);
+        MessageSeen seen;
+        pressInNextMessageBox(QMessageBox::Ok, &seen);
+        QTest::keyClick(grid(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(seen.title, QStringLiteral("INVALID NUMBER TESTED"));
+        activate();
+        expectShownCurrentCell(goodRows + 1, 3);
+        if (QTest::currentTestFailed()) return;
+        // What the user types goes where the highlight is.
+        type("24");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(cell(goodRows + 1, 3), std::string("24"));
+        QCOMPARE(cell(1, 4), std::string());
+    }
+
+    void newPutsTheUserInTheFirstCellWithNothingSelected_data() {
+        QTest::addColumn<bool>("wholeRow");
+        QTest::newRow("a whole row selected") << true;
+        QTest::newRow("a block far down") << false;
+    }
+    void newPutsTheUserInTheFirstCellWithNothingSelected() {
+        QFETCH(bool, wholeRow);
+        if (wholeRow) {
+            clickRowHeader(5);
+            QVERIFY(model().selection().has_value() && model().selection()->allColumns);
+        } else {
+            clickCell(70, 2);
+            clickCell(72, 3, Qt::ShiftModifier);
+        }
+        QTest::keyClick(grid(), Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(!model().selection().has_value());
+        expectShownCurrentCell(1, 1);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(main().focusWidget(), static_cast<QWidget*>(nameBox()));
+        type("Run B");
+        QTest::keyClick(nameBox(), Qt::Key_Return);
+        QGuiApplication::clipboard()->setText(QStringLiteral("100\t3\t24\r\n200\t5\t24\r\n"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(cell(1, 1), std::string("100"));
+        QCOMPARE(cell(2, 3), std::string("24"));
+        QCOMPARE(model().lastDataRow(), 2);
+    }
+
+    void openPutsTheUserAtTheDataItBrought_data() {
+        QTest::addColumn<int>("rowsBefore");
+        QTest::addColumn<int>("firstRow");
+        QTest::newRow("into an empty grid") << 0 << 1;
+        QTest::newRow("appended after 20 rows") << 20 << 21;
+    }
+    void openPutsTheUserAtTheDataItBrought() {
+        QFETCH(int, rowsBefore);
+        QFETCH(int, firstRow);
+        QTemporaryDir folder;
+        const QString file = folder.filePath("more.txt");
+        std::ofstream(file.toStdString(), std::ios::binary) << "40\t2\t24\r\n30\t1\t24\r\n20\t0\t24\r\n";
+        if (rowsBefore > 0) pasteAt(1, 1, QStringLiteral("100\t3\t24\r\n").repeated(rowsBefore));
+        clickRowHeader(5);
+        std::vector<MessageSeen> seen;
+        if (rowsBefore > 0) pressInMessageBoxes({QMessageBox::No, QMessageBox::Yes}, &seen);  // keep, then append
+        chooseInNextFileDialog(file);
+        main().menuAction(MenuItem::FileOpen)->trigger();
+        QCOMPARE(cell(firstRow + 2, 1), std::string("20"));
+        QVERIFY(!model().selection().has_value());
+        activate();
+        expectShownCurrentCell(firstRow, 1);
     }
 
     void theNameBoxRefusesQuotesAndCommasAndEnterGoesToTheGrid() {

@@ -4,18 +4,22 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <string>
 
 #include "gui/desktop_application.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
+#include "shell/main_controller.h"
 
 namespace titrex {
 
 // The desktop program as a test starts it: the start-up run with its pauses
-// skipped, the main window shown and active. Null when it never came up.
-inline std::unique_ptr<DesktopApplication> startedProgram() {
+// skipped, the main window shown and active; `fileToOpen` (a full path) as
+// if named on the command line. Null when it never came up.
+inline std::unique_ptr<DesktopApplication> startedProgram(const std::string& fileToOpen = {}) {
     auto program = std::make_unique<DesktopApplication>();
     program->platform().setPauseScale(0);
+    if (!fileToOpen.empty()) program->shell().openAfterStartUp(fileToOpen);
     program->start();
     MainWindow& main = program->mainWindow();
     if (!QTest::qWaitForWindowExposed(&main)) return nullptr;

@@ -36,14 +36,38 @@ public:
     void subDropPaste() override { log("subDropPaste"); }
     void subEditInsert() override { log("subEditInsert"); }
     void subFileNew() override { log("subFileNew"); }
+    void openFile(const std::string& path) override { log("openFile(" + path + ")"); }
     bool analysisChanged() const override { return changed; }
     void focusName() override { log("focusName"); }
+    AnalysisMenuState menuState() const override { return state; }
+    void setMenuStateListener(std::function<void()> listener) override { menuStateChanged = std::move(listener); }
+
+    AnalysisMenuState state;
+    std::function<void()> menuStateChanged;
 
 private:
     void log(const std::string& what) { m_platform.record(m_name + "." + what); }
 
     ScriptedPlatform& m_platform;
     std::string m_name;
+};
+
+// A chart window that records which of its commands ran.
+class RecordingChartCommands : public ChartCommands {
+public:
+    explicit RecordingChartCommands(ScriptedPlatform& platform) : m_platform(platform) {}
+
+    bool chart = false;
+    std::function<void()> chartChanged;
+
+    void subFileCopy() override { m_platform.record("chart.subFileCopy"); }
+    void subFilePrint() override { m_platform.record("chart.subFilePrint"); }
+    void subFileSave() override { m_platform.record("chart.subFileSave"); }
+    bool hasChart() const override { return chart; }
+    void setChartListener(std::function<void()> listener) override { chartChanged = std::move(listener); }
+
+private:
+    ScriptedPlatform& m_platform;
 };
 
 }  // namespace titrex

@@ -32,6 +32,7 @@ public:
     std::vector<std::string> prompts;
     std::vector<FileDialogRequest> dialogs;
     std::vector<PrintJob> printed;
+    std::vector<std::string> printFileProposals;  // what each print dialog proposed for a print to a file
     std::string clipboard;
     bool clipboardHolds = false;
     CalendarDate date{2026, 12, 18};
@@ -87,7 +88,8 @@ public:
         record("saveFileDialog(" + request.title + "|" + request.proposedName + ")");
         return answerDialog(saveAnswers);
     }
-    bool printDialog() override {
+    bool printDialog(const std::string& proposedFile) override {
+        printFileProposals.push_back(proposedFile);
         record("printDialog");
         if (printDialogAnswers.empty()) return true;
         const bool answer = printDialogAnswers.front();
@@ -121,6 +123,10 @@ public:
     void processEvents() override { record("processEvents"); }
     CalendarDate today() override { return date; }
     std::string currentFolder() override { return folder; }
+    void setCurrentFolder(const std::string& chosen) override {
+        folder = chosen;
+        record("setCurrentFolder(" + chosen + ")");
+    }
     ScreenSize screenSize() override { return screen; }
     std::string parentCaption() override { return caption; }
     void setParentCaption(const std::string& text) override {

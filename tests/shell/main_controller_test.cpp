@@ -18,6 +18,7 @@ protected:
     MainControllerTest() : view(platform), analysis(platform, "analysis"), comparison(platform, "comparison") {
         controller.setAnalysisWindow(&analysis);
         controller.setComparisonWindow(&comparison);
+        controller.setChartWindow(&chart);
     }
 
     ScriptedPlatform platform;
@@ -25,6 +26,7 @@ protected:
     MainController controller{platform, view};
     RecordingAnalysisCommands analysis;
     RecordingAnalysisCommands comparison;
+    RecordingChartCommands chart{platform};
 };
 
 // ---- start-up
@@ -116,6 +118,55 @@ TEST_F(MainControllerTest, ACriticalErrorEndsTheProgram) {
     EXPECT_EQ(platform.calls.back(), "endProgram");
 }
 
+// ---- a file named when the program starts
+
+TEST_F(MainControllerTest, AFileNamedAtStartOpensOnceTheStartUpHasEnded) {
+    controller.openAfterStartUp("/data/Spleen.TXA");
+    controller.startUp();
+    const Calls& calls = platform.calls;
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(Calls(calls.end() - 4, calls.end()),
+              (Calls{"closeSplash", "processEvents", "busy(off)", "analysis.openFile(/data/Spleen.TXA)"}));
+}
+
+TEST_F(MainControllerTest, AStartUpEndedByItsErrorPathOpensNoFile) {
+    controller.openAfterStartUp("/data/spleen.txa");
+    platform.failOn = "showSplash";
+    platform.failWith = 61;
+    platform.messageAnswers = {kAnswerCancel};
+    controller.startUp();
+    EXPECT_TRUE(platform.callsStartingWith("analysis.openFile").empty());
+}
+
+// The analysis window opens analysis and data files; a comparison file,
+// which the program writes but never reads, is refused in any letter case.
+TEST_F(MainControllerTest, OpeningAFileRoutesItByItsExtension) {
+    struct Case {
+        const char* path;
+        bool refused;
+    };
+    for (const Case c : {Case{"/d/a.txa", false}, Case{"/d/rows.txt", false}, Case{"/d/plain", false},
+                         Case{"/d.txc/plain", false}, Case{"/d/a.txc.txa", false}, Case{"/d/a.txc", true},
+                         Case{"/d/A.TXC", true}, Case{"/d/.Txc", true}}) {
+        ScriptedPlatform p;
+        RecordingMainView v(p);
+        MainController m(p, v);
+        RecordingAnalysisCommands window(p, "analysis");
+        m.setAnalysisWindow(&window);
+        m.openFile(c.path);
+        if (c.refused) {
+            EXPECT_EQ(p.calls, Calls{"messageBox(This is a Titrex comparison file, a report that Titrex writes but "
+                                     "does not open:\r\n\r\n" +
+                                     std::string(c.path) +
+                                     "\r\n\r\nRead or print it with a text editor; Compare Analyses compares the "
+                                     "analysis files again.|FILE NOT OPENED|48)"})
+                << c.path;
+        } else {
+            EXPECT_EQ(p.calls, Calls{"analysis.openFile(" + std::string(c.path) + ")"}) << c.path;
+        }
+    }
+}
+
 // ---- closing
 
 TEST_F(MainControllerTest, ClosingAnUnchangedAnalysisAsksNothing) {
@@ -191,7 +242,6 @@ TEST_F(MainControllerTest, TheShellsOwnCommands) {
     controller.menuClicked(MenuItem::HelpContents);
     controller.menuClicked(MenuItem::HelpAbout);
     controller.menuClicked(MenuItem::FileExit);
-    controller.menuClicked(MenuItem::AnalyzeChart);
     EXPECT_EQ(platform.calls, (Calls{"printSetupDialog", "showHelpContents", "showAbout", "closeMain"}));
 }
 
@@ -252,7 +302,104 @@ TEST_F(MainControllerTest, ToolbarKeysMatchExactlyAndRunTheMenuCommands) {
     EXPECT_EQ(platform.calls,
               (Calls{"analysis.subFileNew", "analysis.subFileOpen", "analysis.subFileSave", "analysis.subFileCopy",
                      "analysis.subFilePrint", "analysis.subEditInsert", "analysis.subEditDelete",
-                     "analysis.subAnalyze", "showHelpContents"}));
+                     "analysis.subAnalyze", "showChartWindow", "showHelpContents"}));
+}
+
+TEST_F(MainControllerTest, ChartShowsTheChartWindowAndItsButtonTakesItAwayAgain) {
+    controller.menuClicked(MenuItem::AnalyzeChart);
+    controller.menuClicked(MenuItem::AnalyzeChart);  // already in front: it stays
+    controller.toolButtonClicked("Chart");
+    controller.toolButtonClicked("Chart");
+    EXPECT_EQ(platform.calls, (Calls{"showChartWindow", "showChartWindow", "closeChartWindow", "showChartWindow"}));
+}
+
+// While the chart window is the active child, Save, Copy and Print work on
+// its picture; Open and Delete keep their target, and once another child is
+// active the three go back to theirs.
+TEST_F(MainControllerTest, SaveCopyAndPrintGoToTheChartWhileItIsTheActiveChild) {
+    const auto all = [this] {
+        for (const MenuItem item :
+             {MenuItem::FileSave, MenuItem::FileCopy, MenuItem::FilePrint, MenuItem::FileOpen, MenuItem::EditDelete})
+            controller.menuClicked(item);
+    };
+    view.active = ChildWindow::Chart;
+    all();
+    EXPECT_EQ(platform.calls, (Calls{"chart.subFileSave", "chart.subFileCopy", "chart.subFilePrint",
+                                     "analysis.subFileOpen", "analysis.subEditDelete"}));
+    platform.calls.clear();
+    view.comparisonVisible = true;
+    controller.toolButtonClicked("Save");
+    controller.toolButtonClicked("Open");
+    EXPECT_EQ(platform.calls, (Calls{"chart.subFileSave", "comparison.subFileOpen"}));
+    platform.calls.clear();
+    view.active = ChildWindow::Analysis;
+    all();
+    EXPECT_EQ(platform.calls, (Calls{"comparison.subFileSave", "comparison.subFileCopy", "comparison.subFilePrint",
+                                     "comparison.subFileOpen", "comparison.subEditDelete"}));
+}
+
+TEST_F(MainControllerTest, AnalyzeFromTheChartWindowLeavesItsNewChartInFront) {
+    view.active = ChildWindow::Chart;
+    chart.chart = true;
+    controller.menuClicked(MenuItem::AnalyzeAnalyze);
+    EXPECT_EQ(platform.calls, (Calls{"analysis.subAnalyze", "showChartWindow"}));
+    platform.calls.clear();
+    chart.chart = false;  // refused: the grid shows what to mend
+    controller.menuClicked(MenuItem::AnalyzeAnalyze);
+    EXPECT_EQ(platform.calls, (Calls{"analysis.subAnalyze"}));
+    platform.calls.clear();
+    view.active = ChildWindow::Analysis;
+    chart.chart = true;
+    controller.menuClicked(MenuItem::AnalyzeAnalyze);
+    EXPECT_EQ(platform.calls, (Calls{"analysis.subAnalyze"}));
+}
+
+TEST_F(MainControllerTest, TheMenusFollowWhetherTheChartWindowHasAChart) {
+    ASSERT_TRUE(chart.chartChanged);
+    view.active = ChildWindow::Chart;
+    controller.updateMenus();
+    EXPECT_FALSE(platform.menuEnabled.at(MenuItem::FileSave));
+    EXPECT_FALSE(platform.buttonEnabled.at(ToolButton::Print));
+    EXPECT_TRUE(platform.buttonPressed.at(ToolButton::Chart));
+    chart.chart = true;
+    chart.chartChanged();
+    EXPECT_TRUE(platform.menuEnabled.at(MenuItem::FileSave));
+    EXPECT_TRUE(platform.menuEnabled.at(MenuItem::FileCopy));
+    EXPECT_TRUE(platform.buttonEnabled.at(ToolButton::Print));
+}
+
+}  // namespace
+}  // namespace titrex
+
+namespace titrex {
+namespace {
+
+// The menus follow the analysis window's word that its state changed, and
+// another child's activation; only the states that change reach the screen.
+TEST_F(MainControllerTest, UpdateMenusSetsWhatTheStateChanges) {
+    ASSERT_TRUE(analysis.menuStateChanged);
+    analysis.state.gridFocus = GridFocus::In;
+    analysis.menuStateChanged();
+    EXPECT_EQ(platform.calls, (Calls{"menEditInsert enabled", "menEditDelete enabled"}));
+    platform.calls.clear();
+    controller.updateMenus();
+    EXPECT_TRUE(platform.calls.empty());
+
+    analysis.state.gridFocus = GridFocus::Out;
+    view.active = ChildWindow::Comparison;
+    controller.updateMenus();
+    EXPECT_EQ(platform.calls,
+              (Calls{"menFileNew disabled", "menEditInsert disabled", "menAnalyzeAnalyze disabled",
+                     "menAnalyzeCompare disabled", "menAnalyzeChart disabled", "button New disabled",
+                     "button Insert disabled", "button Analyze disabled", "button Compare pressed",
+                     "button Chart disabled"}));
+    platform.calls.clear();
+    view.active = ChildWindow::Analysis;
+    controller.updateMenus();
+    EXPECT_FALSE(platform.menuEnabled[MenuItem::EditDelete]);
+    EXPECT_TRUE(platform.menuEnabled[MenuItem::AnalyzeCompare]);
+    EXPECT_FALSE(platform.buttonPressed[ToolButton::Compare]);
+    EXPECT_TRUE(platform.buttonEnabled[ToolButton::New]);
 }
 
 }  // namespace

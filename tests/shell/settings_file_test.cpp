@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "support/fifo.h"
 #include "support/temp_folder.h"
 
 namespace titrex {
@@ -122,6 +123,17 @@ TEST(SettingsFile, TheFileIsReadFromTheFolderWhenItExists) {
     std::ofstream(folder.file("titrex.ini"), std::ios::binary) << kFullFile;
     readSettingsFile(folder.path(), settings);
     expectFullFileRead(settings);
+}
+
+// A settings file that is a FIFO is passed over as a broken one is, at once.
+TEST(SettingsFile, AFifoIsIgnoredWithoutWaiting) {
+    const testing::TempFolder folder;
+    ASSERT_TRUE(testing::makeFifo(folder.file("titrex.ini")));
+    AppSettings settings;
+    ASSERT_TRUE(testing::returnsWithoutAWriter(folder.file("titrex.ini"),
+                                               [&] { readSettingsFile(folder.path(), settings); }));
+    EXPECT_EQ(settings.gridHeight, AppSettings{}.gridHeight);
+    EXPECT_EQ(settings.columnCaptions, AppSettings{}.columnCaptions);
 }
 
 }  // namespace

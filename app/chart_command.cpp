@@ -1,0 +1,299 @@
+#include <algorithm>
+#include <charconv>
+#include <istream>
+#include <optional>
+#include <ostream>
+
+#include "analysis/analysis_document.h"
+#include "app/absolute_path.h"
+#include "app/command_options.h"
+#include "app/commands.h"
+#include "app/json.h"
+#include "app/more_iterations.h"
+#include "app/standard_output.h"
+#include "app/terminal_text.h"
+#include "engine/analyze.h"
+#include "files/text_file.h"
+#include "gui/headless_chart.h"
+#include "platform/app_settings.h"
+#include "plot/chart.h"
+#include "plot/chart_format.h"
+
+namespace titrex {
+
+namespace {
+
+const char* const kUsage =
+    "Usage: titrex chart [options] FILE...\n"
+    "Analyses each data or analysis file as the analysis window would and draws\n"
+    "the Chart window's picture of them: one plot, one colour and legend entry a\n"
+    "file. FILE '-' reads standard input.\n"
+    "\n"
+    "Options:\n"
+    "  --format png|svg|pdf   the picture's format (default: the --output file's\n"
+    "                         extension, else png)\n"
+    "  --output FILE          write the picture to FILE ('-' standard output);\n"
+    "                         default: the first FILE's base name cut before its\n"
+    "                         first '.' and the format's extension, in the current\n"
+    "                         folder\n"
+    "  --size WxH             the picture's size in pixels of 1/96 inch (default\n"
+    "                         900x600)\n"
+    "  --values               print the plotted values as JSON instead\n"
+    "  --help                 show this text\n"
+    "\n"
+    "Exit status: 0 when every file was charted and the picture written, 1 when\n"
+    "any file could not be charted (the others are still drawn) or the output\n"
+    "could not be written, 2 for a usage error.\n";
+
+constexpr int kDefaultWidth = 900;
+constexpr int kDefaultHeight = 600;
+// Past this a picture is no longer a chart but a memory hazard: 10,000 pixels
+// square is already 400 MB of image.
+constexpr int kLargestSide = 10000;
+
+struct Options {
+    std::optional<ChartFormat> format;
+    std::optional<std::string> output;
+    int width = kDefaultWidth, height = kDefaultHeight;
+    bool values = false;
+    std::vector<std::string> files;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--format", true},
+    {"--output", true},
+    {"--size", true},
+    {"--values", false},
+};
+
+std::optional<int> side(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > kLargestSide)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::ostream& err, bool& help) {
+    const CommandLine line = parseCommandLine(args, kOptions);
+    help = line.help;
+    Options options;
+    if (help) return options;
+    auto usageError = [&](const std::string& text) {
+        err << "titrex chart: " << terminalText(text) << "\n";
+        return std::nullopt;
+    };
+    if (!line.error.empty()) return usageError(line.error);
+    for (const auto& [name, value] : line.options) {
+        if (name == "--values") {
+            options.values = true;
+        } else if (name == "--format") {
+            options.format = chartFormatNamed(value);
+            if (!options.format) return usageError("--format takes png, svg or pdf, not '" + value + "'");
+        } else if (name == "--output") {
+            if (value.empty()) return usageError("--output needs a file");
+            options.output = value;
+        } else if (name == "--size") {
+            const std::size_t x = value.find_first_of("xX");
+            const std::optional<int> width = x == std::string::npos ? std::nullopt : side(value.substr(0, x));
+            const std::optional<int> height = x == std::string::npos ? std::nullopt : side(value.substr(x + 1));
+            if (!width || !height)
+                return usageError("--size takes WIDTHxHEIGHT, each from 1 to " + std::to_string(kLargestSide) +
+                                  " pixels, not '" + value + "'");
+            options.width = *width;
+            options.height = *height;
+        }
+    }
+    options.files = line.operands;
+    if (options.files.empty()) return usageError("no FILE given");
+    if (std::count(options.files.begin(), options.files.end(), "-") > 1)
+        return usageError("standard input ('-') can be read only once");
+    if (!options.format) options.format = options.output ? chartFormatOfPath(*options.output) : std::nullopt;
+    if (!options.format) options.format = ChartFormat::kPng;
+    return options;
+}
+
+// One file as the chart sees it: its analysis, or why it has none.
+struct ChartedFile {
+    std::string file;
+    std::optional<ChartAnalysis> analysis;
+    std::string errorTitle, errorText;
+};
+
+// Opens and analyses the file as `titrex analyze` does; the rows and the
+// result go to the chart, rows where no well or every well responded too.
+ChartedFile analyzeForChart(const std::string& file, std::istream& in, std::ostream& err) {
+    ChartedFile charted{file, std::nullopt, {}, {}};
+    const std::string shown = terminalText(file);
+    const auto failed = [&](const std::string& title, const std::string& text) {
+        charted.errorTitle = title;
+        charted.errorText = text;
+        return charted;
+    };
+    AnalysisDocument document;
+    document.grid.setColumnCaptions(AppSettings().columnCaptions);
+    LoadOutcome load;
+    if (file == "-") {
+        std::string bytes;
+        if (const FileResult read = readStreamBytes(in, bytes); !read.ok()) {
+            load.status = LoadStatus::Failed;
+            load.errorNumber = read.errorNumber;
+            load.reason = read.reason;
+        } else {
+            load = loadAnalysisText(document, "", decodeFileText(bytes), AppendChoice::No);
+        }
+    } else {
+        // A file named here may be a pipe, as `cat` would read it.
+        load = loadAnalysisFile(document, absolutePath(file), AppendChoice::No, FileKinds::AnyReadable);
+    }
+    if (load.status == LoadStatus::Refused) {
+        err << "titrex: " << shown << ": not loaded: " << terminalText(load.reason) << "\n";
+        return failed(std::string(kLoadRefusalTitle), load.reason);
+    }
+    if (!load.ok()) {
+        err << "titrex: " << shown << ": could not load the data: " << terminalText(load.reason) << " (error "
+            << load.errorNumber << ")\n";
+        return failed("Titrex ERROR #" + std::to_string(load.errorNumber), "An error occurred loading the data.");
+    }
+    MoreIterations answers(0);
+    AnalysisOutcome outcome = analyze({document.analysisName, document.filePath, document.grid, true},
+                                      [&answers](int passesSoFar) { return answers(passesSoFar); });
+    ChartAnalysis analysis;
+    analysis.name = document.analysisName;
+    analysis.source = file == "-" ? "" : file;
+    analysis.rows = pooledByDose(outcome.checkedRows);
+    if (outcome.report) analysis.result = outcome.report->result;
+    if (chartedFit(analysis) != ChartedFit::kNone) {
+        charted.analysis = std::move(analysis);
+        return charted;
+    }
+    if (const std::optional<AnalysisRefusal>& refusal = outcome.refusal) {
+        err << "titrex: " << shown << ": " << terminalText(refusal->title) << ": " << terminalText(refusal->text);
+        if (refusal->cell) err << " (row " << refusal->cell->row << ", column " << refusal->cell->column << ")";
+        err << "\n";
+        return failed(refusal->title, refusal->text);
+    }
+    const std::string text = "no convergence after " + std::to_string(answers.lastPassesAsked()) +
+                             " iterations; the analysis was abandoned";
+    err << "titrex: " << shown << ": " << text << "\n";
+    return failed("NO CONVERGENCE", text);
+}
+
+constexpr int kMemberIndent = 4;
+
+std::string optionalNumber(const std::optional<double>& value) { return value ? jsonNumber(*value) : "null"; }
+
+std::string rangeJson(double low, double high) {
+    std::string text = "[";
+    text += jsonNumber(low);
+    text += ", ";
+    text += jsonNumber(high);
+    text += "]";
+    return text;
+}
+
+std::string pointJson(const ChartPoint& point) {
+    return JsonMembers::compact()
+        .number("dose", point.dose)
+        .number("wells", point.wells)
+        .number("nonResponding", point.nonResponding)
+        .raw("logFraction", optionalNumber(point.logFraction))
+        .text("marker", point.marker == ChartMarker::kPoint ? "point" : "allResponded")
+        .object();
+}
+
+// One file's object: its points one a line, in increasing dose.
+std::string seriesJson(const std::string& file, const ChartSeries& series, const Chart& chart) {
+    std::string points = "[";
+    for (std::size_t i = 0; i < series.points.size(); ++i) {
+        points += i == 0 ? "\n      " : ",\n      ";
+        points += pointJson(series.points[i]);
+    }
+    points += "\n    ]";
+    JsonMembers slopes = JsonMembers::compact();
+    slopes.raw("fit", optionalNumber(series.slopes.fit))
+        .raw("lowerProportion95", optionalNumber(series.slopes.lowerProportion95))
+        .raw("upperProportion95", optionalNumber(series.slopes.upperProportion95))
+        .raw("oneSidedBound95", optionalNumber(series.slopes.oneSidedBound95));
+    return "  " + JsonMembers::lines(kMemberIndent)
+                      .text("file", file)
+                      .text("name", series.name)
+                      .raw("points", points)
+                      .object("slopes", slopes)
+                      .raw("xRange", rangeJson(chart.x.min, chart.x.max))
+                      .raw("yRange", rangeJson(chart.y.min, chart.y.max))
+                      .object();
+}
+
+std::string failureJson(const ChartedFile& file) {
+    return "  " + JsonMembers::lines(kMemberIndent)
+                      .text("file", file.file)
+                      .text("error", file.errorTitle)
+                      .text("message", file.errorText)
+                      .object();
+}
+
+std::string valuesJson(const std::vector<ChartedFile>& files, const Chart& chart) {
+    std::vector<std::string> items;
+    std::size_t series = 0;
+    for (const ChartedFile& file : files)
+        items.push_back(file.analysis ? seriesJson(file.file, chart.series[series++], chart) : failureJson(file));
+    std::string json = "[\n";
+    for (std::size_t i = 0; i < items.size(); ++i) json += items[i] + (i + 1 < items.size() ? ",\n" : "\n");
+    return json + "]\n";
+}
+
+std::string defaultOutput(const std::string& file, ChartFormat format) {
+    const std::string base = file == "-" ? "stdin.txa" : proposedSaveName(file);
+    return base.substr(0, base.size() - 3) + std::string(chartExtension(format));
+}
+
+}  // namespace
+
+int runChartCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    bool help = false;
+    const std::optional<Options> options = parseOptions(args, err, help);
+    if (help) {
+        StandardOutput output(out);
+        output.write(kUsage);
+        return output.finish(err, "titrex chart") ? kExitOk : kExitSomeFailed;
+    }
+    if (!options) {
+        err << "Run 'titrex chart --help' for the options.\n";
+        return kExitUsage;
+    }
+    std::vector<ChartedFile> files;
+    std::vector<ChartAnalysis> analyses;
+    bool allCharted = true;
+    for (const std::string& file : options->files) {
+        files.push_back(analyzeForChart(file, in, err));
+        if (files.back().analysis)
+            analyses.push_back(*files.back().analysis);
+        else
+            allCharted = false;
+    }
+    const Chart chart = buildChart(analyses);
+    StandardOutput output(out);
+    if (options->values) {
+        output.write(valuesJson(files, chart));
+        if (!output.finish(err, "titrex chart")) return kExitSomeFailed;
+        return allCharted ? kExitOk : kExitSomeFailed;
+    }
+    if (chart.series.empty()) {
+        err << "titrex chart: nothing to chart; no picture written\n";
+        return kExitSomeFailed;
+    }
+    const std::string bytes = headlessChartFile(chart, *options->format, options->width, options->height);
+    const std::string target = options->output.value_or(defaultOutput(options->files.front(), *options->format));
+    if (target == "-") {
+        output.write(bytes);
+        if (!output.finish(err, "titrex chart")) return kExitSomeFailed;
+    } else if (const FileResult written = writeFileAtomically(target, bytes); !written.ok()) {
+        err << "titrex: " << terminalText(target) << ": could not save: " << terminalText(written.reason) << " (error "
+            << written.errorNumber << ")\n";
+        return kExitSomeFailed;
+    }
+    return allCharted ? kExitOk : kExitSomeFailed;
+}
+
+}  // namespace titrex

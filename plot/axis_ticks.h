@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace titrex {
+
+struct AxisTick {
+    double value = 0;
+    std::string label;
+};
+
+// The round ticks of an axis: multiples of 1, 2 or 5 times a power of ten,
+// about `wanted` of them over [low, high], each inside it. Where the
+// numbers would be long (from 10^5 on, or all below 10^-2), the labels are
+// scaled by a power of ten that is a multiple of 3 and `scaleNote` holds
+// it ("×10³") for the axis caption.
+struct AxisTicks {
+    double step = 0;
+    std::vector<AxisTick> ticks;
+    std::string scaleNote;
+};
+
+AxisTicks roundTicks(double low, double high, int wanted);
+
+// The round step (1, 2 or 5 times a power of ten) whose ticks over a span
+// come nearest `wanted` in number.
+double roundStep(double span, int wanted);
+
+// A number of the chart as it is written on it: `decimals` after the point,
+// a minus sign (U+2212) for negative numbers, never "−0".
+std::string chartNumber(double value, int decimals);
+
+// Ten to a power, the exponent in superscript digits: "10⁻³".
+std::string powerOfTen(int exponent);
+
+}  // namespace titrex

@@ -1,0 +1,53 @@
+#include "shell/menu_states.h"
+
+namespace titrex {
+
+MenuStates menuStates(const MenuContext& context) {
+    MenuStates states;
+    states.itemEnabled.fill(true);
+    states.itemVisible.fill(true);
+    states.buttonEnabled.fill(true);
+    states.buttonPressed.fill(false);
+    const auto item = [&](MenuItem menuItem, bool enabled) {
+        states.itemEnabled[static_cast<std::size_t>(menuItem)] = enabled;
+    };
+    const auto button = [&](ToolButton toolButton, bool enabled) {
+        states.buttonEnabled[static_cast<std::size_t>(toolButton)] = enabled;
+    };
+
+    // The row commands work on the grid the keyboard is in, and Delete on
+    // the comparison table's rows while that window is active. Their buttons
+    // start enabled, the menu items not: both follow the grid's focus once
+    // it has had it.
+    const bool comparing = context.activeChild == ChildWindow::Comparison;
+    const GridFocus focus = context.analysis.gridFocus;
+    item(MenuItem::EditInsert, focus == GridFocus::In);
+    button(ToolButton::Insert, focus != GridFocus::Out);
+    item(MenuItem::EditDelete, focus == GridFocus::In || comparing);
+    button(ToolButton::Delete, focus != GridFocus::Out || comparing);
+
+    // The comparison window takes away the analysis's own commands while it
+    // is active; Compare Analyses comes back with the others, as it is how
+    // the menu brings that window back to the front.
+    for (const MenuItem analysisItem :
+         {MenuItem::FileNew, MenuItem::AnalyzeAnalyze, MenuItem::AnalyzeCompare, MenuItem::AnalyzeChart})
+        item(analysisItem, !comparing);
+    for (const ToolButton analysisButton : {ToolButton::New, ToolButton::Analyze, ToolButton::Chart})
+        button(analysisButton, !comparing);
+    states.buttonPressed[static_cast<std::size_t>(ToolButton::Compare)] = comparing;
+
+    // Save, Copy and Print go to the chart window while it is active, and
+    // need a chart there; its button shows it pressed, as Compare's does.
+    const bool charting = context.activeChild == ChildWindow::Chart;
+    for (const MenuItem pictureItem : {MenuItem::FileSave, MenuItem::FileCopy, MenuItem::FilePrint})
+        item(pictureItem, !charting || context.chartShown);
+    for (const ToolButton pictureButton : {ToolButton::Save, ToolButton::Copy, ToolButton::Print})
+        button(pictureButton, !charting || context.chartShown);
+    states.buttonPressed[static_cast<std::size_t>(ToolButton::Chart)] = charting;
+
+    item(MenuItem::DropFill, context.analysis.fillPossible);
+    item(MenuItem::DropPaste, context.analysis.pastePossible);
+    return states;
+}
+
+}  // namespace titrex

@@ -1,0 +1,159 @@
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include "engine/estimator.h"
+#include "gui/chart_export.h"
+#include "plot/chart.h"
+
+using namespace titrex;
+
+namespace {
+
+ChartAnalysis analysisOf(std::vector<DilutionRow> rows) {
+    ChartAnalysis analysis;
+    analysis.rows.rows = std::move(rows);
+    if (chartedFit(analysis) == ChartedFit::kNone)
+        analysis.result = fitSingleHit(analysis.rows, [](int) { return 0; });
+    return analysis;
+}
+
+Chart workedExample() {
+    const ChartAnalysis analysis = analysisOf({{1000, 20, 24}, {500, 14, 24}, {250, 8, 24}, {125, 4, 24}});
+    return buildChart(std::span(&analysis, 1));
+}
+
+const QString kWorkedTitle = QStringLiteral("1 in 586 (95%: 1 in 795 \u2013 1 in 432)");
+
+// How many elements of each name an SVG holds; empty where it is not
+// well-formed XML.
+std::map<QString, int> svgElements(const QByteArray& svg) {
+    std::map<QString, int> counts;
+    QXmlStreamReader reader(svg);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement) ++counts[reader.name().toString()];
+    if (reader.hasError()) return {};
+    return counts;
+}
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(20000)) return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int pdfPages(const QString& pdf) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString pdfText(const QString& pdf) { return run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}); }
+
+// The share of an image's pixels that are not white.
+double inkedShare(const QImage& image) {
+    qint64 inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) inked += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    return static_cast<double>(inked) / (static_cast<double>(image.width()) * image.height());
+}
+
+bool holdsColour(const QImage& image, QRgb colour) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour) return true;
+    return false;
+}
+
+}  // namespace
+
+class ChartExportTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+
+    QString saved(const QByteArray& bytes, const QString& name) {
+        const QString path = m_folder.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+        return path;
+    }
+
+private slots:
+    void aPngHasTheAskedSizeAndIsDrawn_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("wide") << 900 << 600;
+        QTest::newRow("tall") << 500 << 800;
+        QTest::newRow("small") << 320 << 240;
+    }
+    void aPngHasTheAskedSizeAndIsDrawn() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const QImage image = QImage::fromData(chartFileBytes(workedExample(), ChartFormat::kPng, QSize(width, height)),
+                                              "PNG");
+        QCOMPARE(image.size(), QSize(width, height));
+        const double inked = inkedShare(image);
+        QVERIFY2(inked > 0.02 && inked < 0.6, qPrintable(QString::number(inked)));
+        // The points and the fitted line in the first series' colour.
+        QVERIFY(holdsColour(image, qRgb(0, 114, 178)));
+    }
+
+    void anSvgIsXmlHoldingAMarkerPerPointAndTheTitle() {
+        const QByteArray svg = chartFileBytes(workedExample(), ChartFormat::kSvg, QSize(900, 600));
+        const std::map<QString, int> elements = svgElements(svg);
+        QVERIFY2(!elements.empty(), "well-formed XML");
+        QVERIFY(elements.contains(QStringLiteral("svg")));
+        // Four points and the legend's marker.
+        QCOMPARE(elements.at(QStringLiteral("circle")), 5);
+        QVERIFY(QString::fromUtf8(svg).contains(kWorkedTitle));
+    }
+
+    void anSvgDrawsTrianglesWhereEveryWellResponded() {
+        const ChartAnalysis analysis = analysisOf({{1000, 24, 24}, {300, 20, 24}, {100, 9, 24}, {30, 3, 24}});
+        const Chart chart = buildChart(std::span(&analysis, 1));
+        std::map<QString, int> elements = svgElements(chartFileBytes(chart, ChartFormat::kSvg, QSize(900, 600)));
+        std::map<QString, int> withoutTriangles =
+            svgElements(chartFileBytes(workedExample(), ChartFormat::kSvg, QSize(900, 600)));
+        QCOMPARE(elements[QStringLiteral("circle")], 4);  // three points and the legend's
+        // The triangle and the legend's, beside the paths both charts have.
+        QCOMPARE(elements[QStringLiteral("path")] - withoutTriangles[QStringLiteral("path")], 2);
+    }
+
+    void aPdfIsOnePageOfTheAskedSizeHoldingTheTitle() {
+        const QString pdf = saved(chartFileBytes(workedExample(), ChartFormat::kPdf, QSize(960, 480)), "chart.pdf");
+        QVERIFY(!pdf.isEmpty());
+        QCOMPARE(pdfPages(pdf), 1);
+        const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY2(info.contains(QStringLiteral("720 x 360 pts")), qPrintable(info));  // 10 x 5 inches
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(kWorkedTitle), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Model checks")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Profile-likelihood 95%: 1 in 807 \u2013 1 in 436")), qPrintable(text));
+    }
+
+    void aPrintoutIsOneLandscapePage() {
+        const QString pdf = m_folder.filePath(QStringLiteral("printed.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QCOMPARE(printChart(printer, workedExample()), QString());
+        QCOMPARE(pdfPages(pdf), 1);
+        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"))
+                                                 .match(run(QStringLiteral("pdfinfo"), {pdf}));
+        QVERIFY(size.hasMatch());
+        QVERIFY(size.captured(1).toDouble() > size.captured(2).toDouble());
+        QVERIFY(pdfText(pdf).contains(kWorkedTitle));
+    }
+};
+
+QTEST_MAIN(ChartExportTest)
+#include "chart_export_test.moc"

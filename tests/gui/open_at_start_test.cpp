@@ -1,0 +1,166 @@
+// The desktop program started with a file, as `titrex FILE` starts it:
+// the real main window, offscreen.
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "analysis/analysis_controller.h"
+#include "gui/analysis_widget.h"
+#include "gui/desktop_application.h"
+#include "gui/grid_view.h"
+#include "gui/main_window.h"
+#include "gui/qt_platform.h"
+#include "gui/qt_text.h"
+#include "modal_answers.h"
+#include "started_program.h"
+#include "shell/main_controller.h"
+
+using namespace titrex;
+
+namespace {
+
+// A file of every byte value, NULs and stray line ends among them.
+QByteArray binaryBytes() {
+    QByteArray bytes;
+    for (int i = 0; i < 4096; ++i) bytes.append(static_cast<char>((i * 37 + i / 256) % 256));
+    return bytes;
+}
+
+// What the one message box of the start showed, and whether the main
+// window stood behind it with the splash gone.
+struct StartMessage {
+    QString text, title;
+    bool overTheMainWindow = false;
+};
+
+void answerTheNextMessage(StartMessage* seen) {
+    whenModalOpens<QMessageBox>([seen](QMessageBox* box) {
+        seen->text = box->text();
+        seen->title = box->windowTitle();
+        bool splash = false;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "TitleForm" && top->isVisible()) splash = true;
+        seen->overTheMainWindow = box->parentWidget() != nullptr && box->parentWidget()->isVisible() && !splash;
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+}  // namespace
+
+class OpenAtStartTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<DesktopApplication> m_program;
+
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+    void write(const QString& name, const QByteArray& bytes) {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void copyExample(const QString& example, const QString& name) {
+        QFile source(QStringLiteral(TITREX_SOURCE_DIR "/examples/") + example);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        write(name, source.readAll());
+    }
+    QString gridCell(int row, int column) const {
+        const GridView* grid = m_program->analysisWidget().grid();
+        return grid->model()->index(row - 1, column - 1).data().toString();
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_folder.isValid());
+        copyExample(QStringLiteral("spleen-day7.txa"), QStringLiteral("Spleen Day7.TXA"));
+        copyExample(QStringLiteral("spleen-tab.txt"), QStringLiteral("spleen-tab.txt"));
+        write(QStringLiteral("picture.png"), binaryBytes());
+        write(QStringLiteral("spleen.txc"), QByteArrayLiteral("Titrex comparison\r\n"));
+    }
+    void cleanup() {
+        dropLeftoverAnswers();
+        m_program.reset();
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+
+    void aFileNamedAtStartOpensOnceTheMainWindowIsUp_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("tied");           // the caption names the file
+        QTest::addColumn<QString>("messageTitle");  // empty: no message
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("results");  // the results pane's first line
+        QTest::addColumn<QString>("firstDose");
+        QTest::addColumn<QString>("firstComment");
+        QTest::newRow("an analysis file") << "Spleen Day7.TXA" << true << "" << "Spleen day 7"
+                                          << "Analysis Name: Spleen day 7" << "1000" << "spleen  day 7";
+        QTest::newRow("a data file") << "spleen-tab.txt" << true << "" << "" << "Analysis Results" << "1000"
+                                     << "spleen  day 7";
+        QTest::newRow("a missing file") << "missing.txa" << true << "Titrex ERROR #53" << "" << "Analysis Results"
+                                        << "" << "";
+        QTest::newRow("a comparison file") << "spleen.txc" << false << "FILE NOT OPENED" << "" << "Analysis Results"
+                                           << "" << "";
+    }
+    void aFileNamedAtStartOpensOnceTheMainWindowIsUp() {
+        QFETCH(QString, file);
+        QFETCH(bool, tied);
+        QFETCH(QString, messageTitle);
+        QFETCH(QString, name);
+        QFETCH(QString, results);
+        QFETCH(QString, firstDose);
+        QFETCH(QString, firstComment);
+        StartMessage seen;
+        answerTheNextMessage(&seen);
+        m_program = startedProgram(fromQt(path(file)));
+        QVERIFY(m_program != nullptr);
+        QCOMPARE(seen.title, messageTitle);
+        if (!messageTitle.isEmpty()) QVERIFY2(seen.overTheMainWindow, "the message comes over the main window");
+        if (file == "missing.txa") QCOMPARE(seen.text, QStringLiteral("An error occurred loading the data."));
+        if (file == "spleen.txc") QVERIFY(seen.text.contains(path(file)));
+        const QString caption = tied ? QStringLiteral("Titrex - [") + path(file).toLower() + "]" : "Titrex";
+        QCOMPARE(m_program->mainWindow().windowTitle(), caption);
+        AnalysisWidget& window = m_program->analysisWidget();
+        QCOMPARE(window.nameBox()->text(), name);
+        QCOMPARE(window.resultsPane()->toPlainText().section(QLatin1Char('\n'), 0, 0), results);
+        QCOMPARE(gridCell(1, 1), firstDose);
+        QCOMPARE(gridCell(1, 4), firstComment);
+        QVERIFY(!m_program->analysis().document().analysisChanged);
+        // The data directory and the next dialog's folder are the file's, as after Open.
+        const std::string folder = fromQt(tied ? m_folder.path() : QDir::currentPath());
+        QCOMPARE(m_program->shell().settings().dataDirectory, folder);
+        QCOMPARE(m_program->platform().currentFolder(), folder);
+    }
+
+    // A file that is not text is refused as Open would refuse it: no crash,
+    // the window not tied to it and its grid as it was.
+    void aBinaryFileIsRefusedAsOpenWouldRefuseIt() {
+        StartMessage seen;
+        answerTheNextMessage(&seen);
+        m_program = startedProgram(fromQt(path(QStringLiteral("picture.png"))));
+        QVERIFY(m_program != nullptr);
+        QCOMPARE(seen.title, QStringLiteral("FILE NOT OPENED"));
+        QVERIFY(seen.text.contains(path(QStringLiteral("picture.png"))));
+        QVERIFY(seen.text.endsWith(QStringLiteral("It is not a Titrex analysis file or a data file.")));
+        QCOMPARE(m_program->mainWindow().windowTitle(), QStringLiteral("Titrex"));
+        QCOMPARE(m_program->analysis().document().grid.lastDataRow(), 0);
+        QCOMPARE(m_program->analysis().document().filePath, std::string());
+        // The window goes on working: Analyze says there is nothing to analyse.
+        dropLeftoverAnswers();
+        StartMessage refusal;
+        answerTheNextMessage(&refusal);
+        main().menuAction(MenuItem::AnalyzeAnalyze)->trigger();
+        QVERIFY(!refusal.title.isEmpty());
+    }
+
+private:
+    MainWindow& main() { return m_program->mainWindow(); }
+};
+
+QTEST_MAIN(OpenAtStartTest)
+#include "open_at_start_test.moc"

@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/estimator.h"
+#include "plot/chart.h"
+#include "plot/model_check_panel.h"
+#include "support/test_name.h"
+
+namespace titrex {
+namespace {
+
+struct Row {
+    double dose, responses, tested;
+};
+
+ChartAnalysis analysisOf(const std::vector<Row>& rows, const std::string& name = "") {
+    ChartAnalysis analysis;
+    analysis.name = name;
+    analysis.rows.name = name;
+    for (const Row& r : rows) analysis.rows.rows.push_back({r.dose, r.responses, r.tested});
+    // The report's own fit: the chart must show the figures the report shows.
+    const bool refused = std::all_of(rows.begin(), rows.end(), [](const Row& r) { return r.responses == 0; }) ||
+                         std::all_of(rows.begin(), rows.end(), [](const Row& r) { return r.responses == r.tested; });
+    if (!refused) analysis.result = fitSingleHit(analysis.rows, [](int) { return 0; });
+    return analysis;
+}
+
+Chart chartOf(const std::vector<ChartAnalysis>& analyses) { return buildChart(analyses); }
+
+const std::vector<Row> kWorkedExample = {{1000, 20, 24}, {500, 14, 24}, {250, 8, 24}, {125, 4, 24}};
+
+bool holds(const std::vector<PanelLine>& panel, const std::string& text) {
+    return std::any_of(panel.begin(), panel.end(), [&](const PanelLine& line) { return line.text == text; });
+}
+
+std::string panelDump(const Chart& chart) { return chartText(chart); }
+
+// R 4.2.2, statmod 1.5.0: elda(c(20, 14, 8, 4), c(1000, 500, 250, 125), rep(24, 4))$CI gives the
+// frequencies 795.316879698635 (lower), 586.181713513421 (estimate), 432.040372873429 (upper).
+constexpr double kEldaEstimate = 586.181713513421;
+constexpr double kEldaLower = 795.316879698635;
+constexpr double kEldaUpper = 432.040372873429;
+
+TEST(Chart, TheWorkedExampleIsFourPointsInIncreasingDoseAtTheirLogFractions) {
+    const Chart chart = chartOf({analysisOf(kWorkedExample)});
+    ASSERT_EQ(chart.series.size(), 1u);
+    const std::vector<ChartPoint>& points = chart.series[0].points;
+    ASSERT_EQ(points.size(), 4u);
+    const double doses[] = {125, 250, 500, 1000};
+    const double notResponding[] = {20, 16, 10, 4};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(doses[i]);
+        EXPECT_EQ(points[i].dose, doses[i]);
+        EXPECT_EQ(points[i].wells, 24);
+        EXPECT_EQ(points[i].nonResponding, notResponding[i]);
+        ASSERT_TRUE(points[i].logFraction.has_value());
+        EXPECT_NEAR(*points[i].logFraction, std::log(notResponding[i] / 24), 1e-15);
+        EXPECT_EQ(points[i].drawnY, *points[i].logFraction);
+        EXPECT_EQ(points[i].marker, ChartMarker::kPoint);
+    }
+}
+
+TEST(Chart, TheWorkedExampleSlopesAgreeWithStatmodsElda) {
+    const ChartSlopes slopes = chartOf({analysisOf(kWorkedExample)}).series[0].slopes;
+    ASSERT_TRUE(slopes.fit && slopes.lowerProportion95 && slopes.upperProportion95);
+    EXPECT_FALSE(slopes.oneSidedBound95);
+    // The report stops its passes at a change below 1e-4, elda at 1e-8:
+    // the two agree to some 1e-5.
+    EXPECT_NEAR(*slopes.fit * -kEldaEstimate, 1, 1e-5);
+    EXPECT_NEAR(*slopes.lowerProportion95 * -kEldaLower, 1, 1e-5);
+    EXPECT_NEAR(*slopes.upperProportion95 * -kEldaUpper, 1, 1e-5);
+}
+
+TEST(Chart, TheTitleIsTheReportsFrequencyAndInterval) {
+    EXPECT_EQ(chartOf({analysisOf(kWorkedExample)}).title, "1 in 586 (95%: 1 in 795 \u2013 1 in 432)");
+}
+
+TEST(Chart, TheWorkedExampleHasRoundTicksFromZeroDoseAndFromLnOneDown) {
+    const Chart chart = chartOf({analysisOf(kWorkedExample)});
+    EXPECT_EQ(chart.x.min, 0);
+    EXPECT_GT(chart.x.max, 1000);
+    EXPECT_LT(chart.x.max, 1100);
+    std::vector<std::string> xLabels, yLabels;
+    for (const AxisTick& tick : chart.x.ticks) xLabels.push_back(tick.label);
+    for (const AxisTick& tick : chart.y.ticks) yLabels.push_back(tick.label);
+    EXPECT_EQ(xLabels, (std::vector<std::string>{"0", "200", "400", "600", "800", "1000"}));
+    EXPECT_EQ(yLabels, (std::vector<std::string>{"\u22121.5", "\u22121.0", "\u22120.5", "0.0"}));
+    EXPECT_EQ(chart.x.caption, "Dose");
+    // Every point inside the ranges, ln 1 = 0 too.
+    EXPECT_LT(chart.y.min, std::log(4.0 / 24));
+    EXPECT_GT(chart.y.max, 0);
+}
+
+TEST(Chart, TheLinesRunFromTheOriginUntilTheyLeaveThePlot) {
+    const Chart chart = chartOf({analysisOf(kWorkedExample)});
+    const ChartSeries& series = chart.series[0];
+    ASSERT_EQ(series.lines.size(), 3u);
+    for (const ChartLine& line : series.lines) {
+        SCOPED_TRACE(static_cast<int>(line.kind));
+        EXPECT_EQ(line.from.x, 0);
+        EXPECT_EQ(line.from.y, 0);
+        EXPECT_DOUBLE_EQ(line.to.y, line.slope * line.to.x);
+        // It ends on the right edge or on the bottom edge, whichever it meets first.
+        const bool right = line.to.x == chart.x.max && line.to.y >= chart.y.min;
+        const bool bottom = std::fabs(line.to.y - chart.y.min) < 1e-12 && line.to.x <= chart.x.max;
+        EXPECT_TRUE(right || bottom) << line.to.x << ", " << line.to.y;
+        EXPECT_EQ(line.dashed, line.kind != ChartLineKind::kFit);
+    }
+    EXPECT_EQ(series.lines[0].kind, ChartLineKind::kFit);
+}
+
+TEST(Chart, RowsOfOneDoseArePooledIntoOnePoint) {
+    const Chart chart = chartOf({analysisOf({{100, 3, 10}, {200, 12, 20}, {100, 5, 10}, {50, 1, 8}})});
+    const std::vector<ChartPoint>& points = chart.series[0].points;
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[0].dose, 50);
+    EXPECT_EQ(points[1].dose, 100);
+    EXPECT_EQ(points[2].dose, 200);
+    EXPECT_EQ(points[1].wells, 20);
+    EXPECT_EQ(points[1].nonResponding, 12);
+    EXPECT_NEAR(*points[1].logFraction, std::log(12.0 / 20), 1e-15);
+    EXPECT_NEAR(*points[0].logFraction, std::log(7.0 / 8), 1e-15);
+}
+
+TEST(Chart, ADoseWhereEveryWellRespondedIsATriangleInTheBottomRow) {
+    const Chart chart = chartOf({analysisOf({{1000, 24, 24}, {300, 20, 24}, {100, 9, 24}, {30, 3, 24}})});
+    const std::vector<ChartPoint>& points = chart.series[0].points;
+    ASSERT_EQ(points.size(), 4u);
+    const ChartPoint& all = points.back();
+    EXPECT_EQ(all.dose, 1000);
+    EXPECT_EQ(all.marker, ChartMarker::kAllResponded);
+    EXPECT_FALSE(all.logFraction.has_value());
+    EXPECT_EQ(all.nonResponding, 0);
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) EXPECT_LT(all.drawnY, points[i].drawnY);
+    EXPECT_GT(all.drawnY, chart.y.min);
+    EXPECT_EQ(chart.legend[1].symbol, LegendSymbol::kAllResponded);
+}
+
+// The bound where no well responded, solved by hand: exp(-f sum T d) = 0.05.
+TEST(Chart, NoResponsesDrawTheExactUpperBoundInsteadOfAFit) {
+    const Chart chart = chartOf({analysisOf({{10, 0, 24}, {20, 0, 24}})});
+    ASSERT_EQ(chart.series.size(), 1u);
+    const ChartSeries& series = chart.series[0];
+    EXPECT_EQ(series.fit, ChartedFit::kNoResponses);
+    const double bound = -std::log(0.05) / (24 * 10 + 24 * 20);  // 1 in 240.3
+    ASSERT_TRUE(series.slopes.oneSidedBound95);
+    EXPECT_NEAR(*series.slopes.oneSidedBound95, -bound, 1e-15);
+    EXPECT_FALSE(series.slopes.fit || series.slopes.lowerProportion95 || series.slopes.upperProportion95);
+    ASSERT_EQ(series.lines.size(), 1u);
+    EXPECT_TRUE(series.lines[0].dashed);
+    for (const ChartPoint& p : series.points) EXPECT_EQ(*p.logFraction, 0);
+    EXPECT_EQ(chart.title, "No well responded: at most 1 in 240 (one-sided 95%)");
+    EXPECT_TRUE(holds(chart.panel, "Exact one-sided 95% bound: at most 1 in 240")) << panelDump(chart);
+    EXPECT_LT(chart.y.min, -bound * 20);  // the line is seen to its largest dose
+}
+
+// The bound where every well responded, solved here by bisection on
+// T ln(1 - exp(-f d)) summed = ln 0.05, which rises with f.
+double allRespondingBound(const std::vector<Row>& rows) {
+    const auto logChance = [&](double f) {
+        double sum = 0;
+        for (const Row& r : rows) sum += r.tested * std::log1p(-std::exp(-f * r.dose));
+        return sum - std::log(0.05);
+    };
+    double lo = 1e-12, hi = 1e3;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = std::sqrt(lo * hi);
+        (logChance(mid) < 0 ? lo : hi) = mid;
+    }
+    return std::sqrt(lo * hi);
+}
+
+TEST(Chart, EveryWellRespondingDrawsTheExactLowerBoundAndTrianglesOnly) {
+    const std::vector<Row> rows = {{400, 12, 12}, {200, 12, 12}, {100, 12, 12}};
+    const Chart chart = chartOf({analysisOf(rows)});
+    ASSERT_EQ(chart.series.size(), 1u);
+    const ChartSeries& series = chart.series[0];
+    EXPECT_EQ(series.fit, ChartedFit::kAllResponding);
+    const double bound = allRespondingBound(rows);
+    EXPECT_NEAR(*series.slopes.oneSidedBound95 / -bound, 1, 1e-8);
+    for (const ChartPoint& p : series.points) {
+        EXPECT_EQ(p.marker, ChartMarker::kAllResponded);
+        EXPECT_GT(p.drawnY, chart.y.min);
+    }
+    const std::string frequency = frequencyText(bound);
+    EXPECT_EQ(chart.title, "Every well responded: at least " + frequency + " (one-sided 95%)");
+    EXPECT_TRUE(holds(chart.panel, "Exact one-sided 95% bound: at least " + frequency)) << panelDump(chart);
+}
+
+TEST(Chart, RowsThatNeitherFitNorHaveABoundAreLeftOut) {
+    ChartAnalysis refused;  // refused for another reason: no result, some wells responding
+    refused.rows.rows = {{100, 3, 24}, {200, 7, 24}};
+    EXPECT_EQ(chartedFit(refused), ChartedFit::kNone);
+    EXPECT_TRUE(chartOf({refused}).series.empty());
+    EXPECT_EQ(chartOf({refused, analysisOf(kWorkedExample)}).series.size(), 1u);
+}
+
+TEST(Chart, SeveralAnalysesShareOnePlotWithAColourAndALegendEntryEach) {
+    const Chart chart = chartOf({analysisOf(kWorkedExample, "Spleen"),
+                                 analysisOf({{1e4, 20, 24}, {3e3, 9, 24}, {1e3, 3, 24}}, ""),
+                                 analysisOf({{100, 0, 24}})});
+    ASSERT_EQ(chart.series.size(), 3u);
+    EXPECT_EQ(chart.series[0].label, "Spleen");
+    EXPECT_EQ(chart.series[1].label, "Analysis 2");
+    EXPECT_NE(chart.series[0].colour, chart.series[1].colour);
+    EXPECT_NE(chart.series[1].colour, chart.series[2].colour);
+    EXPECT_EQ(chart.legend[0].text, "Spleen");
+    EXPECT_EQ(chart.legend[0].symbol, LegendSymbol::kSeries);
+    EXPECT_EQ(chart.legend[0].colour, chart.series[0].colour);
+    EXPECT_EQ(chart.legend[2].colour, chart.series[2].colour);
+    EXPECT_EQ(chart.title, "Single-hit fits of 3 analyses");
+    // One axis for all: the largest dose of any of them.
+    EXPECT_GT(chart.x.max, 1e4);
+    EXPECT_EQ(chart.x.caption, "Dose");
+    // Each analysis has its own block of checks, headed by its name, its
+    // figures first: the title cannot hold them all.
+    ASSERT_GE(chart.panel.size(), 2u);
+    EXPECT_EQ(chart.panel[0].text, "Spleen");
+    EXPECT_TRUE(chart.panel[0].heading);
+    EXPECT_EQ(chart.panel[1].text, "1 in 586 (95%: 1 in 795 \u2013 1 in 432)");
+    EXPECT_TRUE(holds(chart.panel, "Analysis 2"));
+    EXPECT_TRUE(holds(chart.panel, "at most 1 in 801 (one-sided 95%)")) << panelDump(chart);
+}
+
+TEST(Chart, AnAnalysisWithoutANameIsLabelledByItsFilesBaseName) {
+    ChartAnalysis named = analysisOf(kWorkedExample, "Spleen"), unnamed = analysisOf(kWorkedExample);
+    named.source = unnamed.source = "/data/assays/thymus.csv";
+    const Chart chart = chartOf({named, unnamed});
+    EXPECT_EQ(chart.series[0].label, "Spleen");
+    EXPECT_EQ(chart.series[1].label, "thymus.csv");
+}
+
+TEST(Chart, LargeDosesAreLabelledInAPowerOfTenThatTheCaptionNames) {
+    const Chart chart = chartOf({analysisOf({{3e6, 20, 24}, {1e6, 10, 24}, {3e5, 4, 24}})});
+    EXPECT_EQ(chart.x.caption, "Dose (\u00d710\u2076)");
+    ASSERT_FALSE(chart.x.ticks.empty());
+    EXPECT_EQ(chart.x.ticks.back().label, "3");
+    EXPECT_EQ(chart.x.ticks.back().value, 3e6);
+}
+
+// The panel of the worked example: --json's figures of the same rows
+// (analyze --json: exactPearsonP 0.98306, exactDevianceP 0.98238, the
+// profile interval 1 in 806.95 to 1 in 436.33, slope 1.0886 with S.E.
+// 0.22901 and likelihood-ratio p 0.69584), as the panel writes them.
+TEST(Chart, ThePanelGivesTheModelChecksOfTheWorkedExample) {
+    const Chart chart = chartOf({analysisOf(kWorkedExample)});
+    const std::vector<std::string> expected = {
+        "Model checks",
+        "Pearson goodness of fit: exact p = 0.983",
+        "Deviance goodness of fit: exact p = 0.982",
+        "Profile-likelihood 95%: 1 in 807 \u2013 1 in 436",
+        "Unit slope: b = 1.089, S.E. 0.229, likelihood-ratio p = 0.696",
+        "The slope does not differ from 1 (p \u2265 0.05): one cell is enough to make a well respond, as the "
+        "single-hit model assumes.",
+    };
+    std::vector<std::string> texts;
+    for (const PanelLine& line : chart.panel) texts.push_back(line.text);
+    EXPECT_EQ(texts, expected);
+    EXPECT_TRUE(chart.panel[0].heading);
+    EXPECT_TRUE(chartText(chart).starts_with(chart.title + "\r\n\r\nModel checks\r\nPearson goodness of fit: "))
+        << chartText(chart);
+}
+
+struct SlopeCase {
+    const char* name;
+    std::vector<Row> rows;
+    const char* reading;  // the panel line that reads the slope
+};
+
+class SlopeReading : public ::testing::TestWithParam<SlopeCase> {};
+
+TEST_P(SlopeReading, ThePanelSaysWhatTheSlopeMeans) {
+    const Chart chart = chartOf({analysisOf(GetParam().rows)});
+    EXPECT_TRUE(holds(chart.panel, GetParam().reading)) << panelDump(chart);
+}
+
+// The slopes from R 4.2.2: glm(cbind(r, t - r) ~ log(d), binomial(link = "cloglog")) and elda's
+// likelihood-ratio test (test.unit.slope = TRUE): 1.545 with p = 0.0022 for the second case; the
+// third is the statistics tests' "slope one half" (0.502, p = 3.3e-15).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlopeReading,
+    ::testing::Values(
+        SlopeCase{"worked example", kWorkedExample,
+                  "The slope does not differ from 1 (p \u2265 0.05): one cell is enough to make a well respond, as "
+                  "the single-hit model assumes."},
+        SlopeCase{"two cells a well", {{50, 4, 48}, {100, 13, 48}, {200, 29, 48}, {400, 44, 48}},
+                  "The slope is above 1 (p < 0.05): more than one cell may have to act together for a well to "
+                  "respond."},
+        SlopeCase{"slope one half",
+                  {{10, 10, 48}, {30, 15, 48}, {100, 24, 48}, {300, 34, 48}, {1000, 43, 48}, {3000, 47, 48}},
+                  "The slope is below 1 (p < 0.05): the cells may differ among themselves, or other cells may "
+                  "interfere with the response at the higher doses."},
+        SlopeCase{"one distinct dose", {{100, 5, 24}, {100, 7, 24}},
+                  "Unit slope: not testable with one distinct dose."},
+        SlopeCase{"one row", {{100, 12, 24}}, "Goodness of fit: not tested on one row."}),
+    [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
+
+TEST(Chart, TheSlopeLineOfTheSecondSlopeCaseGivesRsFigures) {
+    const Chart chart = chartOf({analysisOf({{50, 4, 48}, {100, 13, 48}, {200, 29, 48}, {400, 44, 48}})});
+    EXPECT_TRUE(holds(chart.panel, "Unit slope: b = 1.545, S.E. 0.191, likelihood-ratio p = 0.00222"))
+        << panelDump(chart);
+}
+
+struct TickCase {
+    const char* name;
+    double low, high;
+    std::vector<std::string> labels;
+    const char* scaleNote;
+};
+
+class RoundTicks : public ::testing::TestWithParam<TickCase> {};
+
+TEST_P(RoundTicks, AreMultiplesOfOneTwoOrFiveInsideTheRange) {
+    const TickCase& c = GetParam();
+    const AxisTicks ticks = roundTicks(c.low, c.high, 5);
+    std::vector<std::string> labels;
+    for (const AxisTick& tick : ticks.ticks) {
+        labels.push_back(tick.label);
+        EXPECT_GE(tick.value, c.low - 1e-12);
+        EXPECT_LE(tick.value, c.high + 1e-12);
+    }
+    EXPECT_EQ(labels, c.labels);
+    EXPECT_EQ(ticks.scaleNote, c.scaleNote);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoundTicks,
+    ::testing::Values(
+        TickCase{"doses to 1000", 0, 1000, {"0", "200", "400", "600", "800", "1000"}, ""},
+        TickCase{"doses to 7", 0, 7, {"0", "2", "4", "6"}, ""},
+        TickCase{"doses to 1100", 0, 1100, {"0", "200", "400", "600", "800", "1000"}, ""},
+        TickCase{"log fractions to minus 1.79", -1.79, 0, {"\u22121.5", "\u22121.0", "\u22120.5", "0.0"}, ""},
+        TickCase{"log fractions to minus 0.1", -0.1, 0,
+                 {"\u22120.10", "\u22120.08", "\u22120.06", "\u22120.04", "\u22120.02", "0.00"}, ""},
+        TickCase{"log fractions to minus 23", -23, 0, {"\u221220", "\u221215", "\u221210", "\u22125", "0"}, ""},
+        TickCase{"log fractions to minus 13.5", -13.5, 0,
+                 {"\u221212", "\u221210", "\u22128", "\u22126", "\u22124", "\u22122", "0"}, ""},
+        TickCase{"millions of cells", 0, 2.5e6, {"0.0", "0.5", "1.0", "1.5", "2.0", "2.5"}, "\u00d710\u2076"},
+        TickCase{"a hundred thousand", 0, 1e5, {"0", "20", "40", "60", "80", "100"}, "\u00d710\u00b3"},
+        TickCase{"millilitres", 0, 0.004, {"0", "1", "2", "3", "4"}, "\u00d710\u207b\u00b3"}),
+    [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
+
+struct PCase {
+    const char* name;
+    double p;
+    const char* text;
+};
+
+class PanelP : public ::testing::TestWithParam<PCase> {};
+
+TEST_P(PanelP, HasThreeSignificantDigits) { EXPECT_EQ(panelP(GetParam().p), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, PanelP,
+                         ::testing::Values(PCase{"near one", 0.98306357658, "0.983"}, PCase{"one", 1, "1.00"},
+                                           PCase{"two leading zeros", 0.041097353960810899, "0.0411"},
+                                           PCase{"at the switch", 0.001, "0.00100"},
+                                           PCase{"below it", 3.607331932019143e-07, "3.61 \u00d7 10\u207b\u2077"},
+                                           PCase{"rounding up a power", 0.00099996, "1.00 \u00d7 10\u207b\u00b3"},
+                                           PCase{"underflow", 0, "< 5 \u00d7 10\u207b\u00b3\u00b2\u2074"}),
+                         [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
+
+}  // namespace
+}  // namespace titrex
