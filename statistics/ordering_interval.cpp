@@ -33,6 +33,9 @@ constexpr double kCoarseFloor = kFloors[0];
 // Outcomes less likely than this changing sides are not placed one by one:
 // no sum resolves p that finely.
 constexpr double kNegligibleFlip = 1e-12;
+// Outcomes at least this likely starting to count between two points of a
+// scan are checked as the start of a piece.
+constexpr double kSuspectJump = 1e-3;
 
 enum class Side { kAbove, kAtMost, kUnknown };
 
@@ -46,8 +49,14 @@ public:
     // p above the level nearest `out`, to `tolerance`.
     virtual double refine(double out, double in, double tolerance) = 0;
     virtual bool failed() const { return false; }
-    // What the last side found of p from below: a lower bound of it.
-    virtual double lastLow() const = 0;
+    // The side at a scan's next point; `suspects` gets the points between
+    // the last and the next where outcomes likely enough to lift p over the
+    // level start to count, nearest the last first.
+    virtual Side scan(double next, double last, std::vector<double>& suspects) {
+        suspects.clear();
+        (void)last;
+        return side(next);
+    }
 };
 
 bool narrowEnough(double out, double in, double tolerance) {
@@ -116,25 +125,32 @@ double logMaximumLikelihoodSum(int tested) {
 }
 
 // From outside toward inside (p(outside) <= level < p(inside)) in steps
-// until p exceeds the level, then the last step refined. Where p is found
-// far below the level, the step is longer: up to four steps at once where
-// the outcomes visited give p under an eighth of the level, two where
-// under half, so a piece that far is missed only if one outcome brings
-// most of the level's probability and takes it away again in so short a
-// range.
+// until p exceeds the level, then the last step refined. A piece narrower
+// than a step is mostly one outcome's jump, p lifted over the level as it
+// starts to count and falling back smoothly: the scan checks just past
+// every such outcome between its points.
 std::optional<double> outermostEnd(Ordering& p, double outside, double inside, double step, double tolerance) {
     const double toward = inside > outside ? 1 : -1;
     double out = outside, in = inside;
-    for (double next = outside + toward * step; (next - inside) * toward < 0;) {
-        const Side side = p.side(next);
+    std::vector<double> suspects;
+    for (double next = outside + toward * step; (next - inside) * toward < 0; next += toward * step) {
+        const Side side = p.scan(next, out, suspects);
         if (p.failed()) return std::nullopt;
+        bool found = false;
+        for (const double suspect : suspects) {
+            if (p.side(suspect) != Side::kAtMost) {
+                in = suspect;
+                found = true;
+                break;
+            }
+            if (p.failed()) return std::nullopt;
+        }
+        if (found) break;
         if (side != Side::kAtMost) {
             in = next;
             break;
         }
         out = next;
-        const double low = p.lastLow();
-        next += toward * step * (low < kIntervalLevel / 8 ? 4 : low < kIntervalLevel / 2 ? 2 : 1);
     }
     const double end = p.refine(out, in, tolerance);
     if (p.failed()) return std::nullopt;
@@ -255,7 +271,7 @@ public:
             m_branches.assign(static_cast<std::size_t>(m_tested[0]) + 1, 0);
         else
             m_cells.assign(static_cast<std::size_t>(m_tested[0]) + 1, kInf);
-        m_cellAt.resize(m_cells.size(), 0);
+        m_cellSlope.resize(m_cells.size(), 0);
         m_y.resize(k);
         for (Point& point : m_points) point.doses.resize(k);
     }
@@ -263,7 +279,34 @@ public:
     Side side(double a) override { return sideFrom(a, 0); }
 
     bool failed() const override { return m_failed; }
-    double lastLow() const override { return m_included; }
+
+    Side scan(double next, double last, std::vector<double>& suspects) override {
+        suspects.clear();
+        std::vector<Flip> flips;
+        const Probability coarse = sum(next, kCoarseFloor, true, last, last, &flips, nullptr);
+        if (m_failed) return Side::kUnknown;
+        // The outcomes that start to count going from last to next, in that
+        // order: where, with p at last, they could lift p near the level,
+        // the points just past them are suspects.
+        struct Entry {
+            double at, mass;
+        };
+        std::vector<Entry> entries;
+        for (const Flip& flip : flips)
+            if (flip.jump >= kSuspectJump) entries.push_back({flipPoint(flip, last, next), flip.jump});
+        const double toward = next > last ? 1 : -1;
+        std::sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) { return (x.at - y.at) * toward < 0; });
+        double lifted = last == m_lastScanned ? m_lastLow : 0;
+        for (const Entry& entry : entries) {
+            lifted += entry.mass;
+            const double after = entry.at + toward * 4e-14 * std::max(1.0, std::fabs(entry.at));
+            if (lifted > kIntervalLevel / 2 && (next - after) * toward > 0) suspects.push_back(after);
+        }
+        m_lastLow = coarse.low;
+        m_lastScanned = next;
+        const Side side = sideOf(coarse);
+        return side != Side::kUnknown ? side : sideFrom(next, 1);
+    }
 
     double refine(double out, double in, double tolerance) override {
         // Bisection while the coarsest sums decide: far from the level they do.
@@ -394,10 +437,8 @@ private:
                     std::vector<Flip>* flipsIn) {
         prepare(m_points[0], a, true);
         m_compare = flipsOut != nullptr;
-        if (m_compare) {
-            prepare(m_points[1], out, false);
-            prepare(m_points[2], in, false);
-        }
+        if (m_compare) prepare(m_points[1], out, false);
+        if (flipsIn) prepare(m_points[2], in, false);
         m_flipsOut = flipsOut;
         m_flipsIn = flipsIn;
         m_floor = floor;
@@ -424,7 +465,7 @@ private:
             if (level + 2 == m_order.size()) {
                 child = static_cast<std::uint32_t>(m_cells.size() + 1);
                 m_cells.resize(m_cells.size() + static_cast<std::size_t>(m_tested.back()) + 1, kInf);
-                m_cellAt.resize(m_cells.size(), 0);
+                m_cellSlope.resize(m_cells.size(), 0);
             } else {
                 child = static_cast<std::uint32_t>(m_branches.size());
                 m_branches.resize(m_branches.size() + static_cast<std::size_t>(m_tested[level + 1]) + 1, 0);
@@ -450,7 +491,7 @@ private:
             std::array<double, 3> next = logLikelihood;
             next[0] += dose.logLikelihood[y];
             if (m_compare) {
-                for (std::size_t q = 1; q < 3; ++q) {
+                for (std::size_t q = 1; q < (m_flipsIn ? 3u : 2u); ++q) {
                     next[q] += m_points[q].doses[level].logLikelihood[y];
                     child[q] *= m_points[q].doses[level].byY[y];
                 }
@@ -488,15 +529,18 @@ private:
         m_included += mass[0] * here;
         m_excluded += mass[0] * (1 - here);
         if (m_compare) {
-            const Span outer = spanAt(1, logLikelihood[1]), inner = spanAt(2, logLikelihood[2]);
-            m_countedAt[1] += mass[1] * counted(1, outer);
-            m_countedAt[2] += mass[2] * counted(2, inner);
-            m_visitedAt[1] += mass[1];
-            m_visitedAt[2] += mass[2];
             // Going out -> here, an outcome counting here adds; here -> in,
             // one counting at in does.
+            const Span outer = spanAt(1, logLikelihood[1]);
+            m_countedAt[1] += mass[1] * counted(1, outer);
+            m_visitedAt[1] += mass[1];
             addFlips(span, outer, mass[0], true, *m_flipsOut);
-            addFlips(span, inner, mass[0], false, *m_flipsIn);
+            if (m_flipsIn) {
+                const Span inner = spanAt(2, logLikelihood[2]);
+                m_countedAt[2] += mass[2] * counted(2, inner);
+                m_visitedAt[2] += mass[2];
+                addFlips(span, inner, mass[0], false, *m_flipsIn);
+            }
         }
         if (m_stopWhenDecided && (m_included > kIntervalLevel || m_excluded >= 1 - kIntervalLevel)) m_stopped = true;
     }
@@ -509,7 +553,9 @@ private:
             // From the last maximum found in this row: a neighbour's.
             const OutcomeMaximum found = outcomeMaximum(m_assay, m_y, m_rowStart, kMaximumTolerance);
             m_cells[cell] = found.value;
-            m_cellAt[cell] = static_cast<float>(found.a);
+            // M's slope in y there: ln(e^u - 1) of the last dose at the maximiser.
+            const double u = std::exp(found.a) * m_assay.dose[m_order.back()];
+            m_cellSlope[cell] = static_cast<float>(u < 0.5 ? std::log(std::expm1(u)) : u + std::log1p(-std::exp(-u)));
             ++m_work;
             if (std::isfinite(found.a)) m_rowStart = found.a;
         }
@@ -549,18 +595,17 @@ private:
             if (!(atPeak > 0)) return {};
             span = {peak, peak};
         }
-        // Whether y lies in the span, known without its maximum where the
-        // tangent at a y inside already puts it out: M is convex in y with
-        // slope ln(e^u - 1) at u = f^(inside) d, so the excess is at most
-        // its value inside plus the difference of slopes times the
-        // distance. The maximiser kept as a float leaves a little slack.
-        const double lastDose = m_assay.dose[m_order.back()];
+        // Whether y lies in the span: from its maximum where found, else
+        // known without it where the tangent at a y inside already puts it
+        // out: M is convex in y with slope ln(e^u - 1) at u = f^(inside) d,
+        // so the excess is at most its value inside plus the difference of
+        // slopes times the distance. The slope kept as a float leaves slack.
         const auto holds = [&](std::ptrdiff_t inside, std::ptrdiff_t y) {
-            const double at = m_cellAt[m_row + static_cast<std::size_t>(inside)];
-            if (std::isfinite(at)) {
-                const double u = std::exp(static_cast<double>(at)) * lastDose;
-                const double slope = u < 0.5 ? std::log(std::expm1(u)) : u + std::log1p(-std::exp(-u));
-                if (excess(inside) + static_cast<double>(y - inside) * (point.lastSlope - slope) < -1e-9) return false;
+            const std::size_t cell = m_row + static_cast<std::size_t>(inside);
+            if (m_cells[m_row + static_cast<std::size_t>(y)] == kInf && std::isfinite(m_cellSlope[cell])) {
+                const double distance = static_cast<double>(y - inside), slope = m_cellSlope[cell];
+                const double bound = excess(inside) + distance * (point.lastSlope - slope);
+                if (bound < -1e-6 * std::fabs(distance) * (1 + std::fabs(slope))) return false;
             }
             return excess(y) > 0;
         };
@@ -742,9 +787,11 @@ private:
     std::vector<std::vector<double>> m_logC;
     std::vector<std::uint32_t> m_branches;
     std::vector<double> m_cells;  // outcome maxima, kInf where not yet found
-    std::vector<float> m_cellAt;  // where each lies, in ln f
+    std::vector<float> m_cellSlope;  // its slope in the last dose's y
     std::size_t m_row = 0;        // the row being visited
     std::array<Span, 3> m_lastSpan;  // the last row's, at each point
+    double m_lastLow = 0;                 // p found at the scan's last point, from below
+    double m_lastScanned = kInf;          // that point
     std::array<double, 3> m_countedAt{};  // what counts at the compared points
     std::array<double, 3> m_visitedAt{};  // and what was visited there
     double m_rowStart = 0;        // where its next maximum's search starts
@@ -792,18 +839,15 @@ public:
             }
             if (value - outcomeMaximum(m_assay, m_y, a, kMaximumTolerance).value <= threshold) ++included;
         }
-        m_lastLow = static_cast<double>(included) / m_samples;
         return included > kIntervalLevel * m_samples ? Side::kAbove : Side::kAtMost;
     }
 
-    double lastLow() const override { return m_lastLow; }
     double refine(double out, double in, double tolerance) override { return bisect(*this, out, in, tolerance); }
 
 private:
     const PooledAssay& m_assay;
     double m_observedMaximum;
     int m_samples;
-    double m_lastLow = 0;
     std::vector<double> m_uniform;
     std::vector<double> m_y;
 };

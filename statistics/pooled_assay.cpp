@@ -11,6 +11,8 @@ namespace titrex {
 namespace {
 
 constexpr int kNewtonLimit = 200;
+// A Newton step shorter than this leaves the next within its square.
+constexpr double kNearMaximum = 1e-3;
 
 }  // namespace
 
@@ -98,8 +100,11 @@ OutcomeMaximum outcomeMaximum(const PooledAssay& assay, std::span<const double> 
         return {0, outcomeLikelihood(assay, y, 0, true).value};
 
     double a = std::clamp(start, lo, hi);
+    // The logarithms of the value only once the steps are short: from there
+    // one more step lands within the tolerance.
+    bool near = false;
     for (int step = 0; step < kNewtonLimit; ++step) {
-        const OutcomeLikelihood at = outcomeLikelihood(assay, y, a, true);
+        const OutcomeLikelihood at = outcomeLikelihood(assay, y, a, near);
         if (at.score > 0)
             lo = a;
         else if (at.score < 0)
@@ -110,8 +115,9 @@ OutcomeMaximum outcomeMaximum(const PooledAssay& assay, std::span<const double> 
         // A Newton step this short ends within about its square of the
         // maximum, where the likelihood is its value here plus the step's
         // quadratic gain, score^2 / (2 observed), to within the cube.
-        if (std::fabs(newton) < tolerance && a + newton >= lo && a + newton <= hi)
+        if (near && std::fabs(newton) < tolerance && a + newton >= lo && a + newton <= hi)
             return {a + newton, at.value + at.score * newton / 2};
+        near = std::fabs(newton) < kNearMaximum;
         double next = a + newton;
         if (!(next > lo && next < hi)) next = lo + (hi - lo) / 2;
         if (hi - lo < tolerance) break;

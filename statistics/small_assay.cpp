@@ -92,6 +92,7 @@ SmallAssayFigures computeSmallAssayFigures(const DilutionSet& rows) {
 
     double f = 0;
     if (responses == 0) {
+        figures.estimate = 0;
         figures.biasCorrectedProportion = 0;
         figures.exactGoodnessOfFitP = 1;
         figures.notes.push_back("No well responded: the estimate is 0, which has no bias to correct, and at 0 no "
@@ -102,6 +103,7 @@ SmallAssayFigures computeSmallAssayFigures(const DilutionSet& rows) {
                                 "estimate to correct and no goodness of fit at it.");
     } else {
         f = boundedMaximum(assay);
+        figures.estimate = f;
         if (f == 1)
             figures.notes.push_back("The estimate is at its bound, a proportion of 1: the figures are those there.");
         addBiasCorrected(assay, f, figures);

@@ -31,6 +31,8 @@ namespace titrex {
 // about ten seconds at most); otherwise, for up to 50 doses, each from
 // 10,000 Monte Carlo samples of one fixed seed.
 struct SmallAssayFigures {
+    // f^ over f <= 1: 0 without responses, none where every well responded.
+    std::optional<double> estimate;
     std::optional<double> biasCorrectedProportion;
     std::optional<double> exactGoodnessOfFitP;
     std::optional<OrderingInterval> exactInterval95;
