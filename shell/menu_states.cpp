@@ -18,11 +18,12 @@ MenuStates menuStates(const MenuContext& context) {
     // The row commands work on the grid the keyboard is in, and Delete on
     // the comparison table's rows while that window is active. Their buttons
     // start enabled, the menu items not: both follow the grid's focus once
-    // it has had it.
+    // it has had it. Insert, which only the analysis grid has, never acts
+    // on it behind the comparison window.
     const bool comparing = context.activeChild == ChildWindow::Comparison;
     const GridFocus focus = context.analysis.gridFocus;
-    item(MenuItem::EditInsert, focus == GridFocus::In);
-    button(ToolButton::Insert, focus != GridFocus::Out);
+    item(MenuItem::EditInsert, focus == GridFocus::In && !comparing);
+    button(ToolButton::Insert, focus != GridFocus::Out && !comparing);
     item(MenuItem::EditDelete, focus == GridFocus::In || comparing);
     button(ToolButton::Delete, focus != GridFocus::Out || comparing);
 
