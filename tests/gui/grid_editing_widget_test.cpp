@@ -401,6 +401,20 @@ private slots:
         dropLeftoverAnswers();
     }
 
+    void afterAQuestionTheKeysGoOnWhereTheyWere() {
+        typeInto(1, 1, "1000");
+        clickCell(2, 1);
+        pressInNextMessageBox(QMessageBox::No);
+        main().menuAction(MenuItem::EditInsert)->trigger();
+        // No window manager gives the activation back to the main window:
+        // the program does, and the keys go on into the grid.
+        QVERIFY(QTest::qWaitForWindowActive(&main(), 2000));
+        type("77");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(cell(2, 1), std::string("77"));
+    }
+
     void theNameBoxRefusesQuotesAndCommasAndEnterGoesToTheGrid() {
         QTest::mouseClick(nameBox(), Qt::LeftButton);
         type("Day \"7\", boost");
