@@ -9,6 +9,7 @@
 #include "engine/message_style.h"
 #include "engine/text_helpers.h"
 #include "engine/utf8.h"
+#include "platform/document_output.h"
 #include "platform/delete_rows_question.h"
 
 namespace titrex {
@@ -19,28 +20,10 @@ const char* const kAnalysisFileDialogTitle = "Titrex Analysis File";
 const char* const kAnalysisFileFilter =
     "Titrex Analysis Files (*.txa)|*.txa|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
 const char* const kSaveQuestionTitle = "SAVE ANALYSIS FILE?";
-constexpr int kSavePauseMs = 500;
 // Moving into the last rows grows the grid by a step, up to a limit.
 constexpr int kGrowthMargin = 11;
 constexpr int kGrowthStep = 100;
 constexpr int kMaximumTypedRows = 1500;
-
-std::string crLfLineEnds(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            out += "\r\n";
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else if (c == '\n') {
-            out += "\r\n";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -67,10 +50,19 @@ void AnalysisController::resetResults() {
     m_view.formatResults();
 }
 
+void AnalysisController::outdated() {
+    if (m_follower != nullptr) m_follower->analysisOutdated();
+}
+
+void AnalysisController::replaced() {
+    if (m_follower != nullptr) m_follower->analysisReplaced();
+}
+
 void AnalysisController::gridEdited() {
     m_document.gridEditedUnderResults = true;
     // The first edit after a save replaces a report; later ones leave it.
     if (!m_document.analysisChanged) resetResults();
+    outdated();
 }
 
 void AnalysisController::setName(const std::string& name) {
@@ -121,6 +113,7 @@ void AnalysisController::resized(double widthTwips) {
 void AnalysisController::nameChangedByUser(const std::string& name) {
     m_document.analysisName = name;
     if (m_document.resultsText != kNoResultsText) resetResults();
+    outdated();
 }
 
 void AnalysisController::cellChangedByUser(int row, int column, const std::string& text) {
@@ -206,6 +199,7 @@ void AnalysisController::gridDeleteKey() {
         grid.setCellText(grid.currentRow(), grid.currentColumn(), {});
     }
     resetResults();  // also when there was nothing to clear
+    outdated();
 }
 
 void AnalysisController::gridRightButton() {
@@ -276,26 +270,13 @@ bool AnalysisController::save() {
     request.hideReadOnly = true;
     request.pathMustExist = true;
     request.noReadOnlyReturn = true;
-    const std::optional<std::string> path = m_platform.saveFileDialog(request);
-    if (!path) {
-        m_dialogFileName.clear();
-        return false;
-    }
-    m_dialogFileName = *path;
-    m_platform.busy(true);
-    takeDialogFolder();
-    m_lastSaveStatus = saveAnalysisFile(m_document, *path, text);
-    const FileResult& written = m_lastSaveStatus;
-    if (!written.ok()) {
-        m_platform.busy(false);
-        ask("The Titrex analysis file was not saved:\r\n\r\n" + *path + "\r\n\r\n" + written.reason + ".",
-            "FILE NOT SAVED", kStyleExclamationOk);
-        return false;
-    }
-    setDocumentTitle();
-    m_platform.pause(kSavePauseMs);
-    m_platform.busy(false);
-    return true;
+    const auto write = [&](const std::string& path) {
+        takeDialogFolder();
+        return m_lastSaveStatus = saveAnalysisFile(m_document, path, text);
+    };
+    return saveThroughDialog(m_platform, request, m_dialogFileName, "analysis file", write,
+                             [this](const std::string&) { setDocumentTitle(); })
+        .has_value();
 }
 
 void AnalysisController::subFileSave() { save(); }
@@ -306,6 +287,7 @@ void AnalysisController::subFileNew() {
     setDocumentTitle();
     setName("");
     newAnalysis(m_document);
+    replaced();
     m_view.showResults(m_document.resultsText);
     m_view.formatResults();
     m_view.focusName();
@@ -340,6 +322,7 @@ void AnalysisController::openChosenFile(const std::string& path) {
 }
 
 void AnalysisController::loadAnalysisFile(const std::string& path, FileKinds kinds) {
+    m_platform.busy(true);  // reading and checking a large file takes its time
     const LoadSource source = readLoadSource(path, kinds);
     load(path, source.read, source.text);
 }
@@ -369,6 +352,10 @@ void AnalysisController::load(const std::string& path, const FileResult& read, s
     m_platform.busy(true);
     m_lastLoad = loadAnalysisSource(m_document, path, read, text, choice);
     const LoadOutcome& outcome = m_lastLoad;
+    if (outcome.appended)
+        outdated();
+    else
+        replaced();
     // The caption is set before the file is read, so it stands also when
     // the read fails; so do the emptied grid and name of a replacing load.
     if (outcome.appended)
@@ -406,8 +393,7 @@ void AnalysisController::subFilePrint() {
         ask("The Titrex analysis was not printed:\r\n\r\n" + failure, "NOT PRINTED", kStyleExclamationOk);
         return;
     }
-    m_platform.pause(kSavePauseMs);
-    m_platform.busy(false);
+    endOutput(m_platform);
 }
 
 void AnalysisController::subFileCopy() {
@@ -417,8 +403,7 @@ void AnalysisController::subFileCopy() {
     }
     m_platform.busy(true);
     m_platform.setClipboardText(analysisClipboardText(m_document));
-    m_platform.pause(kSavePauseMs);
-    m_platform.busy(false);
+    endOutput(m_platform);
 }
 
 // ---- the analysis
@@ -450,7 +435,8 @@ DilutionSet AnalysisController::analyzeGrid(bool keepCheckedRows) {
         if (!analyzingShown) setResults(std::string(kAnalyzingText));
         analyzingShown = true;
     };
-    const AnalysisInput input{m_document.analysisName, m_document.filePath, m_document.grid, keepCheckedRows};
+    const AnalysisInput input{m_document.analysisName, m_document.filePath, m_document.grid,
+                              keepCheckedRows || m_follower != nullptr};
     AnalysisOutcome outcome = analyze(input, [&](int passesSoFar) {
         showAnalyzing();
         m_platform.busy(false);
@@ -489,6 +475,7 @@ DilutionSet AnalysisController::analyzeGrid(bool keepCheckedRows) {
     } else {
         setResults(std::string(kNoResultsText));  // the passes were abandoned
     }
+    if (m_follower != nullptr) m_follower->analyzed(m_document.analysisName, outcome.checkedRows, m_lastResult);
     return std::move(outcome.checkedRows);
 }
 
@@ -509,6 +496,7 @@ void AnalysisController::subEditInsert() {
     grid.insertRows(grid.currentRow(), count);
     grid.renumberRows();
     resetResults();
+    outdated();
 }
 
 void AnalysisController::subEditDelete() {
@@ -519,6 +507,7 @@ void AnalysisController::subEditDelete() {
     grid.deleteRows(rows.firstRow, rows.lastRow);
     grid.renumberRows();
     resetResults();
+    outdated();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "analysis/analysis_document.h"
+#include "analysis/analysis_follower.h"
 #include "analysis/analysis_view.h"
 #include "engine/dilution_data.h"
 #include "platform/app_settings.h"
@@ -27,6 +28,10 @@ public:
 
     const AnalysisDocument& document() const { return m_document; }
     DataGrid& grid() { return m_document.grid; }
+
+    // The window that follows the analyses (the chart); none by default.
+    // With one, every analysis keeps its checked rows for it.
+    void setFollower(AnalysisFollower* follower) { m_follower = follower; }
 
     // Window events.
     void created();
@@ -110,6 +115,9 @@ private:
     bool save();
     void setResults(std::string text);
     void resetResults();
+    // The follower's news: the rows or the name changed, or the analysis is another.
+    void outdated();
+    void replaced();
     // A change of the grid's data by the user.
     void gridEdited();
     void setName(const std::string& name);
@@ -133,6 +141,7 @@ private:
     // or save dialog, emptied by a cancelled save dialog.
     std::string m_dialogFileName;
     std::optional<AnalysisResult> m_lastResult;
+    AnalysisFollower* m_follower = nullptr;
     LoadOutcome m_lastLoad;
     FileResult m_lastSaveStatus;
     AnalysisMenuState m_menuState;

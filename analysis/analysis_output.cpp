@@ -29,11 +29,19 @@ std::string analysisClipboardText(const AnalysisDocument& document) {
     return fnReplaceAll(text, "\t\t", "\t");
 }
 
+std::string analysisBaseName(const AnalysisDocument& document) {
+    const std::string name = document.filePath.empty() ? proposedNameOfAnalysis(document.analysisName)
+                                                       : proposedSaveName(document.filePath);
+    return name.empty() ? "analysis" : name.substr(0, name.size() - 4);  // without ".txa"
+}
+
+std::string analysisFileIn(const std::string& folder, const AnalysisDocument& document, std::string_view ending) {
+    return (folder.empty() || folder.ends_with('/') ? folder : folder + '/') + analysisBaseName(document) +
+           std::string(ending);
+}
+
 std::string analysisPrintFile(const AnalysisDocument& document, const std::string& folder) {
-    std::string name = document.filePath.empty() ? proposedNameOfAnalysis(document.analysisName)
-                                                 : proposedSaveName(document.filePath);
-    name = name.empty() ? "analysis" : name.substr(0, name.size() - 4);  // without ".txa"
-    return (folder.empty() || folder.ends_with('/') ? folder : folder + '/') + name + ".pdf";
+    return analysisFileIn(folder, document, ".pdf");
 }
 
 PrintJob analysisPrintJob(const std::string& printText, const CalendarDate& date) {

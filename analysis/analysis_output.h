@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "analysis/analysis_document.h"
 #include "platform/platform.h"
@@ -21,9 +22,15 @@ std::string analysisClipboardText(const AnalysisDocument& document);
 // tab stops every 960 twips from the margin as in the results pane.
 PrintJob analysisPrintJob(const std::string& printText, const CalendarDate& date);
 
-// The file a print to a file proposes, in `folder`: the analysis file's
-// base name, or the analysis's own name made fit for a file name, or
-// "analysis", with ".pdf".
+// The name a file of the analysis gets, without its extension: the analysis
+// file's base name, or the analysis's own name made fit for a file name, or
+// "analysis".
+std::string analysisBaseName(const AnalysisDocument& document);
+
+// The base name followed by `ending`, in `folder`.
+std::string analysisFileIn(const std::string& folder, const AnalysisDocument& document, std::string_view ending);
+
+// The file a print to a file proposes, in `folder`: the base name with ".pdf".
 std::string analysisPrintFile(const AnalysisDocument& document, const std::string& folder);
 
 }  // namespace titrex

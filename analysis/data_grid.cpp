@@ -5,33 +5,6 @@
 
 namespace titrex {
 
-namespace {
-
-// The buffer is compacted once records no row uses take half of it (and
-// at least this much), so rewriting costs a constant factor in all; after a
-// change of many rows already at an eighth, so a loaded grid carries little
-// of what it held before.
-constexpr std::size_t kCompactionFloor = 1 << 16;
-
-void appendLength(std::string& out, std::size_t length) {
-    while (length >= 0x80) {
-        out.push_back(static_cast<char>(0x80 | (length & 0x7F)));
-        length >>= 7;
-    }
-    out.push_back(static_cast<char>(length));
-}
-
-std::size_t readLength(const char*& at) {
-    std::size_t length = 0;
-    for (int shift = 0;; shift += 7) {
-        const auto byte = static_cast<unsigned char>(*at++);
-        length |= static_cast<std::size_t>(byte & 0x7F) << shift;
-        if ((byte & 0x80) == 0) return length;
-    }
-}
-
-}  // namespace
-
 DataGrid::Captions DataGrid::defaultCaptions() { return {"Row", "Dose", "Responses", "Tested", "Comments"}; }
 
 DataGrid::DataGrid() : m_captions(defaultCaptions()) {
@@ -53,63 +26,9 @@ void DataGrid::notifyPosition() {
     if (m_listener != nullptr) m_listener->positionChanged();
 }
 
-DataGrid::Cells DataGrid::rowCells(int row) const {
-    Cells cells{};
-    const std::uint64_t record = m_recordOf[static_cast<std::size_t>(row)];
-    if (record == kNoRecord) return cells;
-    const char* at = m_records.data() + record;
-    std::array<std::size_t, kColumnCount> lengths;
-    for (std::size_t& length : lengths) length = readLength(at);
-    for (std::size_t column = 0; column < cells.size(); ++column) {
-        cells[column] = std::string_view(at, lengths[column]);
-        at += lengths[column];
-    }
-    return cells;
-}
-
-std::size_t DataGrid::recordSize(std::uint64_t record) const {
-    const char* at = m_records.data() + record;
-    std::size_t texts = 0;
-    for (int column = 0; column < kColumnCount; ++column) texts += readLength(at);
-    return static_cast<std::size_t>(at - (m_records.data() + record)) + texts;
-}
-
 void DataGrid::storeRow(int row, const Cells& cells) {
-    std::uint64_t& record = m_recordOf[static_cast<std::size_t>(row)];
-    const bool empty = std::all_of(cells.begin(), cells.end(), [](std::string_view cell) { return cell.empty(); });
-    // The cells may be views of the old record: the new one is composed
-    // apart before the buffer changes.
-    m_scratch.clear();
-    if (!empty) {
-        for (std::string_view cell : cells) appendLength(m_scratch, cell.size());
-        for (std::string_view cell : cells) m_scratch += cell;
-    }
     if (row > 0) updateDataState(row, cells);
-    if (record != kNoRecord) m_unusedBytes += recordSize(record);
-    if (empty) {
-        record = kNoRecord;
-    } else {
-        record = m_records.size();
-        m_records += m_scratch;
-    }
-    compactIfWasteful();
-}
-
-void DataGrid::compactIfWasteful(std::size_t share) {
-    if (m_unusedBytes < kCompactionFloor || share * m_unusedBytes < m_records.size()) return;
-    std::string compact;
-    // In the middle of a change (a paste) the room it made stays; after a
-    // change of many rows the buffer takes only what it holds.
-    compact.reserve(share == kBulkShare ? m_records.size() - m_unusedBytes : m_records.capacity() - m_unusedBytes);
-    for (std::uint64_t& record : m_recordOf) {
-        if (record == kNoRecord) continue;
-        const std::size_t size = recordSize(record);
-        const std::uint64_t moved = compact.size();
-        compact.append(m_records, record, size);
-        record = moved;
-    }
-    m_records.swap(compact);
-    m_unusedBytes = 0;
+    m_rows.setRow(static_cast<std::size_t>(row), cells);
 }
 
 void DataGrid::updateDataState(int row, const Cells& cells) {
@@ -130,26 +49,23 @@ void DataGrid::findLastDataRow() {
 
 void DataGrid::setRowCount(int rowCount) {
     rowCount = std::max(rowCount, 0);
-    if (rowCount == m_rowCount && !m_recordOf.empty()) return;
+    if (rowCount == m_rowCount && m_rows.size() > 0) return;
     const int oldCount = m_rowCount;
     const bool growing = rowCount > oldCount;
-    const bool report = m_listener != nullptr && !m_recordOf.empty();  // not while the grid is being made
+    const bool report = m_listener != nullptr && m_rows.size() > 0;  // not while the grid is being made
     if (report) {
         if (growing)
             m_listener->rowsAboutToBeInserted(oldCount + 1, rowCount);
         else
             m_listener->rowsAboutToBeRemoved(rowCount + 1, oldCount);
     }
-    for (std::size_t row = static_cast<std::size_t>(rowCount) + 1; row < m_recordOf.size(); ++row)
-        if (m_recordOf[row] != kNoRecord) m_unusedBytes += recordSize(m_recordOf[row]);
-    m_recordOf.resize(static_cast<std::size_t>(rowCount) + 1, kNoRecord);
+    m_rows.resize(static_cast<std::size_t>(rowCount) + 1);
     m_rowHasData.resize(static_cast<std::size_t>(rowCount) + 1, 0);
     m_rowCount = rowCount;
     if (m_lastDataRow > rowCount) {
         m_lastDataRow = rowCount;
         findLastDataRow();
     }
-    compactIfWasteful();
     if (report) {
         if (growing)
             m_listener->rowsInserted();
@@ -198,7 +114,7 @@ void DataGrid::clearBlock(int firstRow, int lastRow, int firstColumn, int lastCo
             if (changed) storeRow(row, cells);
         }
     }
-    compactIfWasteful(kBulkShare);
+    m_rows.finishBulkChange();
     notifyCells(firstRow, lastRow, firstColumn, lastColumn);
 }
 
@@ -220,9 +136,7 @@ void DataGrid::pasteText(std::string_view text, int startRow, int startColumn) {
     if (text.empty()) return;
     // A text read from the grid itself would move with the buffer below.
     std::string own;
-    const auto begin = reinterpret_cast<std::uintptr_t>(m_records.data());
-    const auto from = reinterpret_cast<std::uintptr_t>(text.data());
-    if (from >= begin && from < begin + m_records.size()) text = own.assign(text);
+    if (m_rows.holds(text)) text = own.assign(text);
     if (text.ends_with("\r\n")) text.remove_suffix(2);
 
     // Grow once for the whole paste: a large file must not resize per line.
@@ -232,10 +146,10 @@ void DataGrid::pasteText(std::string_view text, int startRow, int startColumn) {
     if (lastRow > m_rowCount) setRowCount(static_cast<int>(lastRow));
     // Room for every new record at once, for the same reason: each holds
     // what its row held and the pasted texts with their lengths.
-    std::size_t room = m_records.size() + text.size() + static_cast<std::size_t>(lines) * kColumnCount;
+    std::size_t room = text.size() + static_cast<std::size_t>(lines) * kColumnCount;
     for (long long r = std::max(startRow, 0); r <= std::min<long long>(lastRow, m_rowCount); ++r)
-        if (m_recordOf[static_cast<std::size_t>(r)] != kNoRecord) room += recordSize(m_recordOf[static_cast<std::size_t>(r)]);
-    m_records.reserve(room);
+        room += m_rows.recordBytes(static_cast<std::size_t>(r));
+    m_rows.reserve(room);
 
     int row = startRow;
     int lastColumnWritten = startColumn;
@@ -261,7 +175,7 @@ void DataGrid::pasteText(std::string_view text, int startRow, int startColumn) {
         lineStart = lineEnd + 2;
         ++row;
     }
-    compactIfWasteful(kBulkShare);
+    m_rows.finishBulkChange();
     notifyCells(startRow, row, startColumn, lastColumnWritten);
 }
 
@@ -269,7 +183,7 @@ void DataGrid::insertRows(int row, int count) {
     if (count <= 0) return;
     row = std::clamp(row, 1, m_rowCount + 1);
     if (m_listener != nullptr) m_listener->rowsAboutToBeInserted(row, row + count - 1);
-    m_recordOf.insert(m_recordOf.begin() + row, static_cast<std::size_t>(count), kNoRecord);
+    m_rows.insertEmpty(static_cast<std::size_t>(row), static_cast<std::size_t>(count));
     m_rowHasData.insert(m_rowHasData.begin() + row, static_cast<std::size_t>(count), 0);
     m_rowCount += count;
     if (m_lastDataRow >= row) m_lastDataRow += count;
@@ -282,24 +196,20 @@ void DataGrid::deleteRows(int firstRow, int lastRow) {
     if (firstRow > lastRow) return;
     const auto count = static_cast<std::size_t>(lastRow - firstRow + 1);
     if (m_listener != nullptr) m_listener->rowsAboutToBeRemoved(firstRow, lastRow);
-    for (int row = firstRow; row <= lastRow; ++row)
-        if (m_recordOf[static_cast<std::size_t>(row)] != kNoRecord)
-            m_unusedBytes += recordSize(m_recordOf[static_cast<std::size_t>(row)]);
-    m_recordOf.erase(m_recordOf.begin() + firstRow, m_recordOf.begin() + lastRow + 1);
+    m_rows.erase(static_cast<std::size_t>(firstRow), static_cast<std::size_t>(lastRow));
     m_rowHasData.erase(m_rowHasData.begin() + firstRow, m_rowHasData.begin() + lastRow + 1);
     m_rowCount -= static_cast<int>(count);
     if (m_listener != nullptr) {
         m_listener->rowsRemoved();
         m_listener->rowsAboutToBeInserted(m_rowCount + 1, m_rowCount + static_cast<int>(count));
     }
-    m_recordOf.resize(m_recordOf.size() + count, kNoRecord);
+    m_rows.resize(m_rows.size() + count);
     m_rowHasData.resize(m_rowHasData.size() + count, 0);
     m_rowCount += static_cast<int>(count);
     if (m_lastDataRow > lastRow)
         m_lastDataRow -= static_cast<int>(count);
     else if (m_lastDataRow >= firstRow)
         findLastDataRow();
-    compactIfWasteful();
     if (m_listener != nullptr) m_listener->rowsInserted();
     keepPositionsInGrid();
 }
@@ -314,7 +224,7 @@ void DataGrid::renumberRows() {
         cells[0] = text;
         storeRow(row, cells);
     }
-    compactIfWasteful(kBulkShare);
+    m_rows.finishBulkChange();
     notifyCells(1, m_rowCount, 0, 0);
 }
 

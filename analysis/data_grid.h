@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/packed_rows.h"
 #include "engine/grid_texts.h"
 #include "platform/grid_block.h"
 
@@ -30,9 +31,7 @@ public:
 // labels, columns 1 to 4 Dose, Responses, Tested and Comments; row 0 holds
 // the captions and rows 1 to rowCount the data. Every cell is a UTF-8 text.
 //
-// A loaded file can bring a million rows, so a row is packed: its five
-// texts stand one after the other in one buffer for the whole grid, after
-// their lengths, and a row of five empty cells takes no room in it.
+// A loaded file can bring a million rows, so the rows are packed (PackedRows).
 class DataGrid : public GridTexts {
 public:
     static constexpr int kColumnCount = 5;
@@ -110,29 +109,18 @@ public:
 
 private:
     using Cells = RowTexts;
-    static constexpr std::uint64_t kNoRecord = ~std::uint64_t{0};
 
     bool inGrid(int row, int column) const;
-    Cells rowCells(int row) const;
-    // Writes a row's texts as a new record; they may be views of the old one.
+    Cells rowCells(int row) const { return m_rows.row(static_cast<std::size_t>(row)); }
+    // Writes a row's texts; they may be views of its old ones.
     void storeRow(int row, const Cells& cells);
-    std::size_t recordSize(std::uint64_t record) const;
-    static constexpr std::size_t kSingleShare = 2, kBulkShare = 8;
-    // Compacts when records no row uses are more than 1/share of the buffer.
-    void compactIfWasteful(std::size_t share = kSingleShare);
     void updateDataState(int row, const Cells& cells);
     void findLastDataRow();
     void keepPositionsInGrid();
     void notifyCells(int firstRow, int lastRow, int firstColumn, int lastColumn);
     void notifyPosition();
 
-    // Row records: five lengths (7 bits a byte, the high bit set on every
-    // byte but a length's last), then the five texts. Rewritten rows leave
-    // their old record behind until the buffer is compacted.
-    std::string m_records;
-    std::vector<std::uint64_t> m_recordOf;  // per row, index 0 the caption row; kNoRecord for an empty row
-    std::size_t m_unusedBytes = 0;          // of records no row uses any more
-    std::string m_scratch;                  // the record being written
+    PackedRows m_rows;  // index 0 the caption row
     int m_rowCount = 0;
     std::vector<char> m_rowHasData;  // per row: its data columns hold text
     int m_lastDataRow = 0;

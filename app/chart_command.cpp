@@ -142,7 +142,12 @@ ChartedFile analyzeForChart(const std::string& file, std::istream& in, std::ostr
             load = loadAnalysisText(document, "", decodeFileText(bytes), AppendChoice::No);
         }
     } else {
-        load = loadAnalysisFile(document, absolutePath(file), AppendChoice::No);
+        // A file named here may be a pipe, as `cat` would read it.
+        load = loadAnalysisFile(document, absolutePath(file), AppendChoice::No, FileKinds::AnyReadable);
+    }
+    if (load.status == LoadStatus::Refused) {
+        err << "titrex: " << shown << ": not loaded: " << terminalText(load.reason) << "\n";
+        return failed(std::string(kLoadRefusalTitle), load.reason);
     }
     if (!load.ok()) {
         err << "titrex: " << shown << ": could not load the data: " << terminalText(load.reason) << " (error "

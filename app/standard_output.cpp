@@ -1,10 +1,20 @@
 #include "app/standard_output.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <ostream>
 
+#include "app/terminal_text.h"
+
 namespace titrex {
+
+// Only the process's own standard output can be a terminal; a stream of
+// the tests' is not.
+StandardOutput::StandardOutput(std::ostream& out)
+    : m_out(out), m_terminal(&out == &std::cout && ::isatty(STDOUT_FILENO) == 1) {}
 
 void StandardOutput::check() {
     if (m_failed || m_out) return;
@@ -14,7 +24,10 @@ void StandardOutput::check() {
 
 void StandardOutput::write(std::string_view text) {
     errno = 0;
-    m_out << text;
+    if (m_terminal)
+        m_out << terminalOutputText(text);
+    else
+        m_out << text;
     check();
 }
 

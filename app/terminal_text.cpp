@@ -26,38 +26,68 @@ bool isHiddenControl(char32_t cp) {
            (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E || cp == 0x200F || cp == 0x061C;
 }
 
+// The character at `at` (`length` bytes, 0 for a byte that is not UTF-8),
+// escaped when it is one a terminal would act on.
+void appendEscaped(std::string& out, std::string_view text, std::size_t at, std::size_t length, char32_t cp) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte == '\t')
+        out += "\\t";
+    else if (length == 0 || cp < 0x20 || cp == 0x7F)
+        appendByteEscape(out, byte);
+    else if (isHiddenControl(cp))
+        appendCodePointEscape(out, cp);
+    else
+        out.append(text.substr(at, length));
+}
+
 }  // namespace
 
 std::string terminalText(std::string_view text) {
     std::string out;
-    std::size_t shown = 0;  // characters written, an escape counting as one
+    std::size_t shown = 0;  // characters of the text written, escapes as they stand
     std::size_t total = 0;  // characters of the text, a stray byte counting as one
     bool cut = false;
+    std::string piece;
     for (std::size_t i = 0; i < text.size(); ++total) {
         char32_t cp = 0;
         const std::size_t length = decodeUtf8At(text, i, cp);
         const auto byte = static_cast<unsigned char>(text[i]);
         const std::size_t at = i;
         i += length == 0 ? 1 : length;
-        if (shown == kTerminalTextLimit) {
-            cut = true;  // only counted from here on
-            continue;
-        }
+        if (cut) continue;  // only counted from here on
+        piece.clear();
         if (byte == '\r' || byte == '\n' || byte == ' ') {
             if (!out.empty() && out.back() == ' ') continue;
-            out += ' ';
-        } else if (byte == '\t') {
-            out += "\\t";
-        } else if (length == 0 || cp < 0x20 || cp == 0x7F) {
-            appendByteEscape(out, byte);
-        } else if (isHiddenControl(cp)) {
-            appendCodePointEscape(out, cp);
+            piece.push_back(' ');
         } else {
-            out.append(text.substr(at, length));
+            appendEscaped(piece, text, at, length, cp);
         }
-        ++shown;
+        // The cut counts what the terminal shows: an escape by its characters.
+        const std::size_t width = characterCount(piece);
+        if (shown + width > kTerminalTextLimit) {
+            cut = true;
+            continue;
+        }
+        out += piece;
+        shown += width;
     }
     if (cut) out += "... (cut; " + std::to_string(total) + " characters in all)";
+    return out;
+}
+
+std::string terminalOutputText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        const std::size_t length = decodeUtf8At(text, i, cp);
+        const char c = text[i];
+        if (c == '\t' || c == '\r' || c == '\n')
+            out += c;
+        else
+            appendEscaped(out, text, i, length, cp);
+        i += length == 0 ? 1 : length;
+    }
     return out;
 }
 

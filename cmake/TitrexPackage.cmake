@@ -11,11 +11,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TITREX_HOMEPAGE})
-# The libraries' packages from what the program links; the fonts that stand
-# in for Arial, Times New Roman and Courier New with their metrics, and the
-# chart's DejaVu Sans.
+# The libraries' packages from what the program links; Qt's SVG plugins,
+# which draw the toolbar's pictures and the icon and are loaded at run time,
+# so that no library dependency shows them; the fonts that stand in for
+# Arial, Times New Roman and Courier New with their metrics, and the chart's
+# DejaVu Sans.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, fonts-liberation2, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "limiting-dilution analysis of assay data")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Titrex analyses limiting-dilution assays. The user enters the outcome of

@@ -29,8 +29,25 @@ constexpr std::size_t kNumberWidth = 11;  // F3 to F6
 constexpr std::size_t kIntervalWidth = 24;
 constexpr std::size_t kOneTailedWidth = 10;
 
+// A line break in a file name would break the table's line: it is shown as
+// "\r" or "\n".
+std::string lineBreaksShown(std::string_view path) {
+    std::string shown;
+    for (const char c : path) {
+        if (c == '\r')
+            shown += "\\r";
+        else if (c == '\n')
+            shown += "\\n";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 // A path keeps its end, the file name.
-void appendPathField(std::string& line, std::string_view path) {
+void appendPathField(std::string& line, std::string_view givenPath) {
+    const std::string shown = lineBreaksShown(givenPath);
+    const std::string_view path = shown;
     if (characterCountUpTo(path, kShortenAbove + 1) > kShortenAbove) {
         line += '~';
         line.append(lastCharacters(path, 14));

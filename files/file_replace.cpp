@@ -1,12 +1,21 @@
 // Saving a file so that no failure, kill or power cut leaves it torn, and
 // so that a save never replaces what is not a regular file.
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdio.h>
+#include <sys/file.h>
+
+#include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/error_numbers.h"
 #include "files/system_calls.h"
@@ -18,6 +27,8 @@ namespace {
 
 constexpr int kMaximumLinkHops = 40;  // as the kernel allows
 constexpr int kNameAttempts = 100;
+constexpr int kRandomLetters = 6;
+constexpr std::string_view kTemporaryPrefix = ".titrex-save-";
 
 // The folder part of a path ("." for none) and the name after it.
 struct PathParts {
@@ -76,6 +87,20 @@ std::string linkContent(const std::string& link, int& err) {
     }
 }
 
+// The kernel's own rule for links in sticky folders (fs.protected_symlinks):
+// in a folder that is sticky and that everyone may write to, as /tmp, a
+// link is followed only when it is the process's own or the folder's
+// owner's. Otherwise another user could aim a save at any file the
+// process may write.
+FileResult mayFollow(const std::string& link, const struct stat& linkStatus) {
+    struct stat folder {};
+    if (systemCalls().fstatat(AT_FDCWD, splitPath(link).folder.c_str(), &folder, 0) != 0) return fileFailure(errno);
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    if (!shared || linkStatus.st_uid == systemCalls().geteuid() || linkStatus.st_uid == folder.st_uid) return {};
+    return {kErrPathFileAccess,
+            "The link " + link + " belongs to another user in a folder that everyone may write to, and is not followed"};
+}
+
 // Follows the links of `path` to the file it names, which need not exist.
 FileResult resolveTarget(const std::string& path, SaveTarget& target) {
     std::string current = path;
@@ -91,6 +116,7 @@ FileResult resolveTarget(const std::string& path, SaveTarget& target) {
             return {};
         }
         if (hop == kMaximumLinkHops) return fileFailure(ELOOP);
+        if (FileResult allowed = mayFollow(current, status); !allowed.ok()) return allowed;
         int err = 0;
         std::string next = linkContent(current, err);
         if (err != 0) return fileFailure(err);
@@ -110,36 +136,110 @@ FileResult refusal(const SaveTarget& target) {
     return {};
 }
 
-std::string randomTemporaryName() {
+std::string randomLetters() {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string name = ".titrex-";
-    for (int i = 0; i < 6; ++i) name += kLetters[pick(generator)];
-    return name;
+    std::string letters;
+    for (int i = 0; i < kRandomLetters; ++i) letters += kLetters[pick(generator)];
+    return letters;
 }
 
-// Creates a named temporary file in the folder; its name in `name`.
+// A temporary file's name says whose it is: ".titrex-save-<process id>-"
+// and six letters or digits. Its process holds a lock on it while it lives.
+std::string temporaryName() {
+    return std::string(kTemporaryPrefix) + std::to_string(systemCalls().getpid()) + "-" + randomLetters();
+}
+
+// The process id in a name of temporaryName's form; nothing for any other name.
+std::optional<pid_t> temporaryOwner(std::string_view name) {
+    if (!name.starts_with(kTemporaryPrefix)) return std::nullopt;
+    name.remove_prefix(kTemporaryPrefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != kRandomLetters) return std::nullopt;
+    pid_t process = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + dash, process);
+    if (ec != std::errc() || end != name.data() + dash || process <= 0) return std::nullopt;
+    for (const char c : name.substr(dash + 1))
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0) return std::nullopt;
+    return process;
+}
+
+// Removes a temporary file that a save of this user left behind when its
+// process died: its name has temporaryName's form, it is a regular file of
+// this user with one link, its process is gone and nobody holds its lock.
+// Anything else stays.
+void removeIfAbandoned(int folder, const std::string& name) {
+    const std::optional<pid_t> process = temporaryOwner(name);
+    if (!process || *process == systemCalls().getpid()) return;
+    if (systemCalls().kill(*process, 0) == 0 || errno != ESRCH) return;  // alive, or not ours to know
+    const Descriptor file(systemCalls().openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
+    if (file.get() < 0) return;
+    struct stat status {};
+    if (systemCalls().fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
+        status.st_uid != systemCalls().geteuid())
+        return;
+    if (systemCalls().flock(file.get(), LOCK_EX | LOCK_NB) != 0) return;
+    // still the file looked at, not one put in its place since
+    struct stat named {};
+    if (systemCalls().fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_ino != status.st_ino ||
+        named.st_dev != status.st_dev)
+        return;
+    systemCalls().unlinkat(folder, name.c_str(), 0);
+}
+
+void removeAbandonedTemporaries(int folder) {
+    std::vector<std::string> names;
+    if (systemCalls().folderNames(folder, names) != 0) return;  // only tidying: the save goes on
+    for (const std::string& name : names)
+        if (name.starts_with(kTemporaryPrefix)) removeIfAbandoned(folder, name);
+}
+
+// Creates a named temporary file in the folder, locked; its name in `name`.
 int createNamedTemporary(int folder, std::string& name, int& err) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        name = randomTemporaryName();
+        name = temporaryName();
         const int fd = systemCalls().openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) return fd;
+        if (fd >= 0) {
+            // The process id in the name guards the file until the lock does.
+            systemCalls().flock(fd, LOCK_EX);
+            return fd;
+        }
         if (errno != EEXIST) break;
     }
     err = errno;
     return -1;
 }
 
-// Gives an unnamed temporary file a name in its folder.
+// Gives an unnamed temporary file a name in its folder; it is locked first,
+// so that it is never seen unlocked under that name while the process lives.
 bool nameUnnamedTemporary(int fd, int folder, std::string& name) {
+    systemCalls().flock(fd, LOCK_EX);
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        name = randomTemporaryName();
+        name = temporaryName();
         if (systemCalls().linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
         if (errno == EEXIST) continue;
         // Without /proc, the privileged form may still be allowed.
         if (systemCalls().linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+// Renames the folder's file `from` to `<to>.new-` and six letters or digits,
+// a name no other file has; the new name in `renamed`.
+bool renameToKeptCopy(int folder, const std::string& from, const std::string& to, std::string& renamed) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        renamed = to + ".new-" + randomLetters();
+        if (systemCalls().renameat(folder, from.c_str(), folder, renamed.c_str(), RENAME_NOREPLACE) == 0) return true;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL) return false;
+        // A file system without RENAME_NOREPLACE: a new link never replaces.
+        if (systemCalls().linkat(folder, from.c_str(), folder, renamed.c_str(), 0) == 0) {
+            systemCalls().unlinkat(folder, from.c_str(), 0);
+            return true;
+        }
         if (errno != EEXIST) return false;
     }
     return false;
@@ -196,6 +296,7 @@ FileResult replaceFile(const SaveTarget& target, Pieces bytes, TemporaryFile tem
     const PathParts parts = splitPath(target.path);
     const Descriptor folder(systemCalls().open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (folder.get() < 0) return fileFailure(errno, target.path);
+    removeAbandonedTemporaries(folder.get());
     const mode_t mode = target.exists ? target.status.st_mode & 07777 : newFileMode();
 
     Descriptor file;
@@ -223,18 +324,37 @@ FileResult replaceFile(const SaveTarget& target, Pieces bytes, TemporaryFile tem
         file.reset();
         return replaceFile(target, bytes, TemporaryFile::Named);
     }
+    // A second descriptor of the same open file keeps the lock past the
+    // close, whose error must be seen before the rename, until the rename.
+    const Descriptor lock(systemCalls().dup(file.get()));
     if (const int err = file.close(); err != 0) return abandon(fileFailure(err));
-    if (systemCalls().renameat(folder.get(), name.c_str(), folder.get(), parts.name.c_str()) != 0)
+    if (systemCalls().renameat(folder.get(), name.c_str(), folder.get(), parts.name.c_str(), 0) != 0)
         return abandon(fileFailure(errno));
     return syncFolder(folder.get());
 }
 
+// Reserves the disk space for `size` bytes of the file, keeping its size
+// and content, so that writing them cannot run out of room; 0 or the error.
+// Where the file system cannot reserve beyond the end, posix_fallocate
+// does it by growing the file with zeros.
+int reserveSpace(int fd, off_t size) {
+    if (size == 0) return 0;
+    if (systemCalls().fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) return 0;
+    if (errno != EOPNOTSUPP) return errno;
+    return systemCalls().posix_fallocate(fd, 0, size);
+}
+
 // A file with other hard links: the bytes go into a temporary file first,
-// then over the file itself, so every link keeps sharing it.
+// then over the file itself, so every link keeps sharing it. The space the
+// new content needs is reserved before any byte of the old one changes, so
+// a full disk leaves the file as it was. While the file is being written,
+// the temporary file is its kept copy, "<name>.new-" and six letters: what
+// a failure or a kill then leaves is the whole new content beside it.
 FileResult writeInPlace(const SaveTarget& target, Pieces bytes) {
     const PathParts parts = splitPath(target.path);
     const Descriptor folder(systemCalls().open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (folder.get() < 0) return fileFailure(errno, target.path);
+    removeAbandonedTemporaries(folder.get());
     std::string name;
     int err = 0;
     Descriptor copy(createNamedTemporary(folder.get(), name, err));
@@ -245,18 +365,31 @@ FileResult writeInPlace(const SaveTarget& target, Pieces bytes) {
     };
     if (FileResult written = writeAll(copy.get(), bytes); !written.ok()) return removeCopy(written);
     if (systemCalls().fsync(copy.get()) != 0) return removeCopy(fileFailure(errno));
-    if (const int closeError = copy.close(); closeError != 0) return removeCopy(fileFailure(closeError));
-    if (FileResult synced = syncFolder(folder.get()); !synced.ok()) return removeCopy(synced);
 
     Descriptor file(systemCalls().open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0));
     if (file.get() < 0) return removeCopy(fileFailure(errno));
+    const auto size = static_cast<off_t>(sizeOf(bytes));
+    // A reservation that had to grow the file is undone on a failure.
+    auto unreserve = [&](FileResult failure) {
+        struct stat now {};
+        if (systemCalls().fstat(file.get(), &now) == 0 && now.st_size > target.status.st_size)
+            systemCalls().ftruncate(file.get(), target.status.st_size);
+        return removeCopy(failure);
+    };
+    if (const int reserveError = reserveSpace(file.get(), size); reserveError != 0)
+        return unreserve(fileFailure(reserveError));
+    std::string kept;
+    if (!renameToKeptCopy(folder.get(), name, parts.name, kept)) return unreserve(fileFailure(errno));
+    name = kept;
+    if (FileResult synced = syncFolder(folder.get()); !synced.ok()) return unreserve(synced);
+
     // From here on the file may be part written: the copy stays until it is whole.
     auto keepCopy = [&](FileResult failure) {
         failure.reason += "; the new content is kept in " + parts.folder + "/" + name;
         return failure;
     };
     if (FileResult written = writeAll(file.get(), bytes); !written.ok()) return keepCopy(written);
-    if (systemCalls().ftruncate(file.get(), static_cast<off_t>(sizeOf(bytes))) != 0) return keepCopy(fileFailure(errno));
+    if (systemCalls().ftruncate(file.get(), size) != 0) return keepCopy(fileFailure(errno));
     if (systemCalls().fsync(file.get()) != 0) return keepCopy(fileFailure(errno));
     if (const int closeError = file.close(); closeError != 0) return keepCopy(fileFailure(closeError));
     systemCalls().unlinkat(folder.get(), name.c_str(), 0);

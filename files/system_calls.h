@@ -4,6 +4,8 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace titrex {
 
@@ -19,6 +21,7 @@ public:
     virtual int open(const char* path, int flags, mode_t mode);
     virtual int openat(int folder, const char* path, int flags, mode_t mode);
     virtual int close(int fd);
+    virtual int dup(int fd);
     virtual ssize_t read(int fd, void* buffer, std::size_t size);
     virtual ssize_t write(int fd, const void* buffer, std::size_t size);
     virtual int fstat(int fd, struct stat* status);
@@ -27,14 +30,22 @@ public:
     virtual int faccessat(int folder, const char* path, int mode, int flags);
     virtual int fsync(int fd);
     virtual int ftruncate(int fd, off_t length);
+    virtual int fallocate(int fd, int mode, off_t offset, off_t length);
     virtual int posix_fallocate(int fd, off_t offset, off_t length);
     virtual int fchown(int fd, uid_t owner, gid_t group);
     virtual int fchmod(int fd, mode_t mode);
     virtual int flock(int fd, int operation);
     virtual int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags);
-    virtual int renameat(int fromFolder, const char* from, int toFolder, const char* to);
+    // renameat2: flags 0 or RENAME_NOREPLACE
+    virtual int renameat(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
     virtual int unlinkat(int folder, const char* path, int flags);
     virtual mode_t umask(mode_t mask);
+    virtual int kill(pid_t process, int signal);
+    virtual pid_t getpid();
+    virtual uid_t geteuid();
+    // The names a folder holds, "." and ".." left out; -1 with errno when
+    // it cannot be listed.
+    virtual int folderNames(int folder, std::vector<std::string>& names);
 };
 
 // The calls in use: the operating system's own unless a test put others in place.

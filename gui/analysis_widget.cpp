@@ -21,6 +21,7 @@
 #include "gui/selected_block.h"
 #include "gui/grid_view.h"
 #include "gui/qt_platform.h"
+#include "gui/qt_text.h"
 #include "gui/twips.h"
 
 namespace titrex {
@@ -71,7 +72,7 @@ AnalysisWidget::AnalysisWidget(QWidget* parent) : QWidget(parent) {
     m_results->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_results->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_results->setFont(resultsFont());
-    m_results->setPlainText(QStringLiteral("Analysis Results"));
+    m_results->setPlainText(toQt(kNoResultsText));
     m_splitter->addWidget(m_grid);
     m_splitter->addWidget(m_results);
     m_splitter->handle(1)->setToolTip(QStringLiteral("Drag Bar to Resize"));
@@ -103,9 +104,8 @@ void AnalysisWidget::attach(AnalysisController* controller) {
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (m_following || m_controller == nullptr) return;
         m_shownTopRow = value + 1;
-        m_following = true;
+        const QScopedValueRollback following(m_following, true);
         m_controller->topRowChangedByUser(value + 1);
-        m_following = false;
     });
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (m_controller != nullptr) m_controller->nameChangedByUser(fromQt(text));
@@ -160,19 +160,17 @@ void AnalysisWidget::followGridPosition() {
 
 void AnalysisWidget::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     if (m_following || m_controller == nullptr || !current.isValid()) return;
-    m_following = true;
+    const QScopedValueRollback following(m_following, true);
     m_controller->currentCellAboutToMove(previous.row() + 1, previous.column() + 1, current.row() + 1,
                                          current.column() + 1);
-    m_following = false;
 }
 
 std::optional<GridBlock> AnalysisWidget::selectedBlock() const { return titrex::selectedBlock(*m_grid->selectionModel()); }
 
 void AnalysisWidget::selectionChanged() {
     if (m_following || m_controller == nullptr) return;
-    m_following = true;
+    const QScopedValueRollback following(m_following, true);
     m_controller->selectionChangedByUser(selectedBlock());
-    m_following = false;
 }
 
 bool AnalysisWidget::inGrid(const QWidget* widget) const {

@@ -5,7 +5,9 @@
 
 #include "analysis/analysis_controller.h"
 #include "comparison/comparison_controller.h"
+#include "plot/chart_controller.h"
 #include "gui/analysis_widget.h"
+#include "gui/chart_widget.h"
 #include "gui/comparison_widget.h"
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
@@ -27,6 +29,21 @@ DesktopApplication::DesktopApplication()
     m_mainWindow->setAnalysisWidget(m_analysisWidget, [this] { m_analysis->created(); });
     m_mainWindow->setPopupAnchor([grid = m_analysisWidget->grid()] { return grid->popupPosition(); });
     m_shell->setAnalysisWindow(m_analysis.get());
+
+    // The chart follows every analysis from the start, so that its window
+    // shows the last one whenever it is opened.
+    m_chartWidget = new ChartWidget(m_platform->printer(), m_mainWindow.get());
+    m_chartWidget->hide();
+    m_chart = std::make_unique<ChartController>(*m_platform, *m_chartWidget, m_shell->settings(), m_analysis->document());
+    m_analysis->setFollower(m_chart.get());
+    m_chartWidget->setCloseRequest([this] { m_mainWindow->closeChartWindow(); });
+    m_mainWindow->setChartWidget(m_chartWidget, [this](bool shown) {
+        if (shown)
+            m_chart->shown();
+        else
+            m_chart->hidden();
+    });
+    m_shell->setChartWindow(m_chart.get());
     m_mainWindow->setComparisonWidget([this] { return makeComparisonWindow(); },
                                       [this](bool active) { comparisonActiveChanged(active); });
 }

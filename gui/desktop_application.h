@@ -7,6 +7,8 @@ namespace titrex {
 
 class AnalysisController;
 class AnalysisWidget;
+class ChartController;
+class ChartWidget;
 class ComparisonController;
 class ComparisonWidget;
 class MainController;
@@ -14,7 +16,8 @@ class MainWindow;
 class QtPlatform;
 
 // The whole desktop program: the platform, the main window, the analysis
-// window and the comparison window, each with its logic, wired together.
+// window, the chart window and the comparison window, each with its logic,
+// wired together.
 class DesktopApplication {
 public:
     DesktopApplication();
@@ -31,6 +34,8 @@ public:
     // The comparison window is made when it is first shown: null before.
     ComparisonWidget* comparisonWidget() { return m_comparisonWidget; }
     ComparisonController* comparison() { return m_comparison.get(); }
+    ChartWidget& chartWidget() { return *m_chartWidget; }
+    ChartController& chart() { return *m_chart; }
 
 private:
     std::unique_ptr<QtPlatform> m_platform;
@@ -38,6 +43,8 @@ private:
     std::unique_ptr<MainController> m_shell;
     AnalysisWidget* m_analysisWidget;  // owned by its window in the main window's area
     std::unique_ptr<AnalysisController> m_analysis;
+    ChartWidget* m_chartWidget;  // owned by the main window, then by its window in the area
+    std::unique_ptr<ChartController> m_chart;
     ComparisonWidget* m_comparisonWidget = nullptr;  // owned by its window once made
     std::unique_ptr<ComparisonController> m_comparison;
     bool m_comparisonLoaded = false;

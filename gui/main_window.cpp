@@ -10,16 +10,19 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 
 #include "gui/about_dialog.h"
 #include "gui/program_icon.h"
+#include "gui/qt_text.h"
 #include "gui/splash_window.h"
 #include "gui/twips.h"
 #include "shell/main_controller.h"
 #include "shell/menu_layout.h"
 #include "shell/menu_states.h"
+#include "shell/window_placement.h"
 
 namespace titrex {
 
@@ -32,10 +35,6 @@ QString pictureFile(int picture) {
                                          "09-print",      "10-compare", "11-chart",    "12-help"};
     if (picture < 1 || picture > kToolbarPictureCount) return {};
     return QStringLiteral(":/icons/%1.svg").arg(QLatin1String(kFiles[picture - 1]));
-}
-
-QString toQtText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
@@ -63,17 +62,17 @@ MainWindow::~MainWindow() {
 void MainWindow::buildMenus() {
     const MenuStates start = menuStates({});
     for (const Menu& menu : mainMenus()) {
-        QMenu* qmenu = menu.visible ? menuBar()->addMenu(toQtText(menu.caption)) : new QMenu(this);
-        qmenu->setObjectName(toQtText(menu.name));
+        QMenu* qmenu = menu.visible ? menuBar()->addMenu(toQt(menu.caption)) : new QMenu(this);
+        qmenu->setObjectName(toQt(menu.name));
         if (!menu.visible) m_popupMenu = qmenu;
         for (const MenuEntry& entry : menu.entries) {
             if (!entry.item) {
-                qmenu->addSeparator()->setObjectName(toQtText(entry.name));
+                qmenu->addSeparator()->setObjectName(toQt(entry.name));
                 continue;
             }
-            QAction* action = qmenu->addAction(toQtText(entry.caption));
-            action->setObjectName(toQtText(entry.name));
-            if (!entry.shortcut.empty()) action->setShortcut(QKeySequence(toQtText(entry.shortcut)));
+            QAction* action = qmenu->addAction(toQt(entry.caption));
+            action->setObjectName(toQt(entry.name));
+            if (!entry.shortcut.empty()) action->setShortcut(QKeySequence(toQt(entry.shortcut)));
             const MenuItem item = *entry.item;
             action->setEnabled(start.enabled(item));
             action->setVisible(start.visible(item));
@@ -101,9 +100,9 @@ void MainWindow::buildToolbar() {
             continue;
         }
         const ToolButton button = *position.button;
-        QAction* action = toolbar->addAction(QIcon(pictureFile(position.picture)), toQtText(position.tooltip));
-        action->setObjectName(QStringLiteral("tool") + toQtText(toolButtonKey(button)));
-        action->setToolTip(toQtText(position.tooltip));
+        QAction* action = toolbar->addAction(QIcon(pictureFile(position.picture)), toQt(position.tooltip));
+        action->setObjectName(QStringLiteral("tool") + toQt(toolButtonKey(button)));
+        action->setToolTip(toQt(position.tooltip));
         action->setCheckable(button == ToolButton::Compare);
         action->setEnabled(start.enabled(button));
         m_pressed[button] = start.pressed(button);
@@ -125,6 +124,11 @@ void MainWindow::setAnalysisWidget(QWidget* widget, std::function<void()> create
 void MainWindow::setComparisonWidget(std::function<QWidget*()> make, std::function<void(bool)> activeChanged) {
     m_makeComparison = std::move(make);
     m_comparisonActiveChanged = std::move(activeChanged);
+}
+
+void MainWindow::setChartWidget(QWidget* widget, std::function<void(bool)> shownChanged) {
+    m_chartWidget = widget;
+    m_chartShownChanged = std::move(shownChanged);
 }
 
 void MainWindow::setMenuItemEnabled(MenuItem item, bool enabled) { m_menuActions.at(item)->setEnabled(enabled); }
@@ -171,14 +175,40 @@ void MainWindow::showMain() {
     switch (m_placedState) {
     case 1: showMinimized(); break;
     case 2: showMaximized(); break;
-    default: show(); break;
+    default:
+        show();
+        keepOnScreen();  // now with its frame as the platform draws it
+        break;
     }
+}
+
+void MainWindow::keepOnScreen() {
+    const QScreen* shown = screen();
+    if (shown == nullptr) return;
+    const QRect area = shown->availableGeometry(), frame = frameGeometry();
+    const WindowRect now{frame.x(), frame.y(), frame.width(), frame.height()};
+    const WindowRect placed = placeOnScreen(now, {area.x(), area.y(), area.width(), area.height()});
+    if (placed == now) return;
+    move(placed.left, placed.top);
+    resize(width() - (now.width - placed.width), height() - (now.height - placed.height));
 }
 
 void MainWindow::placeMain(int state, int left, int top, int height, int width) {
     m_placedState = state;
-    move(twipsToPixels(left), twipsToPixels(top));
-    resize(twipsToPixels(width), twipsToPixels(height));
+    // The window with its frame, as far as the frame is known before it shows.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const WindowRect asked{twipsToPixels(left), twipsToPixels(top), twipsToPixels(width) + frame.width(),
+                           twipsToPixels(height) + frame.height()};
+    // The screen the window's middle falls on, else the main one.
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(asked.left + asked.width / 2, asked.top + asked.height / 2));
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    WindowRect placed = asked;
+    if (screen != nullptr) {
+        const QRect area = screen->availableGeometry();
+        placed = placeOnScreen(asked, {area.x(), area.y(), area.width(), area.height()});
+    }
+    move(placed.left, placed.top);
+    resize(placed.width - frame.width(), placed.height - frame.height());
 }
 
 double MainWindow::mainOuterWidth() { return pixelsToTwips(frameGeometry().width()); }
@@ -224,16 +254,62 @@ void MainWindow::hideComparisonWindow() {
     comparisonWindowHidden();
 }
 
-void MainWindow::comparisonWindowHidden() {
-    // The area does not move the activation on by itself when a window is
-    // hidden rather than closed for good. The analysis window comes back
-    // maximized: the area took that from it when the comparison window,
-    // which opens maximized, came to the front.
-    if (m_analysisWindow != nullptr && m_analysisWindow->isVisible()) {
-        m_analysisWindow->showMaximized();
-        m_area->setActiveSubWindow(m_analysisWindow);
+void MainWindow::activateWindowBehind() {
+    // A window comes back maximized: the area took that from it when the
+    // window in front, which opens maximized, came to the front. The chart
+    // and comparison windows, while visible, stand in front of the analysis
+    // window.
+    QMdiSubWindow* behind = m_analysisWindow;
+    for (QMdiSubWindow* window : {m_comparisonWindow, m_chartWindow})
+        if (window != nullptr && window->isVisible()) behind = window;
+    if (behind != nullptr && behind->isVisible()) {
+        behind->showMaximized();
+        m_area->setActiveSubWindow(behind);
     }
     subWindowActivated(m_area->activeSubWindow());
+}
+
+void MainWindow::comparisonWindowHidden() { activateWindowBehind(); }
+
+void MainWindow::showChartWindow() {
+    if (m_chartWindow == nullptr && m_chartWidget != nullptr) {
+        m_chartWindow = m_area->addSubWindow(m_chartWidget);
+        m_chartWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_chartWindow->setWindowIcon(programIcon());
+    } else if (m_chartWindow != nullptr && m_chartWindow->mdiArea() == nullptr) {
+        m_area->addSubWindow(m_chartWindow);
+    }
+    if (m_chartWindow == nullptr) return;
+    // The keyboard goes back where it was when the chart closes again.
+    if (!m_chartShown) m_focusBeforeChart = QApplication::focusWidget();
+    m_chartWidget->show();  // closing the window closed its widget too
+    m_chartWindow->showMaximized();
+    m_area->setActiveSubWindow(m_chartWindow);
+    m_chartWidget->setFocus();
+    if (!m_chartShown) {
+        m_chartShown = true;
+        if (m_chartShownChanged) m_chartShownChanged(true);
+    }
+}
+
+void MainWindow::closeChartWindow() {
+    if (m_chartWindow == nullptr || !m_chartWindow->isVisible()) return;
+    m_chartWindow->close();
+    chartWindowHidden();
+}
+
+void MainWindow::chartWindowHidden() {
+    if (!m_chartShown) return;
+    m_chartShown = false;
+    // Out of the area while closed: the area shows its hidden windows again
+    // on its own account when another one opens maximized. The main window
+    // keeps it, and its widget, for the next time.
+    m_area->removeSubWindow(m_chartWindow);
+    m_chartWindow->setParent(this);
+    m_chartWindow->hide();
+    if (m_chartShownChanged) m_chartShownChanged(false);
+    activateWindowBehind();
+    if (m_focusBeforeChart != nullptr && m_focusBeforeChart->isVisible()) m_focusBeforeChart->setFocus();
 }
 
 bool MainWindow::comparisonWindowVisible() { return m_comparisonWindow != nullptr && m_comparisonWindow->isVisible(); }
@@ -243,7 +319,8 @@ ChildWindow MainWindow::activeChild() {
     const QMdiSubWindow* active = m_area->activeSubWindow();
     if (active == nullptr || !active->isVisible()) return ChildWindow::None;
     if (active == m_analysisWindow) return ChildWindow::Analysis;
-    if (active != nullptr && active == m_comparisonWindow) return ChildWindow::Comparison;
+    if (active == m_comparisonWindow) return ChildWindow::Comparison;
+    if (active == m_chartWindow) return ChildWindow::Chart;
     return ChildWindow::None;
 }
 
@@ -313,6 +390,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, this, [this] {
             if (m_comparisonActive && m_comparisonWindow != nullptr && !m_comparisonWindow->isVisible())
                 comparisonWindowHidden();
+        });
+    }
+    // So does the chart window's: it closes as the Chart button closes it.
+    if (event->type() == QEvent::Hide && watched == m_chartWindow && m_chartWindow != nullptr && m_chartShown) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_chartWindow != nullptr && !m_chartWindow->isVisible()) chartWindowHidden();
         });
     }
     // The menus' shortcuts work wherever the focus is in this window,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <map>
 
@@ -31,6 +32,9 @@ public:
     // The document windows' widgets, placed into the window area on first show.
     void setAnalysisWidget(QWidget* widget, std::function<void()> created);
     void setComparisonWidget(std::function<QWidget*()> make, std::function<void(bool)> activeChanged);
+    // The chart window's widget, placed into the area when first shown;
+    // `shownChanged` hears when it is shown and when it is closed.
+    void setChartWidget(QWidget* widget, std::function<void(bool)> shownChanged);
     // Where the pop-up edit menu opens; at the mouse without one.
     void setPopupAnchor(std::function<QPoint()> anchor) { m_popupAnchor = std::move(anchor); }
 
@@ -38,6 +42,7 @@ public:
     QAction* toolAction(ToolButton button) const { return m_toolActions.at(button); }
     QMenu* popupMenu() const { return m_popupMenu; }
     QMdiSubWindow* analysisSubWindow() const { return m_analysisWindow; }
+    QMdiSubWindow* chartSubWindow() const { return m_chartWindow; }
 
     void setMenuItemEnabled(MenuItem item, bool enabled);
     void setToolButtonEnabled(ToolButton button, bool enabled);
@@ -63,6 +68,8 @@ public:
     void showComparisonWindow() override;
     void hideComparisonWindow() override;
     bool comparisonWindowVisible() override;
+    void showChartWindow() override;
+    void closeChartWindow() override;
     ChildWindow activeChild() override;
     void showAbout() override;
 
@@ -71,10 +78,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Moves and shrinks the shown window into its screen's available area
+    // where its frame reaches outside it.
+    void keepOnScreen();
     void buildMenus();
     void buildToolbar();
     void subWindowActivated(QMdiSubWindow* window);
     void comparisonWindowHidden();
+    void chartWindowHidden();
+    // Brings back the window behind one that was hidden: the area does not
+    // move the activation on by itself when a window is hidden rather than
+    // closed for good.
+    void activateWindowBehind();
     void endEditInProgress();
 
     MainController* m_controller = nullptr;
@@ -91,6 +106,11 @@ private:
     std::function<void(bool)> m_comparisonActiveChanged;
     QMdiSubWindow* m_comparisonWindow = nullptr;
     bool m_comparisonActive = false;
+    QWidget* m_chartWidget = nullptr;
+    std::function<void(bool)> m_chartShownChanged;
+    QMdiSubWindow* m_chartWindow = nullptr;
+    bool m_chartShown = false;
+    QPointer<QWidget> m_focusBeforeChart;
     SplashWindow* m_splash = nullptr;
     int m_placedState = 0;
     bool m_ending = false;

@@ -21,13 +21,10 @@
 #include "gui/main_window.h"
 #include "gui/name_only_icon_provider.h"
 #include "gui/qt_printing.h"
+#include "gui/qt_text.h"
 #include "gui/twips.h"
 
 namespace titrex {
-
-QString toQt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-std::string fromQt(const QString& text) { return text.toStdString(); }
 
 QString displayText(const std::string& text) {
     QString shown = toQt(text);

@@ -77,10 +77,8 @@ private:
     std::unique_ptr<NameOnlyIconProvider> m_fileIcons;
 };
 
-// Converts between the program's text (UTF-8, CR LF lines) and Qt's.
-QString toQt(const std::string& text);
-std::string fromQt(const QString& text);
-// For message boxes and labels: CR LF line ends become Qt's LF.
+// A text for message boxes and labels: the program's CR LF line ends
+// become Qt's LF.
 QString displayText(const std::string& text);
 
 }  // namespace titrex

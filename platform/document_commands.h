@@ -81,4 +81,19 @@ public:
     virtual void setMenuStateListener(std::function<void()> changed) = 0;
 };
 
+// The chart window offers Save, Print and Copy of its picture, which it
+// has once an analysis gave one; Open and Delete never reach it.
+class ChartCommands {
+public:
+    virtual ~ChartCommands() = default;
+
+    virtual void subFileCopy() = 0;
+    virtual void subFilePrint() = 0;
+    virtual void subFileSave() = 0;
+
+    virtual bool hasChart() const = 0;
+    // Called whenever hasChart() changes, so that the menus follow.
+    virtual void setChartListener(std::function<void()> changed) = 0;
+};
+
 }  // namespace titrex

@@ -144,10 +144,16 @@ void MainController::setAnalysisWindow(AnalysisCommands* analysis) {
     if (m_analysis != nullptr) m_analysis->setMenuStateListener([this] { updateMenus(); });
 }
 
+void MainController::setChartWindow(ChartCommands* chart) {
+    m_chart = chart;
+    if (m_chart != nullptr) m_chart->setChartListener([this] { updateMenus(); });
+}
+
 void MainController::updateMenus() {
     MenuContext context;
     context.activeChild = m_view.activeChild();
     if (m_analysis != nullptr) context.analysis = m_analysis->menuState();
+    context.chartShown = m_chart != nullptr && m_chart->hasChart();
     const MenuStates states = menuStates(context);
     // Only what changes goes to the screen.
     for (std::size_t i = 0; i < kMenuItemCount; ++i)
@@ -169,6 +175,14 @@ DocumentCommands* MainController::target() {
     return analysisWindow();
 }
 
+void MainController::pictureOrTarget(void (ChartCommands::*chartCommand)(), void (DocumentCommands::*command)()) {
+    if (m_chart != nullptr && m_view.activeChild() == ChildWindow::Chart) {
+        (m_chart->*chartCommand)();
+        return;
+    }
+    if (DocumentCommands* window = target()) (window->*command)();
+}
+
 void MainController::compareCommand() {
     if (m_analysis != nullptr && m_analysis->analysisChanged()) {
         const int answer = m_platform.messageBox(
@@ -188,6 +202,7 @@ void MainController::popupCommand(std::string_view commandName) {
     case ChildWindow::Comparison:
         if (m_comparison != nullptr) m_comparison->runCommand(commandName);
         break;
+    case ChildWindow::Chart:
     case ChildWindow::None: break;
     }
 }
@@ -202,9 +217,9 @@ void MainController::menuClicked(MenuItem item) {
     switch (item) {
     case MenuItem::FileNew: onAnalysis(&AnalysisCommands::subFileNew); break;
     case MenuItem::FileOpen: onTarget(&DocumentCommands::subFileOpen); break;
-    case MenuItem::FileSave: onTarget(&DocumentCommands::subFileSave); break;
-    case MenuItem::FileCopy: onTarget(&DocumentCommands::subFileCopy); break;
-    case MenuItem::FilePrint: onTarget(&DocumentCommands::subFilePrint); break;
+    case MenuItem::FileSave: pictureOrTarget(&ChartCommands::subFileSave, &DocumentCommands::subFileSave); break;
+    case MenuItem::FileCopy: pictureOrTarget(&ChartCommands::subFileCopy, &DocumentCommands::subFileCopy); break;
+    case MenuItem::FilePrint: pictureOrTarget(&ChartCommands::subFilePrint, &DocumentCommands::subFilePrint); break;
     case MenuItem::FilePrintSetup:
         try {
             m_platform.printSetupDialog();
@@ -215,9 +230,17 @@ void MainController::menuClicked(MenuItem item) {
     case MenuItem::FileExit: m_view.closeMain(); break;
     case MenuItem::EditInsert: onAnalysis(&AnalysisCommands::subEditInsert); break;
     case MenuItem::EditDelete: onTarget(&DocumentCommands::subEditDelete); break;
-    case MenuItem::AnalyzeAnalyze: onAnalysis(&AnalysisCommands::subAnalyze); break;
+    case MenuItem::AnalyzeAnalyze: {
+        // The analysis takes the keyboard to its own window; run from the
+        // chart window, it leaves the new chart in front, unless there is
+        // none and the grid shows what to mend.
+        const bool charting = m_chart != nullptr && m_view.activeChild() == ChildWindow::Chart;
+        onAnalysis(&AnalysisCommands::subAnalyze);
+        if (charting && m_chart->hasChart()) m_view.showChartWindow();
+        break;
+    }
     case MenuItem::AnalyzeCompare: compareCommand(); break;
-    case MenuItem::AnalyzeChart: break;
+    case MenuItem::AnalyzeChart: m_view.showChartWindow(); break;
     case MenuItem::HelpContents: m_platform.showHelpContents(); break;
     case MenuItem::HelpAbout: m_view.showAbout(); break;
     case MenuItem::DropCut: popupCommand("subDropCut"); break;
@@ -251,7 +274,14 @@ void MainController::toolButtonClicked(std::string_view key) {
                  compareCommand();
              }
          }},
-        {"Chart", [] {}},
+        // As Compare's button: pressed, it takes its window away again.
+        {"Chart",
+         [this] {
+             if (m_view.activeChild() == ChildWindow::Chart)
+                 m_view.closeChartWindow();
+             else
+                 m_view.showChartWindow();
+         }},
         {"Help", [this] { menuClicked(MenuItem::HelpContents); }},
     };
     for (const KeyAction& entry : actions) {

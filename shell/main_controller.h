@@ -25,6 +25,7 @@ public:
     // so it may come later or not at all.
     void setAnalysisWindow(AnalysisCommands* analysis);
     void setComparisonWindow(DocumentCommands* comparison) { m_comparison = comparison; }
+    void setChartWindow(ChartCommands* chart);
 
     // Runs once when the main window loads.
     void startUp();
@@ -56,6 +57,9 @@ public:
 
 private:
     DocumentCommands* target();
+    // Save, Copy and Print: the chart window's while it is the active
+    // child, otherwise the target's.
+    void pictureOrTarget(void (ChartCommands::*chartCommand)(), void (DocumentCommands::*command)());
     AnalysisCommands* analysisWindow();
     void compareCommand();
     void popupCommand(std::string_view commandName);
@@ -67,6 +71,7 @@ private:
     AppSettings m_settings;
     AnalysisCommands* m_analysis = nullptr;
     DocumentCommands* m_comparison = nullptr;
+    ChartCommands* m_chart = nullptr;
     std::string m_fileAfterStartUp;
     MenuStates m_shownStates = menuStates({});  // what the menus and toolbar show
 };

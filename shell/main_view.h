@@ -2,7 +2,7 @@
 
 namespace titrex {
 
-enum class ChildWindow { None, Analysis, Comparison };
+enum class ChildWindow { None, Analysis, Comparison, Chart };
 
 // What the main window's logic needs of the main window and the windows it
 // opens. Lengths are in twips.
@@ -29,6 +29,10 @@ public:
     virtual void showComparisonWindow() = 0;
     virtual void hideComparisonWindow() = 0;
     virtual bool comparisonWindowVisible() = 0;
+    // The chart window: shown (made on first use) and brought to the front;
+    // closed, which brings back the window behind it. Its logic stays.
+    virtual void showChartWindow() = 0;
+    virtual void closeChartWindow() = 0;
     virtual ChildWindow activeChild() = 0;
 
     // Modal: returns when the user has closed it.

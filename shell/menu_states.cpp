@@ -18,14 +18,14 @@ MenuStates menuStates(const MenuContext& context) {
     // The row commands work on the grid the keyboard is in, and Delete on
     // the comparison table's rows while that window is active. Their buttons
     // start enabled, the menu items not: both follow the grid's focus once
-    // it has had it. Insert, which only the analysis grid has, never acts
-    // on it behind the comparison window.
+    // it has had it, and never act on the grid behind another window.
     const bool comparing = context.activeChild == ChildWindow::Comparison;
+    const bool gridHidden = comparing || context.activeChild == ChildWindow::Chart;
     const GridFocus focus = context.analysis.gridFocus;
-    item(MenuItem::EditInsert, focus == GridFocus::In && !comparing);
-    button(ToolButton::Insert, focus != GridFocus::Out && !comparing);
-    item(MenuItem::EditDelete, focus == GridFocus::In || comparing);
-    button(ToolButton::Delete, focus != GridFocus::Out || comparing);
+    item(MenuItem::EditInsert, focus == GridFocus::In && !gridHidden);
+    button(ToolButton::Insert, focus != GridFocus::Out && !gridHidden);
+    item(MenuItem::EditDelete, (focus == GridFocus::In && !gridHidden) || comparing);
+    button(ToolButton::Delete, (focus != GridFocus::Out && !gridHidden) || comparing);
 
     // The comparison window takes away the analysis's own commands while it
     // is active; Compare Analyses comes back with the others, as it is how
@@ -37,10 +37,17 @@ MenuStates menuStates(const MenuContext& context) {
         button(analysisButton, !comparing);
     states.buttonPressed[static_cast<std::size_t>(ToolButton::Compare)] = comparing;
 
+    // Save, Copy and Print go to the chart window while it is active, and
+    // need a chart there; its button shows it pressed, as Compare's does.
+    const bool charting = context.activeChild == ChildWindow::Chart;
+    for (const MenuItem pictureItem : {MenuItem::FileSave, MenuItem::FileCopy, MenuItem::FilePrint})
+        item(pictureItem, !charting || context.chartShown);
+    for (const ToolButton pictureButton : {ToolButton::Save, ToolButton::Copy, ToolButton::Print})
+        button(pictureButton, !charting || context.chartShown);
+    states.buttonPressed[static_cast<std::size_t>(ToolButton::Chart)] = charting;
+
     item(MenuItem::DropFill, context.analysis.fillPossible);
     item(MenuItem::DropPaste, context.analysis.pastePossible);
-
-    states.itemVisible[static_cast<std::size_t>(MenuItem::AnalyzeChart)] = false;
     return states;
 }
 

@@ -14,6 +14,7 @@ namespace titrex {
 struct MenuContext {
     ChildWindow activeChild = ChildWindow::None;
     AnalysisMenuState analysis;
+    bool chartShown = false;  // the chart window has a chart, not only what to do
 };
 
 inline constexpr std::size_t kMenuItemCount = static_cast<std::size_t>(MenuItem::DropFill) + 1;

@@ -14,8 +14,8 @@ copyright=$(sed -n 's/^set(TITREX_COPYRIGHT "\(.*\)")$/\1/p' CMakeLists.txt)
 deb=build-package/titrex_${version}_amd64.deb
 [ -f "$deb" ] || fault "no $deb (run tools/package.sh)"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fault "the package's version is not $version"
-for fonts in fonts-liberation2 fonts-dejavu-core; do
-  dpkg-deb -f "$deb" Depends | grep -q "$fonts" || fault "the package does not depend on $fonts"
+for needed in libqt6svg6 fonts-liberation2 fonts-dejavu-core; do
+  dpkg-deb -f "$deb" Depends | grep -q "$needed" || fault "the package does not depend on $needed"
 done
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fault "the package's Depends lack the Qt libraries"
 

@@ -1,11 +1,14 @@
 // The commands as a process: what standard output's failures do to the
 // exit status and to the saves.
 #include <fcntl.h>
+#include <termios.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -150,6 +153,75 @@ TEST(ProgramProcess, AUsageErrorEndsWithStatusTwo) {
         EXPECT_EQ(run.finished.status, 2) << args[0];
         EXPECT_EQ(run.out, "") << args[0];
         EXPECT_NE(run.finished.err.find("Usage: titrex [--] [FILE]"), std::string::npos) << run.finished.err;
+    }
+}
+
+// Runs titrex with its standard output on a terminal (a pseudo-terminal in
+// raw mode, which passes the bytes as they are) and gives what it printed.
+Printed runTitrexOnATerminal(const std::vector<std::string>& args, const testing::TempFolder& folder) {
+    Printed printed;
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return printed;
+    }
+    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios mode{};
+    ::tcgetattr(terminal, &mode);
+    ::cfmakeraw(&mode);
+    ::tcsetattr(terminal, TCSANOW, &mode);
+    printed.finished = runTitrex(args, terminal, folder);
+    ::close(terminal);
+    std::array<char, 4096> buffer;
+    for (ssize_t got; (got = ::read(master, buffer.data(), buffer.size())) > 0;)
+        printed.out.append(buffer.data(), static_cast<std::size_t>(got));
+    ::close(master);
+    return printed;
+}
+
+// A name, a comment or a file name that holds a terminal's escape
+// sequences reaches a terminal escaped, and a file or a pipe as it stands:
+// the report is a file format.
+TEST(CommandProcess, ControlCharactersReachATerminalEscapedAndAFileAsTheyAre) {
+    const testing::TempFolder folder;
+    const std::string hostile = "\x1b]0;owned\x07\x1b[2J";
+    std::ofstream(folder.file("data.txt"), std::ios::binary) << "1000\t20\t24\t" << hostile << "\n500\t14\t24\n";
+    fs::create_directory(folder.root() / "saved");
+    const std::string saved = folder.file("saved/" + hostile + ".txa");
+    fs::copy_file(folder.file("data.txt"), folder.file(hostile + ".txt"));
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_EQ(runTitrex({"analyze", "--save", folder.file("saved"), folder.file(hostile + ".txt")}, nowhere, folder).status, 0);
+    ::close(nowhere);
+    ASSERT_TRUE(fs::exists(saved));
+    // Rows name their files in lower case; JSON writes control characters as its own escapes.
+    const struct {
+        std::vector<std::string> args;
+        std::string onTerminal, toFile;
+    } runs[] = {
+        {{"analyze", "--name", hostile, folder.file("data.txt")}, "\\x1b[2J", "\x1b[2J"},
+        {{"analyze", "--json", "--name", hostile, folder.file("data.txt")}, "\\u001b[2J", "\\u001b[2J"},
+        {{"compare", folder.file("saved")}, "\\x07\\x1b[2j.txa", "\x07\x1b[2j.txa"},
+        {{"compare", "--table", folder.file("saved")}, "\\x1b]0;owned\\x07\\x1b[2j.txa\t", "\x1b]0;owned\x07\x1b[2j.txa\t"},
+        {{"compare", "--json", folder.file("saved")}, "\\u001b[2j.txa", "\\u001b[2j.txa"},
+    };
+    for (const auto& run : runs) {
+        const std::string command = commandLine(run.args);
+        const Printed shown = runTitrexOnATerminal(run.args, folder);
+        EXPECT_EQ(shown.finished.status, 0) << command << ": " << shown.finished.err;
+        EXPECT_EQ(shown.out.find('\x1b'), std::string::npos) << command;
+        EXPECT_EQ(shown.out.find('\x07'), std::string::npos) << command;
+        EXPECT_NE(shown.out.find(run.onTerminal), std::string::npos) << command << ": " << shown.out;
+
+        const Printed written = runTitrexPrinting(run.args, folder);
+        EXPECT_EQ(written.finished.status, 0) << command;
+        EXPECT_NE(written.out.find(run.toFile), std::string::npos) << command;
+        // The same lines and TABs either way.
+        EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'),
+                  std::count(written.out.begin(), written.out.end(), '\n'))
+            << command;
+        EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\t'),
+                  std::count(written.out.begin(), written.out.end(), '\t'))
+            << command;
     }
 }
 

@@ -100,6 +100,9 @@ TEST(SubCompareReport, ShortensLongPathsAndNamesByCharacters) {
         {"/d\u00e4t\u00e4/\u00fc\u00fc\u00fc/16.txa", "Milz Tag 14 \u00c4\u00d6\u00dc\u00e9",
          "~\u00e4t\u00e4/\u00fc\u00fc\u00fc/16.txa  Milz Tag 14~\u00d6\u00dc\u00e9  "},
         {"", "", "                                  "},
+        // a line break in a file name would break the table's line
+        {"/a\nb.txa", "n", "/a\\nb.txa" "        " "n" "                "},
+        {"/data/x\r\ny.txa", "n", "~ata/x\\r\\ny.txa  " "n" "                "},
     };
     for (const auto& c : cases) {
         const std::string line = longForm(makeEntry(c.path, c.name, "-5.50000", "0.1500"));

@@ -1,22 +1,27 @@
 // Where a save may go and what it leaves: writeFileAtomically over links,
 // special files, shared files, and a save killed half-way.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
 #include "files/text_file.h"
+#include "files_double/failing_system_calls.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
@@ -191,6 +196,157 @@ TEST_F(SaveTarget, ASaveKilledHalfWayLeavesNothingBehind) {
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(fileBytes(path), "old");
     EXPECT_EQ(namesIn(m_temp.root()), std::vector<std::string>{"a.txa"});
+}
+
+// The error number of a save of `path` run as the user `uid` (the test's own
+// user when it is the current one), in a child process.
+int saveAs(uid_t uid, const std::string& path) {
+    if (uid == ::geteuid()) return writeFileAtomically(path, "report").errorNumber;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t gid = static_cast<gid_t>(uid);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
+            ::_exit(100);
+        ::_exit(writeFileAtomically(path, "report").errorNumber);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// In a folder that is sticky and that everyone may write to, as /tmp, a
+// save follows a link only where the kernel's rule for such folders would:
+// the link is the saving user's own or the folder owner's. Otherwise
+// another user's link could aim the save at any file the saver may write.
+TEST_F(SaveTarget, ALinkOfAnotherUserInASharedStickyFolderIsNotFollowed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to make links and folders that other users own; run as root, the test also "
+                        "saves as an unprivileged user";
+    constexpr uid_t kRoot = 0, kOther = 12345, kUnprivileged = 54321;
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner, linkOwner, saver;
+        bool followed;
+    } cases[] = {
+        {"root saves through another user's link in /tmp", 01777, kRoot, kOther, kRoot, false},
+        {"a user saves through another user's link in /tmp", 01777, kRoot, kOther, kUnprivileged, false},
+        {"root saves through its own link", 01777, kRoot, kRoot, kRoot, true},
+        {"a user saves through the folder owner's link", 01777, kRoot, kRoot, kUnprivileged, true},
+        {"a user saves through a link of its own", 01777, kRoot, kUnprivileged, kUnprivileged, true},
+        {"root saves through the link of the folder's owner", 01777, kOther, kOther, kRoot, true},
+        {"a folder that is not sticky", 0777, kRoot, kOther, kRoot, true},
+        {"a sticky folder that not everyone may write to", 01755, kRoot, kOther, kRoot, true},
+    };
+    // in a folder where every saver could replace it, so a followed link saves
+    fs::create_directory(m_temp.file("data"));
+    ASSERT_EQ(::chmod(m_temp.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(m_temp.file("data").c_str(), 0777), 0);
+    const std::string file = m_temp.file("data/protected.txa");
+    for (const auto& c : cases) {
+        std::ofstream(file, std::ios::binary) << "the protected file";
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        const std::string folder = m_temp.file("shared"), link = folder + "/x.txa";
+        fs::create_directory(folder);
+        fs::create_symlink(file, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+
+        EXPECT_EQ(saveAs(c.saver, link), c.followed ? 0 : 75) << c.what;
+        EXPECT_EQ(fileBytes(file), c.followed ? "report" : "the protected file") << c.what;
+        EXPECT_TRUE(fs::is_symlink(link)) << c.what;
+        fs::remove_all(folder);
+    }
+    const std::string folder = m_temp.file("shared"), link = folder + "/x.txa";
+    fs::create_directory(folder);
+    fs::create_symlink(file, link);
+    ASSERT_EQ(::lchown(link.c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    EXPECT_EQ(writeFileAtomically(link, "report").reason,
+              "The link " + link + " belongs to another user in a folder that everyone may write to, and is not followed");
+}
+
+// A process id that no process has: a child's, once it has ended.
+pid_t goneProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// While a save runs, its temporary file is named for the process and
+// locked; seen here as the save renames it over the target.
+TEST_F(SaveTarget, ATemporaryFileIsNamedForItsProcessAndLockedWhileItLives) {
+    class Watching : public FailingSystemCalls {
+    public:
+        int renameat(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) override {
+            name = from;
+            const int fd = ::openat(fromFolder, from, O_RDONLY | O_CLOEXEC);
+            locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            if (fd >= 0) ::close(fd);
+            return SystemCalls::renameat(fromFolder, from, toFolder, to, flags);
+        }
+        std::string name;
+        bool locked = false;
+    };
+    const std::string path = m_temp.file("a.txa");
+    for (const TemporaryFile temporary : {TemporaryFile::UnnamedWhereSupported, TemporaryFile::Named}) {
+        Watching calls;
+        ASSERT_TRUE(writeFileAtomically(path, "new", temporary).ok());
+        const std::string prefix = ".titrex-save-" + std::to_string(::getpid()) + "-";
+        EXPECT_TRUE(calls.name.starts_with(prefix) && calls.name.size() == prefix.size() + 6) << calls.name;
+        EXPECT_TRUE(calls.locked) << calls.name;
+    }
+}
+
+// What a killed save left behind goes with the next save into the folder;
+// nothing else does, whatever its name.
+TEST_F(SaveTarget, AbandonedTemporaryFilesOfThisProgramGoWithTheNextSaveThere) {
+    const std::string gone = std::to_string(goneProcess());
+    const std::string alive = std::to_string(::getppid());
+    auto make = [&](const std::string& name) { std::ofstream(m_temp.file(name), std::ios::binary) << "left"; };
+    make(".titrex-save-" + gone + "-a1B2c3");  // abandoned: removed
+    std::vector<std::string> kept = {"a.txa", "notes.txa"};
+    for (const std::string& name : {
+             std::string(".titrex-a1B2c3"),         // not of this form
+             ".titrex-save-" + gone + "-a1B2c",     // too short
+             ".titrex-save-" + gone + "-a1B2c3d",   // too long
+             ".titrex-save-" + gone + "-a1B2c.",    // not letters and digits
+             ".titrex-save-x" + gone + "-a1B2c3",   // no process id
+             ".titrex-save-" + alive + "-a1B2c3",   // its process lives
+         }) {
+        make(name);
+        kept.push_back(name);
+    }
+    const std::string locked = ".titrex-save-" + gone + "-LOCKED";  // someone holds its lock
+    make(locked);
+    kept.push_back(locked);
+    const int lock = ::open(m_temp.file(locked).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const std::string linked = ".titrex-save-" + gone + "-LINKED";  // another name shares it
+    make(linked);
+    fs::create_hard_link(m_temp.file(linked), m_temp.file("linked-too"));
+    kept.insert(kept.end(), {linked, "linked-too"});
+    const std::string link = ".titrex-save-" + gone + "-SYMLNK";  // not a regular file
+    fs::create_symlink("notes.txa", m_temp.file(link));
+    const std::string folder = ".titrex-save-" + gone + "-FOLDER";
+    fs::create_directory(m_temp.file(folder));
+    kept.insert(kept.end(), {link, folder});
+    make("notes.txa");
+    if (::geteuid() == 0) {
+        const std::string others = ".titrex-save-" + gone + "-OTHERS";  // another user's
+        make(others);
+        ASSERT_EQ(::chown(m_temp.file(others).c_str(), 12345, 12345), 0);
+        kept.push_back(others);
+    }
+
+    ASSERT_TRUE(writeFileAtomically(m_temp.file("a.txa"), "new").ok());
+    ::close(lock);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(namesIn(m_temp.root()), kept);
+    EXPECT_EQ(fileBytes(m_temp.file("notes.txa")), "left");
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 // and nothing of the save is left behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "files/text_file.h"
@@ -69,11 +71,18 @@ const SaveFailure kCommonSteps[] = {
     {"the quota reached on writing", "write", EDQUOT, 1, 61},
     {"a device error on writing", "write", EIO, 1, 57},
     {"the temporary file not flushed", "fsync", EIO, 1, 57},
-    {"the temporary file not closed", "close", EIO, 1, 57},
 };
 const SaveFailure kRenameSteps[] = {
+    {"the temporary file not closed", "close", EIO, 1, 57},
     {"the rename across file systems", "renameat", EXDEV, 1, 75},
     {"the rename for a full disk", "renameat", ENOSPC, 1, 61},
+};
+// A file with other hard links: the space reserved, the copy renamed to
+// its kept name and that name flushed, all before the file is touched.
+const SaveFailure kInPlaceSteps[] = {
+    {"no room for the new content", "fallocate", ENOSPC, 1, 61},
+    {"the copy not given its kept name", "renameat", EXDEV, 1, 75},
+    {"the kept name not flushed", "fsync", EIO, 2, 57},
 };
 
 std::string caseName(const ::testing::TestParamInfo<SaveFailure>& info) {
@@ -106,6 +115,7 @@ TEST_P(FailedSaveOfALinkedFile, BeforeTheCopyIsWholeKeepsTheOldFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Common, FailedSaveOfALinkedFile, ::testing::ValuesIn(kCommonSteps), caseName);
+INSTANTIATE_TEST_SUITE_P(InPlace, FailedSaveOfALinkedFile, ::testing::ValuesIn(kInPlaceSteps), caseName);
 
 // Once the target itself is being written, its new content stays in the
 // copy, and the failure's reason says where.
@@ -119,7 +129,7 @@ TEST(FailedSaveInPlace, KeepsTheNewContentInACopyItNames) {
         {"write", 2, ENOSPC, 61},  // the first write is the copy's
         {"ftruncate", 1, EIO, 57},
         {"fsync", 3, EIO, 57},  // after the copy's and its folder's
-        {"close", 2, EIO, 57},
+        {"close", 1, EIO, 57},
     };
     for (const auto& c : cases) {
         const testing::TempFolder temp;
@@ -134,10 +144,105 @@ TEST(FailedSaveInPlace, KeepsTheNewContentInACopyItNames) {
         EXPECT_EQ(result.errorNumber, c.number) << c.call << ": " << result.reason;
         const std::vector<std::string> names = namesIn(temp.root());
         ASSERT_EQ(names.size(), 3u) << c.call;
-        const std::string copy = names[0];  // a hidden name sorts first
+        const std::string copy = names[1];  // between a.txa and b.txa
+        EXPECT_TRUE(copy.starts_with("a.txa.new-")) << copy;
         EXPECT_EQ(fileBytes(temp.root() / copy), "the new content") << c.call;
-        EXPECT_NE(result.reason.find(copy), std::string::npos) << result.reason;
+        EXPECT_NE(result.reason.find(temp.root() / copy), std::string::npos) << result.reason;
     }
+}
+
+// Where the file system reserves no space beyond a file's end, the file is
+// grown to reserve it (as posix_fallocate does with zeros); a reservation
+// that runs out of room part-way is undone.
+TEST(FailedSaveInPlace, AReservationThatGrewTheFileIsUndone) {
+    class GrowingThenFull : public FailingSystemCalls {
+    public:
+        int fallocate(int, int, off_t, off_t) override {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        int posix_fallocate(int fd, off_t offset, off_t length) override {
+            SystemCalls::ftruncate(fd, offset + length / 2);  // zeros up to where the room ran out
+            return ENOSPC;
+        }
+    };
+    const testing::TempFolder temp;
+    const std::string path = temp.file("a.txa"), other = temp.file("b.txa");
+    ASSERT_TRUE(writeFileAtomically(path, "old").ok());
+    fs::create_hard_link(path, other);
+    FileResult result;
+    {
+        const GrowingThenFull calls;
+        result = writeFileAtomically(path, std::string(1000, 'n'));
+    }
+    EXPECT_EQ(result.errorNumber, 61) << result.reason;
+    EXPECT_EQ(fileBytes(other), "old");
+    EXPECT_EQ(namesIn(temp.root()), (std::vector<std::string>{"a.txa", "b.txa"}));
+}
+
+// A disk with room for so many more bytes: a write that grows a file past
+// it puts what fits and then fails with ENOSPC, and so does a reservation
+// of more than there is room for.
+class DiskWithRoom : public FailingSystemCalls {
+public:
+    explicit DiskWithRoom(off_t room) : m_room(room) {}
+
+    ssize_t write(int fd, const void* buffer, std::size_t size) override {
+        struct stat status {};
+        ::fstat(fd, &status);
+        const off_t end = ::lseek(fd, 0, SEEK_CUR) + static_cast<off_t>(size);
+        const off_t allocated = std::max(status.st_size, m_reserved[status.st_ino]);
+        const off_t growth = std::max<off_t>(0, end - allocated);
+        if (growth > m_room) {
+            const auto fits = static_cast<std::size_t>(static_cast<off_t>(size) - (growth - m_room));
+            if (fits == 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            m_room = 0;
+            return SystemCalls::write(fd, buffer, fits);
+        }
+        m_room -= growth;
+        return SystemCalls::write(fd, buffer, size);
+    }
+    int fallocate(int fd, int mode, off_t offset, off_t length) override {
+        struct stat status {};
+        ::fstat(fd, &status);
+        const off_t need = std::max<off_t>(0, offset + length - std::max(status.st_size, m_reserved[status.st_ino]));
+        if (need > m_room) {
+            errno = ENOSPC;
+            return -1;
+        }
+        m_room -= need;
+        m_reserved[status.st_ino] = std::max(m_reserved[status.st_ino], offset + length);
+        return SystemCalls::fallocate(fd, mode, offset, length);
+    }
+
+private:
+    off_t m_room;
+    std::map<ino_t, off_t> m_reserved;
+};
+
+// A file with two names on a nearly full disk: the copy of the new content
+// fits, the file grown to it would not. The file keeps its old content
+// whole, under both names, rather than being cut off where the room ran out.
+TEST(FullDisk, LeavesAFileWrittenInPlaceAsItWas) {
+    const testing::TempFolder temp;
+    const std::string path = temp.file("a.txa"), other = temp.file("b.txa");
+    const std::string old(100'000, 'o'), content(600'000, 'n');
+    ASSERT_TRUE(writeFileAtomically(path, old).ok());
+    fs::create_hard_link(path, other);
+    FileResult result;
+    {
+        const DiskWithRoom disk(static_cast<off_t>(content.size()) + 300'000);
+        result = writeFileAtomically(path, content);
+    }
+    EXPECT_EQ(result.errorNumber, 61) << result.reason;
+    for (const std::string& name : {path, other}) {
+        const std::string bytes = fileBytes(name);
+        EXPECT_TRUE(bytes == old) << name << " holds " << bytes.size() << " bytes, not the old content";
+    }
+    EXPECT_EQ(namesIn(temp.root()), (std::vector<std::string>{"a.txa", "b.txa"}));
 }
 
 // The folder's flush makes the new name last through a power cut; a file

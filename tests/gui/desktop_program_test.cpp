@@ -31,6 +31,7 @@
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
+#include "gui/qt_text.h"
 #include "analysis_typing.h"
 #include "modal_answers.h"
 #include "started_program.h"
@@ -140,7 +141,8 @@ private slots:
         for (QWidget* top : QApplication::topLevelWidgets())
             QVERIFY2(!(top->objectName() == "TitleForm" && top->isVisible()), "the splash is closed");
         QVERIFY(!main().menuAction(MenuItem::EditInsert)->isEnabled());
-        QVERIFY(!main().menuAction(MenuItem::AnalyzeChart)->isVisible());
+        QVERIFY(main().menuAction(MenuItem::AnalyzeChart)->isVisible());
+        QCOMPARE(main().menuAction(MenuItem::AnalyzeChart)->text(), QStringLiteral("C&hart Analysis Results"));
         QCOMPARE(window().resultsPane()->toPlainText(), QStringLiteral("Analysis Results"));
         QCOMPARE(window().grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Dose"));
         QCOMPARE(window().grid()->model()->rowCount(), 100);

@@ -52,4 +52,22 @@ private:
     std::string m_name;
 };
 
+// A chart window that records which of its commands ran.
+class RecordingChartCommands : public ChartCommands {
+public:
+    explicit RecordingChartCommands(ScriptedPlatform& platform) : m_platform(platform) {}
+
+    bool chart = false;
+    std::function<void()> chartChanged;
+
+    void subFileCopy() override { m_platform.record("chart.subFileCopy"); }
+    void subFilePrint() override { m_platform.record("chart.subFilePrint"); }
+    void subFileSave() override { m_platform.record("chart.subFileSave"); }
+    bool hasChart() const override { return chart; }
+    void setChartListener(std::function<void()> listener) override { chartChanged = std::move(listener); }
+
+private:
+    ScriptedPlatform& m_platform;
+};
+
 }  // namespace titrex

@@ -18,6 +18,7 @@ protected:
     MainControllerTest() : view(platform), analysis(platform, "analysis"), comparison(platform, "comparison") {
         controller.setAnalysisWindow(&analysis);
         controller.setComparisonWindow(&comparison);
+        controller.setChartWindow(&chart);
     }
 
     ScriptedPlatform platform;
@@ -25,6 +26,7 @@ protected:
     MainController controller{platform, view};
     RecordingAnalysisCommands analysis;
     RecordingAnalysisCommands comparison;
+    RecordingChartCommands chart{platform};
 };
 
 // ---- start-up
@@ -240,7 +242,6 @@ TEST_F(MainControllerTest, TheShellsOwnCommands) {
     controller.menuClicked(MenuItem::HelpContents);
     controller.menuClicked(MenuItem::HelpAbout);
     controller.menuClicked(MenuItem::FileExit);
-    controller.menuClicked(MenuItem::AnalyzeChart);
     EXPECT_EQ(platform.calls, (Calls{"printSetupDialog", "showHelpContents", "showAbout", "closeMain"}));
 }
 
@@ -301,7 +302,70 @@ TEST_F(MainControllerTest, ToolbarKeysMatchExactlyAndRunTheMenuCommands) {
     EXPECT_EQ(platform.calls,
               (Calls{"analysis.subFileNew", "analysis.subFileOpen", "analysis.subFileSave", "analysis.subFileCopy",
                      "analysis.subFilePrint", "analysis.subEditInsert", "analysis.subEditDelete",
-                     "analysis.subAnalyze", "showHelpContents"}));
+                     "analysis.subAnalyze", "showChartWindow", "showHelpContents"}));
+}
+
+TEST_F(MainControllerTest, ChartShowsTheChartWindowAndItsButtonTakesItAwayAgain) {
+    controller.menuClicked(MenuItem::AnalyzeChart);
+    controller.menuClicked(MenuItem::AnalyzeChart);  // already in front: it stays
+    controller.toolButtonClicked("Chart");
+    controller.toolButtonClicked("Chart");
+    EXPECT_EQ(platform.calls, (Calls{"showChartWindow", "showChartWindow", "closeChartWindow", "showChartWindow"}));
+}
+
+// While the chart window is the active child, Save, Copy and Print work on
+// its picture; Open and Delete keep their target, and once another child is
+// active the three go back to theirs.
+TEST_F(MainControllerTest, SaveCopyAndPrintGoToTheChartWhileItIsTheActiveChild) {
+    const auto all = [this] {
+        for (const MenuItem item :
+             {MenuItem::FileSave, MenuItem::FileCopy, MenuItem::FilePrint, MenuItem::FileOpen, MenuItem::EditDelete})
+            controller.menuClicked(item);
+    };
+    view.active = ChildWindow::Chart;
+    all();
+    EXPECT_EQ(platform.calls, (Calls{"chart.subFileSave", "chart.subFileCopy", "chart.subFilePrint",
+                                     "analysis.subFileOpen", "analysis.subEditDelete"}));
+    platform.calls.clear();
+    view.comparisonVisible = true;
+    controller.toolButtonClicked("Save");
+    controller.toolButtonClicked("Open");
+    EXPECT_EQ(platform.calls, (Calls{"chart.subFileSave", "comparison.subFileOpen"}));
+    platform.calls.clear();
+    view.active = ChildWindow::Analysis;
+    all();
+    EXPECT_EQ(platform.calls, (Calls{"comparison.subFileSave", "comparison.subFileCopy", "comparison.subFilePrint",
+                                     "comparison.subFileOpen", "comparison.subEditDelete"}));
+}
+
+TEST_F(MainControllerTest, AnalyzeFromTheChartWindowLeavesItsNewChartInFront) {
+    view.active = ChildWindow::Chart;
+    chart.chart = true;
+    controller.menuClicked(MenuItem::AnalyzeAnalyze);
+    EXPECT_EQ(platform.calls, (Calls{"analysis.subAnalyze", "showChartWindow"}));
+    platform.calls.clear();
+    chart.chart = false;  // refused: the grid shows what to mend
+    controller.menuClicked(MenuItem::AnalyzeAnalyze);
+    EXPECT_EQ(platform.calls, (Calls{"analysis.subAnalyze"}));
+    platform.calls.clear();
+    view.active = ChildWindow::Analysis;
+    chart.chart = true;
+    controller.menuClicked(MenuItem::AnalyzeAnalyze);
+    EXPECT_EQ(platform.calls, (Calls{"analysis.subAnalyze"}));
+}
+
+TEST_F(MainControllerTest, TheMenusFollowWhetherTheChartWindowHasAChart) {
+    ASSERT_TRUE(chart.chartChanged);
+    view.active = ChildWindow::Chart;
+    controller.updateMenus();
+    EXPECT_FALSE(platform.menuEnabled.at(MenuItem::FileSave));
+    EXPECT_FALSE(platform.buttonEnabled.at(ToolButton::Print));
+    EXPECT_TRUE(platform.buttonPressed.at(ToolButton::Chart));
+    chart.chart = true;
+    chart.chartChanged();
+    EXPECT_TRUE(platform.menuEnabled.at(MenuItem::FileSave));
+    EXPECT_TRUE(platform.menuEnabled.at(MenuItem::FileCopy));
+    EXPECT_TRUE(platform.buttonEnabled.at(ToolButton::Print));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "shell/menu_layout.h"
 #include "support/test_name.h"
@@ -32,7 +33,7 @@ TEST(MenuStates, AtStartEverythingIsEnabledButTheRowCommandsItemsAndNothingPress
     for (const MenuItem item : allItems()) {
         const bool rows = item == MenuItem::EditInsert || item == MenuItem::EditDelete;
         EXPECT_EQ(start.enabled(item), !rows) << menuItemName(item);
-        EXPECT_EQ(start.visible(item), item != MenuItem::AnalyzeChart) << menuItemName(item);
+        EXPECT_TRUE(start.visible(item)) << menuItemName(item);
     }
     for (const ToolButton button : allButtons()) {
         EXPECT_TRUE(start.enabled(button)) << toolButtonKey(button);
@@ -45,7 +46,7 @@ struct StatesCase {
     MenuContext context;
     std::map<MenuItem, bool> items;       // every other item enabled
     std::map<ToolButton, bool> buttons;   // every other button enabled
-    bool comparePressed;
+    std::optional<ToolButton> pressed;    // every other button not pressed
 };
 
 class StatesInAContext : public ::testing::TestWithParam<StatesCase> {};
@@ -56,12 +57,12 @@ TEST_P(StatesInAContext, AreThoseOfEveryItemAndButton) {
     for (const MenuItem item : allItems()) {
         const auto listed = c.items.find(item);
         EXPECT_EQ(states.enabled(item), listed == c.items.end() || listed->second) << menuItemName(item);
-        EXPECT_EQ(states.visible(item), item != MenuItem::AnalyzeChart) << menuItemName(item);
+        EXPECT_TRUE(states.visible(item)) << menuItemName(item);
     }
     for (const ToolButton button : allButtons()) {
         const auto listed = c.buttons.find(button);
         EXPECT_EQ(states.enabled(button), listed == c.buttons.end() || listed->second) << toolButtonKey(button);
-        EXPECT_EQ(states.pressed(button), button == ToolButton::Compare && c.comparePressed) << toolButtonKey(button);
+        EXPECT_EQ(states.pressed(button), c.pressed == button) << toolButtonKey(button);
     }
 }
 
@@ -75,12 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {ChildWindow::Analysis, kGridFocused},
                    {},
                    {},
-                   false},
+                   std::nullopt},
         StatesCase{"the name box has the focus",
                    {ChildWindow::Analysis, kGridNotFocused},
                    {{MenuItem::EditInsert, false}, {MenuItem::EditDelete, false}},
                    {{ToolButton::Insert, false}, {ToolButton::Delete, false}},
-                   false},
+                   std::nullopt},
         // Compare Analyses goes with the others and comes back with them.
         StatesCase{"the comparison window is active",
                    {ChildWindow::Comparison, kGridNotFocused},
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {MenuItem::AnalyzeChart, false}},
                    {{ToolButton::New, false}, {ToolButton::Insert, false}, {ToolButton::Analyze, false},
                     {ToolButton::Chart, false}},
-                   true},
+                   ToolButton::Compare},
         // The analysis grid is then out of sight, whatever its focus was.
         StatesCase{"the comparison window is active with the grid focused behind it",
                    {ChildWindow::Comparison, kGridFocused},
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {MenuItem::AnalyzeChart, false}},
                    {{ToolButton::New, false}, {ToolButton::Insert, false}, {ToolButton::Analyze, false},
                     {ToolButton::Chart, false}},
-                   true},
+                   ToolButton::Compare},
         StatesCase{"the comparison window is active before the grid ever had the focus",
                    {ChildWindow::Comparison, {}},
                    {{MenuItem::FileNew, false},
@@ -112,27 +113,56 @@ INSTANTIATE_TEST_SUITE_P(
                     {MenuItem::AnalyzeChart, false}},
                    {{ToolButton::New, false}, {ToolButton::Insert, false}, {ToolButton::Analyze, false},
                     {ToolButton::Chart, false}},
-                   true},
+                   ToolButton::Compare},
+        // Save, Copy and Print go to the chart, which needs a picture for them.
+        StatesCase{"the chart window is active with a chart",
+                   {ChildWindow::Chart, kGridNotFocused, true},
+                   {{MenuItem::EditInsert, false}, {MenuItem::EditDelete, false}},
+                   {{ToolButton::Insert, false}, {ToolButton::Delete, false}},
+                   ToolButton::Chart},
+        StatesCase{"the chart window is active with the grid focused behind it",
+                   {ChildWindow::Chart, kGridFocused, true},
+                   {{MenuItem::EditInsert, false}, {MenuItem::EditDelete, false}},
+                   {{ToolButton::Insert, false}, {ToolButton::Delete, false}},
+                   ToolButton::Chart},
+        StatesCase{"the chart window is active saying what to do",
+                   {ChildWindow::Chart, kGridNotFocused, false},
+                   {{MenuItem::EditInsert, false},
+                    {MenuItem::EditDelete, false},
+                    {MenuItem::FileSave, false},
+                    {MenuItem::FileCopy, false},
+                    {MenuItem::FilePrint, false}},
+                   {{ToolButton::Insert, false},
+                    {ToolButton::Delete, false},
+                    {ToolButton::Save, false},
+                    {ToolButton::Copy, false},
+                    {ToolButton::Print, false}},
+                   ToolButton::Chart},
+        StatesCase{"the analysis window is active while the chart has none",
+                   {ChildWindow::Analysis, kGridFocused, false},
+                   {},
+                   {},
+                   std::nullopt},
         StatesCase{"the grid has not yet had the focus",
                    {ChildWindow::Analysis, {}},
                    {{MenuItem::EditInsert, false}, {MenuItem::EditDelete, false}},
                    {},
-                   false},
+                   std::nullopt},
         StatesCase{"no window is active",
                    {ChildWindow::None, kGridNotFocused},
                    {{MenuItem::EditInsert, false}, {MenuItem::EditDelete, false}},
                    {{ToolButton::Insert, false}, {ToolButton::Delete, false}},
-                   false},
+                   std::nullopt},
         StatesCase{"the pop-up menu over several columns without text to paste",
                    {ChildWindow::Analysis, {GridFocus::In, false, false}},
                    {{MenuItem::DropFill, false}, {MenuItem::DropPaste, false}},
                    {},
-                   false},
+                   std::nullopt},
         StatesCase{"the pop-up menu over one column",
                    {ChildWindow::Analysis, {GridFocus::In, true, false}},
                    {{MenuItem::DropPaste, false}},
                    {},
-                   false}),
+                   std::nullopt}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
 
 }  // namespace

@@ -43,6 +43,14 @@ public:
         m_platform.record("hideComparisonWindow");
     }
     bool comparisonWindowVisible() override { return comparisonVisible; }
+    void showChartWindow() override {
+        active = ChildWindow::Chart;
+        m_platform.record("showChartWindow");
+    }
+    void closeChartWindow() override {
+        active = comparisonVisible ? ChildWindow::Comparison : ChildWindow::Analysis;
+        m_platform.record("closeChartWindow");
+    }
     ChildWindow activeChild() override { return active; }
     void showAbout() override { m_platform.record("showAbout"); }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "files/system_calls.h"
 
@@ -64,6 +65,9 @@ public:
     int ftruncate(int fd, off_t length) override {
         return fails("ftruncate") ? -1 : SystemCalls::ftruncate(fd, length);
     }
+    int fallocate(int fd, int mode, off_t offset, off_t length) override {
+        return fails("fallocate") ? -1 : SystemCalls::fallocate(fd, mode, offset, length);
+    }
     int posix_fallocate(int fd, off_t offset, off_t length) override {
         return fails("posix_fallocate") ? m_error : SystemCalls::posix_fallocate(fd, offset, length);
     }
@@ -75,11 +79,15 @@ public:
     int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) override {
         return fails("linkat") ? -1 : SystemCalls::linkat(fromFolder, from, toFolder, to, flags);
     }
-    int renameat(int fromFolder, const char* from, int toFolder, const char* to) override {
-        return fails("renameat") ? -1 : SystemCalls::renameat(fromFolder, from, toFolder, to);
+    int renameat(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) override {
+        return fails("renameat") ? -1 : SystemCalls::renameat(fromFolder, from, toFolder, to, flags);
     }
     int unlinkat(int folder, const char* path, int flags) override {
         return fails("unlinkat") ? -1 : SystemCalls::unlinkat(folder, path, flags);
+    }
+
+    int folderNames(int folder, std::vector<std::string>& names) override {
+        return fails("folderNames") ? -1 : SystemCalls::folderNames(folder, names);
     }
 
 private:

@@ -1,0 +1,268 @@
+#include <QAction>
+#include <QClipboard>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "analysis/analysis_controller.h"
+#include "gui/chart_widget.h"
+#include "gui/desktop_application.h"
+#include "gui/main_window.h"
+#include "gui/qt_platform.h"
+#include "analysis_typing.h"
+#include "modal_answers.h"
+#include "plot/chart_controller.h"
+#include "started_program.h"
+
+using namespace titrex;
+
+namespace {
+
+const QString kWorkedTitle = QStringLiteral("1 in 586 (95%: 1 in 795 \u2013 1 in 432)");
+
+}  // namespace
+
+class ChartWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DesktopApplication> m_program;
+    QTemporaryDir m_folder;
+
+    MainWindow& main() { return m_program->mainWindow(); }
+    ChartWidget& chartWindow() { return m_program->chartWidget(); }
+    QString shownTitle() {
+        const Chart* chart = chartWindow().shownChart();
+        return chart != nullptr ? QString::fromStdString(chart->title) : chartWindow().placeholder();
+    }
+    bool chartInFront() {
+        QMdiSubWindow* window = main().chartSubWindow();
+        return window != nullptr && window->isVisible() && main().activeChild() == ChildWindow::Chart;
+    }
+    void typeWorkedExample() {
+        AnalysisWidget& window = m_program->analysisWidget();
+        typeAnalysisRow(window, 1, {"1000", "20", "24"});
+        typeAnalysisRow(window, 2, {"500", "14", "24"});
+        typeAnalysisRow(window, 3, {"250", "8", "24"});
+        typeAnalysisRow(window, 4, {"125", "4", "24"});
+        typeAnalysisName(window, "Spleen");
+    }
+    void analyze() {
+        main().menuAction(MenuItem::AnalyzeAnalyze)->trigger();
+        QCoreApplication::processEvents();
+    }
+    void showChart() {
+        main().menuAction(MenuItem::AnalyzeChart)->trigger();
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() {
+        QVERIFY(m_folder.isValid());
+        m_program = startedProgram();
+        QVERIFY(m_program != nullptr);
+    }
+    void cleanup() {
+        dropLeftoverAnswers();
+        m_program.reset();
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+
+    void theButtonAndTheMenuItemOpenTheChartWindow() {
+        QVERIFY(main().toolAction(ToolButton::Chart)->isEnabled());
+        QVERIFY(main().menuAction(MenuItem::AnalyzeChart)->isVisible());
+        main().toolAction(ToolButton::Chart)->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(chartInFront());
+        QVERIFY(main().chartSubWindow()->isMaximized());
+        QVERIFY(main().toolAction(ToolButton::Chart)->isChecked());
+        // Pressed, the button takes it away again, and the analysis window is back.
+        main().toolAction(ToolButton::Chart)->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(!main().chartSubWindow()->isVisible());
+        QCOMPARE(main().activeChild(), ChildWindow::Analysis);
+        QVERIFY(main().analysisSubWindow()->isMaximized());
+        QVERIFY(!main().toolAction(ToolButton::Chart)->isChecked());
+        showChart();
+        QVERIFY(chartInFront());
+    }
+
+    void withoutAnAnalysisTheWindowSaysWhatToDo() {
+        showChart();
+        QCOMPARE(shownTitle(), QStringLiteral("Analyze the data first."));
+        // Nothing to save, print or copy: those commands wait for a chart.
+        QVERIFY(!main().menuAction(MenuItem::FileSave)->isEnabled());
+        QVERIFY(!main().toolAction(ToolButton::Print)->isEnabled());
+        const QImage drawn = chartWindow().grab().toImage();
+        QVERIFY(!drawn.isNull());
+    }
+
+    void theChartFollowsEveryNewAnalysis() {
+        typeWorkedExample();
+        analyze();
+        showChart();
+        QCOMPARE(shownTitle(), kWorkedTitle);
+        QVERIFY(main().menuAction(MenuItem::FileSave)->isEnabled());
+        // Analyze Data from the chart window: the chart follows at once.
+        m_program->analysis().cellChangedByUser(4, 2, "5");
+        QCOMPARE(shownTitle(), QStringLiteral("Analyze the data first."));
+        QVERIFY(!main().menuAction(MenuItem::FileCopy)->isEnabled());
+        analyze();
+        QVERIFY(chartInFront());
+        QVERIFY(shownTitle().startsWith(QStringLiteral("1 in ")));
+        QVERIFY(shownTitle() != kWorkedTitle);
+        QVERIFY(main().menuAction(MenuItem::FileCopy)->isEnabled());
+    }
+
+    void newClosesTheChartWindow() {
+        typeWorkedExample();
+        analyze();
+        showChart();
+        pressInNextMessageBox(QMessageBox::No);  // do not save the analysis
+        main().menuAction(MenuItem::FileNew)->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(!main().chartSubWindow()->isVisible());
+        QCOMPARE(main().activeChild(), ChildWindow::Analysis);
+        showChart();
+        QCOMPARE(shownTitle(), QStringLiteral("Analyze the data first."));
+    }
+
+    void itsOwnCloseBoxClosesItAsTheButtonDoes() {
+        showChart();
+        main().chartSubWindow()->close();
+        QTest::qWait(20);
+        QCOMPARE(main().activeChild(), ChildWindow::Analysis);
+        QVERIFY(!m_program->chart().isShown());
+        QVERIFY(!main().toolAction(ToolButton::Chart)->isChecked());
+    }
+
+    void saveWhileTheChartIsActiveWritesThePicture_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("png") << "spleen.png" << QByteArray("\x89PNG");
+        QTest::newRow("svg") << "spleen.svg" << QByteArray("<?xml");
+        QTest::newRow("pdf") << "spleen.pdf" << QByteArray("%PDF");
+    }
+    void saveWhileTheChartIsActiveWritesThePicture() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, start);
+        typeWorkedExample();
+        analyze();
+        showChart();
+        const QString path = m_folder.filePath(name);
+        chooseInNextFileDialog(path);
+        main().toolAction(ToolButton::Save)->trigger();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith(start));
+        // The analysis itself was not saved by it.
+        QVERIFY(m_program->analysis().document().filePath.empty());
+    }
+
+    void aSavedPngIsTheWindowsPicture() {
+        typeWorkedExample();
+        analyze();
+        showChart();
+        const QString path = m_folder.filePath(QStringLiteral("window.png"));
+        chooseInNextFileDialog(path);
+        main().menuAction(MenuItem::FileSave)->trigger();
+        const QImage saved(path);
+        QCOMPARE(saved.size(), chartWindow().size());
+        QImage shown = chartWindow().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        shown.setDevicePixelRatio(1);
+        QCOMPARE(shown.size(), saved.size());
+        // Drawn by the one routine: the same pixels.
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), shown);
+    }
+
+    void printGoesToOnePageAndCopyTakesThePictureAndTheChecks() {
+        typeWorkedExample();
+        analyze();
+        showChart();
+        const QString pdf = m_folder.filePath(QStringLiteral("printed.pdf"));
+        QPrinter& printer = m_program->platform().printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        m_program->platform().setPrintDialogAnswer([] { return true; });
+        main().menuAction(MenuItem::FilePrint)->trigger();
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(20000));
+        QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\n")),
+                 "one page");
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(20000));
+        QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(kWorkedTitle));
+
+        QGuiApplication::clipboard()->clear();
+        main().toolAction(ToolButton::Copy)->trigger();
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied != nullptr && copied->hasImage());
+        QVERIFY(!qvariant_cast<QImage>(copied->imageData()).isNull());
+        QVERIFY(copied->text().startsWith(kWorkedTitle + "\n\nModel checks: Spleen\n") ||
+                copied->text().startsWith(kWorkedTitle + "\r\n\r\nModel checks: Spleen\r\n"));
+    }
+
+    void openAndDeleteKeepTheirTargetWhileTheChartIsActive() {
+        typeWorkedExample();
+        analyze();
+        showChart();
+        // Open goes to the analysis window: its question comes first.
+        MessageSeen seen;
+        pressInNextMessageBox(QMessageBox::Cancel, &seen);
+        main().menuAction(MenuItem::FileOpen)->trigger();
+        QCOMPARE(seen.title, QStringLiteral("SAVE ANALYSIS FILE?"));
+        QVERIFY(chartInFront());
+    }
+
+    // The area shows the windows it holds again when another one opens
+    // maximized: a closed chart must not come back with the comparison.
+    void aClosedChartWindowStaysClosedBehindTheComparisonWindow() {
+        showChart();
+        main().chartSubWindow()->close();
+        QTest::qWait(20);
+        main().menuAction(MenuItem::AnalyzeCompare)->trigger();
+        QTest::qWait(20);
+        QVERIFY(!main().chartSubWindow()->isVisible());
+        main().toolAction(ToolButton::Compare)->trigger();
+        QTest::qWait(20);
+        QVERIFY(!main().chartSubWindow()->isVisible());
+        QCOMPARE(main().activeChild(), ChildWindow::Analysis);
+        showChart();  // and it opens again
+        QVERIFY(chartInFront());
+    }
+
+    void closingTheChartGivesTheKeyboardBackWhereItWas() {
+        typeWorkedExample();
+        clickAnalysisCell(m_program->analysisWidget(), 5, 1);
+        QWidget* grid = QApplication::focusWidget();
+        QVERIFY(grid != nullptr);
+        main().toolAction(ToolButton::Chart)->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(QApplication::focusWidget() != grid);
+        main().toolAction(ToolButton::Chart)->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QVERIFY(main().menuAction(MenuItem::EditInsert)->isEnabled());  // the grid's row commands are back
+    }
+
+    void theComparisonWindowTakesTheChartCommandAway() {
+        main().menuAction(MenuItem::AnalyzeCompare)->trigger();
+        QTest::qWait(20);
+        QCOMPARE(main().activeChild(), ChildWindow::Comparison);
+        QVERIFY(!main().menuAction(MenuItem::AnalyzeChart)->isEnabled());
+        QVERIFY(!main().toolAction(ToolButton::Chart)->isEnabled());
+    }
+};
+
+QTEST_MAIN(ChartWindowTest)
+#include "chart_window_test.moc"
