@@ -293,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{10, 10, 48}, {30, 15, 48}, {100, 24, 48}, {300, 34, 48}, {1000, 43, 48}, {3000, 47, 48}},
                   "The slope is below 1 (p < 0.05): the cells may differ among themselves, or other cells may "
                   "interfere with the response at the higher doses."},
-        SlopeCase{"one distinct dose", {{100, 5, 24}, {100, 7, 24}}, "Unit slope: not testable with one distinct dose."},
+        SlopeCase{"one distinct dose", {{100, 5, 24}, {100, 7, 24}},
+                  "Unit slope: not testable with one distinct dose."},
         SlopeCase{"one row", {{100, 12, 24}}, "Goodness of fit: not tested on one row."}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
 
