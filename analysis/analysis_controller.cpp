@@ -9,6 +9,7 @@
 #include "engine/message_style.h"
 #include "engine/text_helpers.h"
 #include "engine/utf8.h"
+#include "platform/document_output.h"
 #include "platform/delete_rows_question.h"
 
 namespace titrex {
@@ -19,28 +20,10 @@ const char* const kAnalysisFileDialogTitle = "Titrex Analysis File";
 const char* const kAnalysisFileFilter =
     "Titrex Analysis Files (*.txa)|*.txa|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
 const char* const kSaveQuestionTitle = "SAVE ANALYSIS FILE?";
-constexpr int kSavePauseMs = 500;
 // Moving into the last rows grows the grid by a step, up to a limit.
 constexpr int kGrowthMargin = 11;
 constexpr int kGrowthStep = 100;
 constexpr int kMaximumTypedRows = 1500;
-
-std::string crLfLineEnds(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            out += "\r\n";
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else if (c == '\n') {
-            out += "\r\n";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -287,26 +270,13 @@ bool AnalysisController::save() {
     request.hideReadOnly = true;
     request.pathMustExist = true;
     request.noReadOnlyReturn = true;
-    const std::optional<std::string> path = m_platform.saveFileDialog(request);
-    if (!path) {
-        m_dialogFileName.clear();
-        return false;
-    }
-    m_dialogFileName = *path;
-    m_platform.busy(true);
-    takeDialogFolder();
-    m_lastSaveStatus = saveAnalysisFile(m_document, *path, text);
-    const FileResult& written = m_lastSaveStatus;
-    if (!written.ok()) {
-        m_platform.busy(false);
-        ask("The Titrex analysis file was not saved:\r\n\r\n" + *path + "\r\n\r\n" + written.reason + ".",
-            "FILE NOT SAVED", kStyleExclamationOk);
-        return false;
-    }
-    setDocumentTitle();
-    m_platform.pause(kSavePauseMs);
-    m_platform.busy(false);
-    return true;
+    const auto write = [&](const std::string& path) {
+        takeDialogFolder();
+        return m_lastSaveStatus = saveAnalysisFile(m_document, path, text);
+    };
+    return saveThroughDialog(m_platform, request, m_dialogFileName, "analysis file", write,
+                             [this](const std::string&) { setDocumentTitle(); })
+        .has_value();
 }
 
 void AnalysisController::subFileSave() { save(); }
@@ -423,8 +393,7 @@ void AnalysisController::subFilePrint() {
         ask("The Titrex analysis was not printed:\r\n\r\n" + failure, "NOT PRINTED", kStyleExclamationOk);
         return;
     }
-    m_platform.pause(kSavePauseMs);
-    m_platform.busy(false);
+    endOutput(m_platform);
 }
 
 void AnalysisController::subFileCopy() {
@@ -434,8 +403,7 @@ void AnalysisController::subFileCopy() {
     }
     m_platform.busy(true);
     m_platform.setClipboardText(analysisClipboardText(m_document));
-    m_platform.pause(kSavePauseMs);
-    m_platform.busy(false);
+    endOutput(m_platform);
 }
 
 // ---- the analysis

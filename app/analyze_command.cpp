@@ -7,7 +7,6 @@
 #include <new>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <utility>
 
 #include "analysis/analysis_document.h"
@@ -118,48 +117,42 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
     return options;
 }
 
+// The members of each file's object: one a line, inside the array.
+constexpr int kMemberIndent = 4;
+
 std::string resultJson(const std::string& file, const std::string& name, const AnalysisResult& r,
                        const std::string& statistics) {
-    std::ostringstream o;
-    auto number = [&](const char* key, double v) { o << ",\n    " << jsonString(key) << ": " << jsonNumber(v); };
-    auto flag = [&](const char* key, bool v) { o << ",\n    " << jsonString(key) << ": " << (v ? "true" : "false"); };
-    o << "  {\n    \"file\": " << jsonString(file) << ",\n    \"name\": " << jsonString(name);
-    o << ",\n    \"passes\": " << r.passes;
-    flag("converged", r.converged);
-    flag("safeguarded", r.safeguarded);
-    o << ",\n    \"rows\": " << r.rows;
-    number("logProportion", r.logProportion);
-    number("seLog", r.seLog);
-    number("proportion", r.proportion);
-    number("proportionMinus1SE", r.proportionMinus1SE);
-    number("proportionPlus1SE", r.proportionPlus1SE);
-    number("lowerProportion95", r.lowerProportion95);
-    number("upperProportion95", r.upperProportion95);
-    number("frequency", 1 / r.proportion);
-    number("frequencyMinus1SE", 1 / r.proportionMinus1SE);
-    number("frequencyPlus1SE", 1 / r.proportionPlus1SE);
-    number("lowerFrequency95", 1 / r.lowerProportion95);
-    number("upperFrequency95", 1 / r.upperProportion95);
+    JsonMembers o = JsonMembers::lines(kMemberIndent);
+    o.text("file", file).text("name", name).integer("passes", r.passes);
+    o.flag("converged", r.converged).flag("safeguarded", r.safeguarded).integer("rows", r.rows);
+    o.number("logProportion", r.logProportion).number("seLog", r.seLog).number("proportion", r.proportion);
+    o.number("proportionMinus1SE", r.proportionMinus1SE).number("proportionPlus1SE", r.proportionPlus1SE);
+    o.number("lowerProportion95", r.lowerProportion95).number("upperProportion95", r.upperProportion95);
+    o.number("frequency", 1 / r.proportion);
+    o.number("frequencyMinus1SE", 1 / r.proportionMinus1SE).number("frequencyPlus1SE", 1 / r.proportionPlus1SE);
+    o.number("lowerFrequency95", 1 / r.lowerProportion95).number("upperFrequency95", 1 / r.upperProportion95);
     if (r.hasFitTests) {
-        number("pearsonChiSquare", r.pearsonChiSquare);
-        number("devianceChiSquare", r.devianceChiSquare);
-        o << ",\n    \"degreesOfFreedom\": " << r.degreesOfFreedom;
-        o << ",\n    \"pearsonP\": " << (r.hasPearsonP ? jsonNumber(r.pearsonP) : "null");
-        o << ",\n    \"devianceP\": " << (r.hasDevianceP ? jsonNumber(r.devianceP) : "null");
-        flag("fitWarning", r.fitWarning);
+        o.number("pearsonChiSquare", r.pearsonChiSquare).number("devianceChiSquare", r.devianceChiSquare);
+        o.integer("degreesOfFreedom", r.degreesOfFreedom);
+        o.raw("pearsonP", r.hasPearsonP ? jsonNumber(r.pearsonP) : "null");
+        o.raw("devianceP", r.hasDevianceP ? jsonNumber(r.devianceP) : "null");
+        o.flag("fitWarning", r.fitWarning);
     } else {
-        o << ",\n    \"pearsonChiSquare\": null,\n    \"devianceChiSquare\": null,\n    \"degreesOfFreedom\": null"
-             ",\n    \"pearsonP\": null,\n    \"devianceP\": null,\n    \"fitWarning\": false";
+        o.null("pearsonChiSquare").null("devianceChiSquare").null("degreesOfFreedom");
+        o.null("pearsonP").null("devianceP").flag("fitWarning", false);
     }
-    flag("precisionWarning", r.precisionWarning);
-    o << statistics << "\n  }";
-    return o.str();
+    o.flag("precisionWarning", r.precisionWarning);
+    return "  " + o.append(statistics).object();
 }
 
 std::string failureJson(const std::string& file, const std::string& title, const std::string& text,
                         const std::string& statistics = "") {
-    return "  {\n    \"file\": " + jsonString(file) + ",\n    \"error\": " + jsonString(title) +
-           ",\n    \"message\": " + jsonString(text) + statistics + "\n  }";
+    return "  " + JsonMembers::lines(kMemberIndent)
+                      .text("file", file)
+                      .text("error", title)
+                      .text("message", text)
+                      .append(statistics)
+                      .object();
 }
 
 std::string saveName(const std::string& file) { return file == "-" ? "stdin.txa" : proposedSaveName(file); }

@@ -5,7 +5,6 @@
 #include <new>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -142,30 +141,37 @@ std::string optionalNumber(const std::string& text) {
     return value ? jsonNumber(*value) : "null";
 }
 
-void writeJson(const ComparisonTable& table, const std::vector<std::string>& texts, int comparisonRow,
-               std::ostream& out) {
-    out << "{\"comparisonRow\":" << comparisonRow << ",\"rows\":[";
+std::string comparisonJson(const ComparisonTable& table, const std::vector<std::string>& texts, int comparisonRow) {
+    std::string rows = "[";
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
         const ComparisonEntry& entry = table.rows[i];
         const int row = static_cast<int>(i + 1);
         const RatioTest test = rowRatioTest(table, comparisonRow, row);
-        out << (i > 0 ? ",\n " : "\n ") << "{\"row\":" << row << ",\"filename\":" << jsonString(entry.filename)
-            << ",\"analysisName\":" << jsonString(entry.analysisName)
-            << ",\"logProportion\":" << optionalNumber(entry.logProportion)
-            << ",\"seLogProportion\":" << optionalNumber(entry.seLog)
-            << ",\"tested\":" << (test.tested ? "true" : "false");
+        JsonMembers members = JsonMembers::compact();
+        members.integer("row", row).text("filename", entry.filename).text("analysisName", entry.analysisName);
+        members.raw("logProportion", optionalNumber(entry.logProportion));
+        members.raw("seLogProportion", optionalNumber(entry.seLog)).flag("tested", test.tested);
         if (test.tested) {
-            out << ",\"difference\":" << jsonNumber(test.d) << ",\"seDifference\":" << jsonNumber(test.s)
-                << ",\"z\":" << jsonNumber(test.z) << ",\"p\":" << jsonNumber(test.p) << ratioTestStatisticsJson(test)
-                << ",\"ratio\":" << jsonNumber(test.ratio) << ",\"lower\":" << jsonNumber(test.lower)
-                << ",\"upper\":" << jsonNumber(test.upper);
+            members.number("difference", test.d).number("seDifference", test.s).number("z", test.z);
+            members.number("p", test.p).append(ratioTestStatisticsJson(test));
+            members.number("ratio", test.ratio).number("lower", test.lower).number("upper", test.upper);
         }
-        out << ",\"texts\":[";
-        for (int column = 1; column <= kComparisonColumnCount; ++column)
-            out << (column > 1 ? "," : "") << jsonString(cellText(entry, column));
-        out << "]}";
+        std::string cells = "[";
+        for (int column = 1; column <= kComparisonColumnCount; ++column) {
+            if (column > 1) cells += ',';
+            cells += jsonString(cellText(entry, column));
+        }
+        members.raw("texts", cells + "]");
+        rows += i > 0 ? ",\n " : "\n ";
+        rows += members.object();
     }
-    out << (table.rows.empty() ? "]" : "\n]") << overallTestJson(table, texts) << "}\n";
+    rows += table.rows.empty() ? "]" : "\n]";
+    return JsonMembers::compact()
+               .integer("comparisonRow", comparisonRow)
+               .raw("rows", rows)
+               .append(overallTestJson(table, texts))
+               .object() +
+           "\n";
 }
 
 }  // namespace
@@ -219,9 +225,7 @@ int runCompareCommand(const std::vector<std::string>& args, std::istream& in, st
 
     StandardOutput output(out);
     if (options.json) {
-        std::ostringstream json;
-        writeJson(table, texts, options.against, json);
-        output.write(json.str());
+        output.write(comparisonJson(table, texts, options.against));
     } else if (options.table) {
         output.write(comparisonClipboardText(table));
     } else {

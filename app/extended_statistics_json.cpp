@@ -15,35 +15,7 @@ namespace {
 
 // Members in the layout of `titrex analyze --json`: one a line, nested
 // objects indented by two more.
-class Members {
-public:
-    explicit Members(int indent) : m_indent(indent) {}
-
-    Members& number(const char* key, double value) { return raw(key, jsonNumber(value)); }
-    Members& flag(const char* key, bool value) { return raw(key, value ? "true" : "false"); }
-    Members& text(const char* key, const std::string& value) { return raw(key, jsonString(value)); }
-    Members& object(const char* key, const Members& members) {
-        std::string value = "{";
-        value.append(members.m_text, 1);  // without the leading comma
-        value += '\n';
-        value.append(static_cast<std::size_t>(m_indent), ' ');
-        value += '}';
-        return raw(key, value);
-    }
-    Members& raw(const char* key, const std::string& value) {
-        m_text += ",\n";
-        m_text.append(static_cast<std::size_t>(m_indent), ' ');
-        m_text += jsonString(key);
-        m_text += ": ";
-        m_text += value;
-        return *this;
-    }
-    const std::string& str() const { return m_text; }
-
-private:
-    int m_indent;
-    std::string m_text;
-};
+using Members = JsonMembers;
 
 constexpr int kMemberIndent = 4;
 
@@ -64,7 +36,7 @@ void addReportMembers(const BeyondReportStatistics& figures, Members& members) {
 
     const ProportionInterval interval = figures.profileLikelihood95.value_or(
         ProportionInterval{std::nan(""), std::nan(""), false});
-    Members profile(kMemberIndent + 2);
+    Members profile = Members::lines(kMemberIndent + 2);
     profile.number("lowerProportion", interval.lowerProportion)
         .number("upperProportion", interval.upperProportion)
         .number("lowerFrequency", 1 / interval.lowerProportion)
@@ -74,7 +46,7 @@ void addReportMembers(const BeyondReportStatistics& figures, Members& members) {
 
     if (!figures.unitSlope) return;
     const UnitSlopeTest& test = *figures.unitSlope;
-    Members slope(kMemberIndent + 2);
+    Members slope = Members::lines(kMemberIndent + 2);
     slope.flag("testable", test.status == UnitSlopeTest::Status::kTested);
     if (test.status == UnitSlopeTest::Status::kTested) {
         slope.number("slope", test.slope)
@@ -92,21 +64,21 @@ void addReportMembers(const BeyondReportStatistics& figures, Members& members) {
 }  // namespace
 
 std::string beyondReportJson(const BeyondReportStatistics& figures, bool withReport) {
-    Members members(kMemberIndent);
+    Members members = Members::lines(kMemberIndent);
     if (withReport) addReportMembers(figures, members);
     if (figures.oneSidedBound95) {
         const OneSidedBound& bound = *figures.oneSidedBound95;
-        Members inner(kMemberIndent + 2);
+        Members inner = Members::lines(kMemberIndent + 2);
         inner.text("side", bound.upper ? "upper" : "lower")
             .number("proportion", bound.proportion)
             .number("frequency", 1 / bound.proportion);
         members.object("oneSidedBound95", inner);
     }
-    return members.str();
+    return members.members();
 }
 
 std::string ratioTestStatisticsJson(const RatioTest& test) {
-    return ",\"pExact\":" + jsonNumber(exactTwoTailNormalP(test.z));
+    return JsonMembers::compact().number("pExact", exactTwoTailNormalP(test.z)).members();
 }
 
 std::string overallTestJson(const ComparisonTable& table, const std::vector<std::string>& fileTexts) {
@@ -119,20 +91,24 @@ std::string overallTestJson(const ComparisonTable& table, const std::vector<std:
             analyses.push_back(totalsByDose(read.rows));
             included += (included.empty() ? "" : ",") + row;
         } else {
-            leftOut += std::string(leftOut.empty() ? "" : ",") + "{\"row\":" + row +
-                       ",\"filename\":" + jsonString(table.rows[i].filename) + ",\"reason\":" + jsonString(read.whyNot) +
-                       "}";
+            leftOut += std::string(leftOut.empty() ? "" : ",") + JsonMembers::compact()
+                                                                       .raw("row", row)
+                                                                       .text("filename", table.rows[i].filename)
+                                                                       .text("reason", read.whyNot)
+                                                                       .object();
         }
     }
-    std::string json = ",\"overallTest\":{\"analyses\":[" + included + "]";
+    JsonMembers overall = JsonMembers::compact();
+    overall.raw("analyses", "[" + included + "]");
     if (analyses.size() >= 2) {
         const CommonProportionTest test = testCommonProportion(analyses);
-        json += ",\"chiSquare\":" + jsonNumber(test.chiSquare) +
-                ",\"degreesOfFreedom\":" + std::to_string(test.degreesOfFreedom) + ",\"p\":" + jsonNumber(test.p);
+        overall.number("chiSquare", test.chiSquare).integer("degreesOfFreedom", test.degreesOfFreedom);
+        overall.number("p", test.p);
     } else {
-        json += ",\"chiSquare\":null,\"degreesOfFreedom\":null,\"p\":null";
+        overall.null("chiSquare").null("degreesOfFreedom").null("p");
     }
-    return json + ",\"leftOut\":[" + leftOut + "]}";
+    overall.raw("leftOut", "[" + leftOut + "]");
+    return JsonMembers::compact().object("overallTest", overall).members();
 }
 
 }  // namespace titrex

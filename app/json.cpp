@@ -1,5 +1,6 @@
 #include "app/json.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -59,6 +60,34 @@ std::string jsonNumber(double value) {
     auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     if (ec != std::errc()) return "null";
     return std::string(buffer.data(), end);
+}
+
+JsonMembers& JsonMembers::raw(std::string_view key, std::string_view json) {
+    m_text += ',';
+    if (m_indent >= 0) {
+        m_text += '\n';
+        m_text.append(static_cast<std::size_t>(m_indent), ' ');
+    }
+    m_text += jsonString(key);
+    m_text += m_indent >= 0 ? ": " : ":";
+    m_text += json;
+    return *this;
+}
+
+JsonMembers& JsonMembers::append(std::string_view members) {
+    m_text += members;
+    return *this;
+}
+
+std::string JsonMembers::object() const {
+    std::string json = "{";
+    if (!m_text.empty()) json.append(m_text, 1);  // without the first member's comma
+    if (m_indent >= 0 && !m_text.empty()) {
+        json += '\n';
+        json.append(static_cast<std::size_t>(std::max(m_indent - 2, 0)), ' ');
+    }
+    json += '}';
+    return json;
 }
 
 }  // namespace titrex

@@ -14,4 +14,36 @@ std::string jsonString(std::string_view text);
 // null for values JSON cannot hold.
 std::string jsonNumber(double value);
 
+// The members of a JSON object, in one of the two layouts the commands
+// print: one member a line, indented, `"key": value` (analyze), or all on
+// one line, `"key":value` (compare). Each member is led by its separator,
+// so that members made apart append to an object.
+class JsonMembers {
+public:
+    // One a line at `indent` spaces; the object closes two spaces less in.
+    static JsonMembers lines(int indent) { return JsonMembers(indent); }
+    static JsonMembers compact() { return JsonMembers(-1); }
+
+    JsonMembers& raw(std::string_view key, std::string_view json);
+    JsonMembers& number(std::string_view key, double value) { return raw(key, jsonNumber(value)); }
+    JsonMembers& integer(std::string_view key, long long value) { return raw(key, std::to_string(value)); }
+    JsonMembers& flag(std::string_view key, bool value) { return raw(key, value ? "true" : "false"); }
+    JsonMembers& text(std::string_view key, std::string_view value) { return raw(key, jsonString(value)); }
+    JsonMembers& null(std::string_view key) { return raw(key, "null"); }
+    JsonMembers& object(std::string_view key, const JsonMembers& members) { return raw(key, members.object()); }
+    // Members made apart, in this layout.
+    JsonMembers& append(std::string_view members);
+
+    // The members, each led by its separator.
+    const std::string& members() const { return m_text; }
+    // The object of the members.
+    std::string object() const;
+
+private:
+    explicit JsonMembers(int indent) : m_indent(indent) {}
+
+    int m_indent;  // -1 for one line
+    std::string m_text;
+};
+
 }  // namespace titrex

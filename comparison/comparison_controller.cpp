@@ -11,12 +11,12 @@
 #include "engine/message_style.h"
 #include "files/text_file.h"
 #include "platform/delete_rows_question.h"
+#include "platform/document_output.h"
 
 namespace titrex {
 
 namespace {
 
-constexpr int kOutputPauseMs = 500;
 // Narrower than this, the columns keep their widths.
 constexpr double kNarrowestResizedTwips = 3000;
 
@@ -159,26 +159,10 @@ void ComparisonController::subFileSave() {
     request.pathMustExist = true;
     request.noReadOnlyReturn = true;
     request.hideReadOnly = true;
-    const std::optional<std::string> path = m_platform.saveFileDialog(request);
-    if (!path) {
-        m_dialogFileName.clear();
-        return;
-    }
-    m_dialogFileName = *path;
-    m_platform.busy(true);
-    const std::string report = subCompareReport(m_grid.table(), m_grid.currentRow());
-    const FileResult written = writeTextFile(*path, comparisonFileText(report));
-    if (!written.ok()) {
-        // Passing over the failure in silence would leave the user believing
-        // the comparison is on disk.
-        m_platform.busy(false);
-        m_platform.messageBox({"The Titrex comparison file was not saved:\r\n\r\n" + *path + "\r\n\r\n" +
-                                   written.reason + ".",
-                               "FILE NOT SAVED", kStyleExclamationOk});
-        return;
-    }
-    m_platform.pause(kOutputPauseMs);
-    m_platform.busy(false);
+    const auto write = [this](const std::string& path) {
+        return writeTextFile(path, comparisonFileText(subCompareReport(m_grid.table(), m_grid.currentRow())));
+    };
+    saveThroughDialog(m_platform, request, m_dialogFileName, "comparison file", write, [](const std::string&) {});
 }
 
 void ComparisonController::subFilePrint() {
@@ -193,15 +177,13 @@ void ComparisonController::subFilePrint() {
             {"The Titrex comparison was not printed:\r\n\r\n" + failure, "NOT PRINTED", kStyleExclamationOk});
         return;
     }
-    m_platform.pause(kOutputPauseMs);
-    m_platform.busy(false);
+    endOutput(m_platform);
 }
 
 void ComparisonController::subFileCopy() {
     m_platform.busy(true);
     m_platform.setClipboardText(comparisonClipboardText(m_grid.table()));
-    m_platform.pause(kOutputPauseMs);
-    m_platform.busy(false);
+    endOutput(m_platform);
 }
 
 bool ComparisonController::runCommand(std::string_view name) {

@@ -150,6 +150,28 @@ std::string& fnNarrowTabPairs(std::string& text) {
     return text;
 }
 
+std::string crLfLineEnds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 32);
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            out += "\r\n";
+            if (i + 1 < size && text[i + 1] == '\n')
+                ++i;
+            else if (i + 2 < size && text[i + 1] == '\r' && text[i + 2] == '\n')
+                i += 2;
+        } else if (c == '\n') {
+            out += "\r\n";
+            if (i + 1 < size && text[i + 1] == '\r') ++i;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 std::vector<std::string> textLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;

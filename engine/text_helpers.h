@@ -30,6 +30,13 @@ std::string_view trimSpaces(std::string_view text);
 // The text without the blanks and TABs at both ends.
 std::string_view trimSpacesAndTabs(std::string_view text);
 
+// Every line end made CR LF, for files read and texts pasted alike. Besides
+// LF, CR and CR LF, a CR CR LF is one line end (text mode written over CR LF
+// lines), and so is LF CR; a CR or LF that is not part of these is a line end
+// of its own, so blank lines stay blank lines. (A CR LF or LF CR text never
+// holds a lone LF before a CR.)
+std::string crLfLineEnds(std::string_view text);
+
 // The lines of a text with CR LF line ends; a final CR LF leaves an empty
 // last line.
 std::vector<std::string> textLines(const std::string& text);

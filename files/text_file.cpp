@@ -12,6 +12,7 @@
 #include <new>
 
 #include "engine/error_numbers.h"
+#include "engine/text_helpers.h"
 #include "engine/utf8.h"
 #include "files/system_calls.h"
 
@@ -31,32 +32,6 @@ int cp1252Byte(char32_t cp) {
     for (std::size_t k = 0; k < kCp1252High.size(); ++k)
         if (kCp1252High[k] == cp) return static_cast<int>(0x80 + k);
     return -1;
-}
-
-// One line end becomes CR LF. Besides LF, CR and CR LF, a CR CR LF is one
-// line end (text mode written over CR LF lines), and so is LF CR; a CR or LF
-// that is not part of these is a line end of its own, so blank lines stay
-// blank lines. (A CR LF or LF CR file never holds a lone LF before a CR.)
-std::string normaliseLineEnds(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 32);
-    const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            out += "\r\n";
-            if (i + 1 < size && text[i + 1] == '\n')
-                ++i;
-            else if (i + 2 < size && text[i + 1] == '\r' && text[i + 2] == '\n')
-                i += 2;
-        } else if (c == '\n') {
-            out += "\r\n";
-            if (i + 1 < size && text[i + 1] == '\r') ++i;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
 }
 
 bool isFolder(const std::string& path) {
@@ -122,9 +97,9 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
 
 std::string decodeFileText(std::string_view bytes) {
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
-        return normaliseLineEnds(decodeUtf16(bytes.substr(2), bytes[0] == '\xFE'));
+        return crLfLineEnds(decodeUtf16(bytes.substr(2), bytes[0] == '\xFE'));
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    if (isValidUtf8(bytes)) return normaliseLineEnds(bytes);
+    if (isValidUtf8(bytes)) return crLfLineEnds(bytes);
     std::string utf8;
     utf8.reserve(bytes.size() + bytes.size() / 8);
     for (char c : bytes) {
@@ -134,7 +109,7 @@ std::string decodeFileText(std::string_view bytes) {
         else
             appendUtf8(utf8, b);
     }
-    return normaliseLineEnds(utf8);
+    return crLfLineEnds(utf8);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -19,6 +21,7 @@
 #include "gui/selected_block.h"
 #include "gui/grid_view.h"
 #include "gui/qt_platform.h"
+#include "gui/qt_text.h"
 #include "gui/twips.h"
 
 namespace titrex {
@@ -69,7 +72,7 @@ AnalysisWidget::AnalysisWidget(QWidget* parent) : QWidget(parent) {
     m_results->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_results->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_results->setFont(resultsFont());
-    m_results->setPlainText(QStringLiteral("Analysis Results"));
+    m_results->setPlainText(toQt(kNoResultsText));
     m_splitter->addWidget(m_grid);
     m_splitter->addWidget(m_results);
     m_splitter->handle(1)->setToolTip(QStringLiteral("Drag Bar to Resize"));
@@ -101,9 +104,8 @@ void AnalysisWidget::attach(AnalysisController* controller) {
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (m_following || m_controller == nullptr) return;
         m_shownTopRow = value + 1;
-        m_following = true;
+        const QScopedValueRollback following(m_following, true);
         m_controller->topRowChangedByUser(value + 1);
-        m_following = false;
     });
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (m_controller != nullptr) m_controller->nameChangedByUser(fromQt(text));
@@ -158,35 +160,43 @@ void AnalysisWidget::followGridPosition() {
 
 void AnalysisWidget::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     if (m_following || m_controller == nullptr || !current.isValid()) return;
-    m_following = true;
+    const QScopedValueRollback following(m_following, true);
     m_controller->currentCellAboutToMove(previous.row() + 1, previous.column() + 1, current.row() + 1,
                                          current.column() + 1);
-    m_following = false;
 }
 
 std::optional<GridBlock> AnalysisWidget::selectedBlock() const { return titrex::selectedBlock(*m_grid->selectionModel()); }
 
 void AnalysisWidget::selectionChanged() {
     if (m_following || m_controller == nullptr) return;
-    m_following = true;
+    const QScopedValueRollback following(m_following, true);
     m_controller->selectionChangedByUser(selectedBlock());
-    m_following = false;
 }
 
 bool AnalysisWidget::inGrid(const QWidget* widget) const {
     return widget != nullptr && (widget == m_grid || m_grid->isAncestorOf(widget));
 }
 
-void AnalysisWidget::focusChanged(QWidget* old, QWidget* now) {
-    if (m_controller == nullptr) return;
+void AnalysisWidget::focusChanged(QWidget* /*old*/, QWidget* now) {
+    if (m_controller == nullptr || now == nullptr) return;
     // Focus that leaves for a dialog or a message box comes back to where
-    // it was: the grid keeps it meanwhile.
-    if (now != nullptr && now->window() != window()) return;
-    if (now == nullptr) return;
-    const bool was = inGrid(old), is = inGrid(now);
-    if (!was && is) m_controller->gridFocusGained();
-    if (was && !is) m_controller->gridFocusLost();
-    if (old == m_name && now != m_name) m_controller->nameFocusLost();
+    // it was, and so does focus that the menu bar takes while the keyboard
+    // opens a menu (Alt): the grid and the name box keep it meanwhile, as
+    // the user sees it. What counts is where it comes to rest next.
+    if (now->window() != window() || qobject_cast<QMenuBar*>(now) != nullptr || qobject_cast<QMenu*>(now) != nullptr)
+        return;
+    const bool grid = inGrid(now), name = now == m_name;
+    if (grid != m_gridFocused) {
+        m_gridFocused = grid;
+        if (grid)
+            m_controller->gridFocusGained();
+        else
+            m_controller->gridFocusLost();
+    }
+    if (name != m_nameFocused) {
+        m_nameFocused = name;
+        if (!name) m_controller->nameFocusLost();
+    }
 }
 
 bool AnalysisWidget::eventFilter(QObject* watched, QEvent* event) {

@@ -10,6 +10,7 @@
 
 #include "gui/chart_painter.h"
 #include "gui/qt_platform.h"
+#include "gui/qt_text.h"
 
 namespace titrex {
 

@@ -8,6 +8,7 @@
 #include "gui/chart_export.h"
 #include "gui/chart_painter.h"
 #include "gui/qt_platform.h"
+#include "gui/qt_text.h"
 
 namespace titrex {
 

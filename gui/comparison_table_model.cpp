@@ -1,4 +1,5 @@
 #include "gui/comparison_table_model.h"
+#include "gui/qt_text.h"
 
 #include <QBrush>
 #include <QColor>
@@ -39,8 +40,7 @@ QVariant ComparisonTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
-        const std::string& text = m_grid.cellText(index.row() + 1, index.column() + 1);
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        return toQt(m_grid.cellText(index.row() + 1, index.column() + 1));
     }
     case Qt::ForegroundRole: {
         const TextColour colour = m_grid.rowColour(index.row() + 1);

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -92,18 +93,16 @@ void ComparisonWidget::followCurrentRow() {
     if (row < 1 || row > m_model->rowCount()) return;
     QItemSelectionModel* selection = m_table->selectionModel();
     if (selection->currentIndex().isValid() && selection->currentIndex().row() == row - 1) return;
-    m_following = true;
+    const QScopedValueRollback following(m_following, true);
     const QModelIndex cell = m_model->index(row - 1, 0);
     selection->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
     m_table->scrollTo(cell);
-    m_following = false;
 }
 
 void ComparisonWidget::currentChanged(const QModelIndex& current, const QModelIndex& /*previous*/) {
     if (m_following || m_controller == nullptr || m_model->changingRows() || !current.isValid()) return;
-    m_following = true;
+    const QScopedValueRollback following(m_following, true);
     m_controller->currentRowMoved(current.row() + 1);
-    m_following = false;
 }
 
 bool ComparisonWidget::eventFilter(QObject* watched, QEvent* event) {

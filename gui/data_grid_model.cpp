@@ -1,18 +1,11 @@
 #include "gui/data_grid_model.h"
+#include "gui/qt_text.h"
 
 #include <QBrush>
 #include <QColor>
 #include <string_view>
 
 namespace titrex {
-
-namespace {
-
-QString cellString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 DataGridModel::DataGridModel(DataGrid& grid, QObject* parent) : QAbstractTableModel(parent), m_grid(grid) {
     m_grid.setListener(this);
@@ -30,7 +23,7 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return cellString(m_grid.cellText(index.row() + 1, index.column() + 1));
+    case Qt::EditRole: return toQt(m_grid.cellText(index.row() + 1, index.column() + 1));
     case Qt::ForegroundRole: return QBrush(QColor(0, 0, 255));  // data text is blue
     default: return {};
     }
@@ -38,14 +31,14 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
 
 bool DataGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole || !m_edited) return false;
-    m_edited(index.row() + 1, index.column() + 1, value.toString().toStdString());
+    m_edited(index.row() + 1, index.column() + 1, fromQt(value.toString()));
     return true;
 }
 
 QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-    if (orientation == Qt::Horizontal) return cellString(m_grid.cellText(0, section + 1));
-    return cellString(m_grid.cellText(section + 1, 0));
+    if (orientation == Qt::Horizontal) return toQt(m_grid.cellText(0, section + 1));
+    return toQt(m_grid.cellText(section + 1, 0));
 }
 
 Qt::ItemFlags DataGridModel::flags(const QModelIndex& index) const {
@@ -53,7 +46,7 @@ Qt::ItemFlags DataGridModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
-QString DataGridModel::cornerText() const { return cellString(m_grid.cellText(0, 0)); }
+QString DataGridModel::cornerText() const { return toQt(m_grid.cellText(0, 0)); }
 
 void DataGridModel::cellsChanged(int firstRow, int lastRow, int firstColumn, int lastColumn) {
     if (firstRow == 0) {

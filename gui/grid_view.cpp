@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include "gui/data_grid_model.h"
+#include "gui/qt_text.h"
 
 namespace titrex {
 
@@ -95,12 +96,12 @@ bool GridView::filterTyped(QKeyEvent* event, const QString& cellText, QString& e
         entered = event->text();
         return !entered.isEmpty();
     }
-    std::string soFar = cellText.toStdString();
+    std::string soFar = fromQt(cellText);
     for (const char32_t c : event->text().toUcs4()) {
         const std::optional<std::string> take = m_handlers.characterTyped(c, soFar);
         if (!take) continue;
         soFar += *take;
-        entered += QString::fromStdString(*take);
+        entered += toQt(*take);
     }
     return !entered.isEmpty();
 }

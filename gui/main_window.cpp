@@ -16,6 +16,7 @@
 
 #include "gui/about_dialog.h"
 #include "gui/program_icon.h"
+#include "gui/qt_text.h"
 #include "gui/splash_window.h"
 #include "gui/twips.h"
 #include "shell/main_controller.h"
@@ -34,10 +35,6 @@ QString pictureFile(int picture) {
                                          "09-print",      "10-compare", "11-chart",    "12-help"};
     if (picture < 1 || picture > kToolbarPictureCount) return {};
     return QStringLiteral(":/icons/%1.svg").arg(QLatin1String(kFiles[picture - 1]));
-}
-
-QString toQtText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
@@ -65,17 +62,17 @@ MainWindow::~MainWindow() {
 void MainWindow::buildMenus() {
     const MenuStates start = menuStates({});
     for (const Menu& menu : mainMenus()) {
-        QMenu* qmenu = menu.visible ? menuBar()->addMenu(toQtText(menu.caption)) : new QMenu(this);
-        qmenu->setObjectName(toQtText(menu.name));
+        QMenu* qmenu = menu.visible ? menuBar()->addMenu(toQt(menu.caption)) : new QMenu(this);
+        qmenu->setObjectName(toQt(menu.name));
         if (!menu.visible) m_popupMenu = qmenu;
         for (const MenuEntry& entry : menu.entries) {
             if (!entry.item) {
-                qmenu->addSeparator()->setObjectName(toQtText(entry.name));
+                qmenu->addSeparator()->setObjectName(toQt(entry.name));
                 continue;
             }
-            QAction* action = qmenu->addAction(toQtText(entry.caption));
-            action->setObjectName(toQtText(entry.name));
-            if (!entry.shortcut.empty()) action->setShortcut(QKeySequence(toQtText(entry.shortcut)));
+            QAction* action = qmenu->addAction(toQt(entry.caption));
+            action->setObjectName(toQt(entry.name));
+            if (!entry.shortcut.empty()) action->setShortcut(QKeySequence(toQt(entry.shortcut)));
             const MenuItem item = *entry.item;
             action->setEnabled(start.enabled(item));
             action->setVisible(start.visible(item));
@@ -103,9 +100,9 @@ void MainWindow::buildToolbar() {
             continue;
         }
         const ToolButton button = *position.button;
-        QAction* action = toolbar->addAction(QIcon(pictureFile(position.picture)), toQtText(position.tooltip));
-        action->setObjectName(QStringLiteral("tool") + toQtText(toolButtonKey(button)));
-        action->setToolTip(toQtText(position.tooltip));
+        QAction* action = toolbar->addAction(QIcon(pictureFile(position.picture)), toQt(position.tooltip));
+        action->setObjectName(QStringLiteral("tool") + toQt(toolButtonKey(button)));
+        action->setToolTip(toQt(position.tooltip));
         action->setCheckable(button == ToolButton::Compare);
         action->setEnabled(start.enabled(button));
         m_pressed[button] = start.pressed(button);
@@ -279,8 +276,12 @@ void MainWindow::showChartWindow() {
         m_chartWindow = m_area->addSubWindow(m_chartWidget);
         m_chartWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         m_chartWindow->setWindowIcon(programIcon());
+    } else if (m_chartWindow != nullptr && m_chartWindow->mdiArea() == nullptr) {
+        m_area->addSubWindow(m_chartWindow);
     }
     if (m_chartWindow == nullptr) return;
+    // The keyboard goes back where it was when the chart closes again.
+    if (!m_chartShown) m_focusBeforeChart = QApplication::focusWidget();
     m_chartWidget->show();  // closing the window closed its widget too
     m_chartWindow->showMaximized();
     m_area->setActiveSubWindow(m_chartWindow);
@@ -300,8 +301,15 @@ void MainWindow::closeChartWindow() {
 void MainWindow::chartWindowHidden() {
     if (!m_chartShown) return;
     m_chartShown = false;
+    // Out of the area while closed: the area shows its hidden windows again
+    // on its own account when another one opens maximized. The main window
+    // keeps it, and its widget, for the next time.
+    m_area->removeSubWindow(m_chartWindow);
+    m_chartWindow->setParent(this);
+    m_chartWindow->hide();
     if (m_chartShownChanged) m_chartShownChanged(false);
     activateWindowBehind();
+    if (m_focusBeforeChart != nullptr && m_focusBeforeChart->isVisible()) m_focusBeforeChart->setFocus();
 }
 
 bool MainWindow::comparisonWindowVisible() { return m_comparisonWindow != nullptr && m_comparisonWindow->isVisible(); }
@@ -319,6 +327,13 @@ ChildWindow MainWindow::activeChild() {
 void MainWindow::showAbout() {
     AboutDialog dialog(this);
     dialog.exec();
+    takeActivationBack();
+}
+
+void MainWindow::takeActivationBack() {
+    // The closed window may still count as the active one for a moment.
+    const QWidget* active = QApplication::activeWindow();
+    if (isVisible() && !m_ending && (active == nullptr || !active->isVisible())) activateWindow();
 }
 
 void MainWindow::subWindowActivated(QMdiSubWindow* window) {
@@ -378,7 +393,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         });
     }
     // So does the chart window's: it closes as the Chart button closes it.
-    if (event->type() == QEvent::Hide && watched == m_chartWindow && m_chartWindow != nullptr) {
+    if (event->type() == QEvent::Hide && watched == m_chartWindow && m_chartWindow != nullptr && m_chartShown) {
         QTimer::singleShot(0, this, [this] {
             if (m_chartWindow != nullptr && !m_chartWindow->isVisible()) chartWindowHidden();
         });

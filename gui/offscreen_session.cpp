@@ -5,11 +5,13 @@
 #include <QScrollBar>
 
 #include "gui/analysis_widget.h"
+#include "gui/chart_widget.h"
 #include "gui/comparison_widget.h"
 #include "gui/desktop_application.h"
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
+#include "gui/qt_text.h"
 
 namespace titrex {
 
@@ -50,6 +52,11 @@ void OffscreenSession::drawComparisonWindow() {
     if (ComparisonWidget* window = m_program->comparisonWidget()) window->repaint();
 }
 
+void OffscreenSession::drawChartWindow() {
+    QCoreApplication::processEvents();
+    m_program->chartWidget().repaint();
+}
+
 void OffscreenSession::scrollGridOnePage() {
     GridView* grid = m_program->analysisWidget().grid();
     QScrollBar* bar = grid->verticalScrollBar();
@@ -59,7 +66,7 @@ void OffscreenSession::scrollGridOnePage() {
 }
 
 void OffscreenSession::setClipboardText(const std::string& text) {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    QGuiApplication::clipboard()->setText(toQt(text));
 }
 
 }  // namespace titrex

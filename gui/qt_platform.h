@@ -60,6 +60,9 @@ private:
     // The hourglass shown or taken away without changing what the logic
     // asked for: modal boxes and dialogs always show the normal pointer.
     void busyOverride(bool on);
+    // After a modal box or dialog: the pointer the logic asked for, and the
+    // main window active again.
+    void modalClosed();
     std::optional<std::string> fileDialog(const FileDialogRequest& request, bool saving);
 
     MainWindow* m_mainWindow = nullptr;
@@ -74,10 +77,8 @@ private:
     std::unique_ptr<NameOnlyIconProvider> m_fileIcons;
 };
 
-// Converts between the program's text (UTF-8, CR LF lines) and Qt's.
-QString toQt(const std::string& text);
-std::string fromQt(const QString& text);
-// For message boxes and labels: CR LF line ends become Qt's LF.
+// A text for message boxes and labels: the program's CR LF line ends
+// become Qt's LF.
 QString displayText(const std::string& text);
 
 }  // namespace titrex

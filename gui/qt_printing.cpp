@@ -1,4 +1,5 @@
 #include "gui/qt_printing.h"
+#include "gui/qt_text.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -12,7 +13,7 @@ namespace titrex {
 namespace {
 
 QFont printFont(const PrintFont& font) {
-    QFont qfont(QString::fromStdString(font.name));
+    QFont qfont(toQt(font.name));
     qfont.setPointSizeF(font.pointSize);
     qfont.setBold(font.bold);
     qfont.setStyleHint(font.name == "Courier New" ? QFont::TypeWriter : QFont::SansSerif);
@@ -63,7 +64,7 @@ QString printOn(QPrinter& printer, const PrintJob& job) {
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setTabStopDistance(tabStopDistanceFor(tabStop, font, &printer));
-        QTextLayout layout(QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size())), font,
+        QTextLayout layout(toQt(line.text), font,
                            &printer);
         layout.setTextOption(option);
         layout.beginLayout();

@@ -6,6 +6,7 @@
 
 #include "gui/program_icon.h"
 #include "gui/program_version.h"
+#include "gui/qt_text.h"
 #include "gui/twips.h"
 
 namespace titrex {
@@ -97,7 +98,7 @@ void buildTitleWindow(QWidget* window, TitleWindow which) {
     place(title, QStringLiteral("Limiting Dilution Analysis Software"), {"Times New Roman", 12}, 150, 1260, 5235, 300,
           centred)
         ->setObjectName(QStringLiteral("panTitle1"));
-    place(title, QStringLiteral("Version ") + QString::fromUtf8(kProgramVersion), {"MS Sans Serif", 8.25}, 150, 1695,
+    place(title, QStringLiteral("Version ") + toQt(kProgramVersion), {"MS Sans Serif", 8.25}, 150, 1695,
           5235, 195, centred)
         ->setObjectName(QStringLiteral("version"));
     if (!splash)
@@ -106,21 +107,21 @@ void buildTitleWindow(QWidget* window, TitleWindow which) {
 
     QFrame* notice = bevelledPanel(title, 150, splash ? 2040 : 2055, 5235, splash ? 2880 : 2325, QFrame::Sunken);
     notice->setObjectName(QStringLiteral("noticePanel"));
-    place(notice, QString::fromUtf8(kDisclaimerText), {"Arial", 6.75, false}, 60, 60, 5115, 1500,
+    place(notice, toQt(kDisclaimerText), {"Arial", 6.75, false}, 60, 60, 5115, 1500,
           Qt::AlignLeft | Qt::AlignTop, true)
         ->setObjectName(QStringLiteral("disclaimer"));
     if (splash)
-        place(notice, QString::fromUtf8(kLegalNoticeText), {"Arial", 6.75, false}, 60, 1545, 5115, 795,
+        place(notice, toQt(kLegalNoticeText), {"Arial", 6.75, false}, 60, 1545, 5115, 795,
               Qt::AlignLeft | Qt::AlignTop, true)
             ->setObjectName(QStringLiteral("legalNotice"));
     const FontSpec line{"MS Sans Serif", 8.25, false};
-    const QString rights = QStringLiteral("Copyright \u00A9 ") + QString::fromUtf8(kProgramCopyright) +
+    const QString rights = QStringLiteral("Copyright \u00A9 ") + toQt(kProgramCopyright) +
                            QStringLiteral(". All rights reserved.");
     place(notice, rights, line, 60, splash ? 2400 : 1620, 5100, 195, centred)
         ->setObjectName(QStringLiteral("rights"));
-    place(notice, QString::fromUtf8(kMakerLine), line, 60, splash ? 2625 : 1845, 5100, 195, centred);
+    place(notice, toQt(kMakerLine), line, 60, splash ? 2625 : 1845, 5100, 195, centred);
     if (!splash)
-        place(notice, QString::fromUtf8(kCreditLine), line, 60, 2070, 5100, 225, centred)
+        place(notice, toQt(kCreditLine), line, 60, 2070, 5100, 225, centred)
             ->setObjectName(QStringLiteral("credit"));
 }
 

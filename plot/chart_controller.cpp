@@ -106,7 +106,9 @@ void ChartController::subFileSave() {
 
 void ChartController::subFilePrint() {
     if (!m_chart) return;
-    if (!m_platform.printDialog(analysisPrintFile(m_document, m_settings.dataDirectory))) return;
+    // A print to a file gets a name of its own: the analysis's printout
+    // goes by the base name alone.
+    if (!m_platform.printDialog(analysisFileIn(m_settings.dataDirectory, m_document, " chart.pdf"))) return;
     m_platform.busy(true);
     const std::string failure = m_view.printChart(*m_chart);
     if (!failure.empty()) {

@@ -91,6 +91,12 @@ for i in range(count):
     with open("%s/g%04d%s" % (folder, i, ext), "w", encoding="latin-1" if "\xfc" in data else "utf-8",
               newline="") as f:
         f.write(data)
+
+# A saved report whose data table gives no analysis, for the comparison's
+# test of one proportion.
+report = open(folder + "/spleen-day7.txa", newline="").read()
+with open(folder + "/badtable.txa", "w", newline="") as f:
+    f.write(report[:report.rstrip().rfind("24")] + "x\t\t\r\n")
 EOF
 
 # One run a line: an id, then the arguments (files relative to the inputs).
@@ -132,6 +138,7 @@ add compare --table spleen-day7.txa thymus.txa bone-marrow.txa
 add compare --json spleen-day7.txa thymus.txa bone-marrow.txa
 add compare --against 2 --save SAVE/out.txc spleen-day7.txa thymus.txa bone-marrow.txa
 add compare --against 9 spleen-day7.txa thymus.txa
+add compare --json spleen-day7.txa badtable.txa thymus.txa
 add compare spleen-tab.txt
 add compare - STDIN:thymus.txa
 # Comparisons of what the batch saves wrote.

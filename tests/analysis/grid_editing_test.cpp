@@ -289,6 +289,13 @@ TEST_F(GridEditingTest, PasteTakesLineFeedsAsLineEndsAndRenumbersAfterWholeRows)
     controller.subDropPaste();
     EXPECT_EQ(grid().cellText(8, 0), "8");
     EXPECT_EQ(grid().cellText(8, 1), "10");
+    // Lines written in text mode over CR LF lines paste as they read in a file: no blank rows between.
+    platform.clipboard = "7\r\r\n9\r\r\n";
+    grid().setSelection(std::nullopt);
+    grid().setCurrentCell(20, 1);
+    controller.subDropPaste();
+    EXPECT_EQ(grid().cellText(20, 1), "7");
+    EXPECT_EQ(grid().cellText(21, 1), "9");
 }
 
 TEST_F(GridEditingTest, FillCopiesTheFirstCellDownItsColumn) {

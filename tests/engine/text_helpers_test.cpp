@@ -138,3 +138,25 @@ TEST(Trim, SpacesAloneOrSpacesAndTabs) {
 
 }  // namespace
 }  // namespace titrex
+
+namespace titrex {
+namespace {
+
+TEST(CrLfLineEnds, MakesEveryLineEndOneCrLf) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"a\rb", "a\r\nb"},
+        {"a\r\nb", "a\r\nb"},
+        {"a\r\r\nb", "a\r\nb"},        // text mode written over CR LF lines
+        {"a\n\rb\n\r", "a\r\nb\r\n"},  // LF CR lines
+        {"a\n\nb", "a\r\n\r\nb"},      // a blank line stays
+        {"a\r\rb", "a\r\n\r\nb"},
+        {"a\r\n\r\nb", "a\r\n\r\nb"},
+        {"\n", "\r\n"},
+        {"", ""},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(crLfLineEnds(text), expected) << testing::PrintToString(text);
+}
+
+}  // namespace
+}  // namespace titrex

@@ -14,6 +14,7 @@
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
+#include "gui/qt_text.h"
 #include "modal_answers.h"
 #include "started_program.h"
 #include "shell/main_controller.h"
