@@ -35,8 +35,13 @@ std::string analysisBaseName(const AnalysisDocument& document) {
     return name.empty() ? "analysis" : name.substr(0, name.size() - 4);  // without ".txa"
 }
 
+std::string analysisFileIn(const std::string& folder, const AnalysisDocument& document, std::string_view ending) {
+    return (folder.empty() || folder.ends_with('/') ? folder : folder + '/') + analysisBaseName(document) +
+           std::string(ending);
+}
+
 std::string analysisPrintFile(const AnalysisDocument& document, const std::string& folder) {
-    return (folder.empty() || folder.ends_with('/') ? folder : folder + '/') + analysisBaseName(document) + ".pdf";
+    return analysisFileIn(folder, document, ".pdf");
 }
 
 PrintJob analysisPrintJob(const std::string& printText, const CalendarDate& date) {

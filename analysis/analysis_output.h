@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "analysis/analysis_document.h"
 #include "platform/platform.h"
@@ -25,6 +26,9 @@ PrintJob analysisPrintJob(const std::string& printText, const CalendarDate& date
 // file's base name, or the analysis's own name made fit for a file name, or
 // "analysis".
 std::string analysisBaseName(const AnalysisDocument& document);
+
+// The base name followed by `ending`, in `folder`.
+std::string analysisFileIn(const std::string& folder, const AnalysisDocument& document, std::string_view ending);
 
 // The file a print to a file proposes, in `folder`: the base name with ".pdf".
 std::string analysisPrintFile(const AnalysisDocument& document, const std::string& folder);

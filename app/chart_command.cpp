@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <charconv>
+#include <istream>
 #include <optional>
-#include <sstream>
+#include <ostream>
 
 #include "analysis/analysis_document.h"
 #include "app/absolute_path.h"
@@ -178,9 +179,11 @@ ChartedFile analyzeForChart(const std::string& file, std::istream& in, std::ostr
     return failed("NO CONVERGENCE", text);
 }
 
+constexpr int kMemberIndent = 4;
+
 std::string optionalNumber(const std::optional<double>& value) { return value ? jsonNumber(*value) : "null"; }
 
-std::string range(double low, double high) {
+std::string rangeJson(double low, double high) {
     std::string text = "[";
     text += jsonNumber(low);
     text += ", ";
@@ -189,29 +192,45 @@ std::string range(double low, double high) {
     return text;
 }
 
+std::string pointJson(const ChartPoint& point) {
+    return JsonMembers::compact()
+        .number("dose", point.dose)
+        .number("wells", point.wells)
+        .number("nonResponding", point.nonResponding)
+        .raw("logFraction", optionalNumber(point.logFraction))
+        .text("marker", point.marker == ChartMarker::kPoint ? "point" : "allResponded")
+        .object();
+}
+
+// One file's object: its points one a line, in increasing dose.
 std::string seriesJson(const std::string& file, const ChartSeries& series, const Chart& chart) {
-    std::ostringstream o;
-    o << "  {\n    \"file\": " << jsonString(file) << ",\n    \"name\": " << jsonString(series.name)
-      << ",\n    \"points\": [";
+    std::string points = "[";
     for (std::size_t i = 0; i < series.points.size(); ++i) {
-        const ChartPoint& p = series.points[i];
-        o << (i == 0 ? "\n" : ",\n") << "      {\"dose\": " << jsonNumber(p.dose) << ", \"wells\": " << jsonNumber(p.wells)
-          << ", \"nonResponding\": " << jsonNumber(p.nonResponding)
-          << ", \"logFraction\": " << optionalNumber(p.logFraction) << ", \"marker\": "
-          << (p.marker == ChartMarker::kPoint ? "\"point\"" : "\"allResponded\"") << "}";
+        points += i == 0 ? "\n      " : ",\n      ";
+        points += pointJson(series.points[i]);
     }
-    o << "\n    ],\n    \"slopes\": {\"fit\": " << optionalNumber(series.slopes.fit)
-      << ", \"lowerProportion95\": " << optionalNumber(series.slopes.lowerProportion95)
-      << ", \"upperProportion95\": " << optionalNumber(series.slopes.upperProportion95)
-      << ", \"oneSidedBound95\": " << optionalNumber(series.slopes.oneSidedBound95) << "}";
-    o << ",\n    \"xRange\": " << range(chart.x.min, chart.x.max) << ",\n    \"yRange\": " << range(chart.y.min, chart.y.max)
-      << "\n  }";
-    return o.str();
+    points += "\n    ]";
+    JsonMembers slopes = JsonMembers::compact();
+    slopes.raw("fit", optionalNumber(series.slopes.fit))
+        .raw("lowerProportion95", optionalNumber(series.slopes.lowerProportion95))
+        .raw("upperProportion95", optionalNumber(series.slopes.upperProportion95))
+        .raw("oneSidedBound95", optionalNumber(series.slopes.oneSidedBound95));
+    return "  " + JsonMembers::lines(kMemberIndent)
+                      .text("file", file)
+                      .text("name", series.name)
+                      .raw("points", points)
+                      .object("slopes", slopes)
+                      .raw("xRange", rangeJson(chart.x.min, chart.x.max))
+                      .raw("yRange", rangeJson(chart.y.min, chart.y.max))
+                      .object();
 }
 
 std::string failureJson(const ChartedFile& file) {
-    return "  {\n    \"file\": " + jsonString(file.file) + ",\n    \"error\": " + jsonString(file.errorTitle) +
-           ",\n    \"message\": " + jsonString(file.errorText) + "\n  }";
+    return "  " + JsonMembers::lines(kMemberIndent)
+                      .text("file", file.file)
+                      .text("error", file.errorTitle)
+                      .text("message", file.errorText)
+                      .object();
 }
 
 std::string valuesJson(const std::vector<ChartedFile>& files, const Chart& chart) {

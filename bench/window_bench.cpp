@@ -13,7 +13,9 @@
 #include <string>
 
 #include "analysis/analysis_controller.h"
+#include "gui/chart_widget.h"
 #include "gui/desktop_application.h"
+#include "gui/main_window.h"
 #include "offscreen_benchmarks.h"
 #include "shell/main_controller.h"
 
@@ -22,6 +24,7 @@ namespace {
 using titrex::AnalysisController;
 using titrex::DesktopApplication;
 using titrex::GridBlock;
+using titrex::MainWindow;
 
 constexpr int kFullGrid = 1500;
 constexpr int kLargeFile = 100000;
@@ -83,6 +86,24 @@ void BM_OpenALargeFileIntoTheWindow(benchmark::State& state) {
     if (window.grid().lastDataRow() != kLargeFile) state.SkipWithError("not loaded");
 }
 BENCHMARK(BM_OpenALargeFileIntoTheWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The Chart window opened on the analysis of a full grid of 1,500 rows:
+// its chart made (points, lines, every model check) and drawn.
+void BM_OpenTheChartWindowOnAFullGrid(benchmark::State& state) {
+    fillGrid(kFullGrid);
+    MainWindow& main = program().mainWindow();
+    for (auto _ : state) {
+        state.PauseTiming();
+        main.closeChartWindow();
+        program().analysis().subAnalyze();  // a new analysis: the chart is made anew when shown
+        drawn();
+        state.ResumeTiming();
+        program().shell().menuClicked(titrex::MenuItem::AnalyzeChart);
+        g_session->drawChartWindow();
+    }
+    if (program().chartWidget().shownChart() == nullptr) state.SkipWithError("no chart");
+}
+BENCHMARK(BM_OpenTheChartWindowOnAFullGrid)->Unit(benchmark::kMillisecond);
 
 // One page down in a grid of 100,000 rows, drawn: what scrolling costs a frame.
 void BM_ScrollALargeGridAPage(benchmark::State& state) {

@@ -320,7 +320,8 @@ void paintChart(QPainter& painter, const QRectF& target, const Chart& chart) {
     } else {
         const double width = canvas.width() - 2 * (m.margin + pad);
         panel = fittedPanel(painter, chart, width, block.height() * 0.5, m);
-        block.setBottom(std::max(block.top() + block.height() * 0.5, canvas.height() - m.margin - panel.height - pad - m.base));
+        block.setBottom(
+            std::max(block.top() + block.height() * 0.5, canvas.height() - m.margin - panel.height - pad - m.base));
         panelArea = QRectF(m.margin + pad, block.bottom() + m.base + pad, width,
                            canvas.height() - m.margin - (block.bottom() + m.base + pad));
     }

@@ -276,8 +276,12 @@ void MainWindow::showChartWindow() {
         m_chartWindow = m_area->addSubWindow(m_chartWidget);
         m_chartWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         m_chartWindow->setWindowIcon(programIcon());
+    } else if (m_chartWindow != nullptr && m_chartWindow->mdiArea() == nullptr) {
+        m_area->addSubWindow(m_chartWindow);
     }
     if (m_chartWindow == nullptr) return;
+    // The keyboard goes back where it was when the chart closes again.
+    if (!m_chartShown) m_focusBeforeChart = QApplication::focusWidget();
     m_chartWidget->show();  // closing the window closed its widget too
     m_chartWindow->showMaximized();
     m_area->setActiveSubWindow(m_chartWindow);
@@ -297,8 +301,15 @@ void MainWindow::closeChartWindow() {
 void MainWindow::chartWindowHidden() {
     if (!m_chartShown) return;
     m_chartShown = false;
+    // Out of the area while closed: the area shows its hidden windows again
+    // on its own account when another one opens maximized. The main window
+    // keeps it, and its widget, for the next time.
+    m_area->removeSubWindow(m_chartWindow);
+    m_chartWindow->setParent(this);
+    m_chartWindow->hide();
     if (m_chartShownChanged) m_chartShownChanged(false);
     activateWindowBehind();
+    if (m_focusBeforeChart != nullptr && m_focusBeforeChart->isVisible()) m_focusBeforeChart->setFocus();
 }
 
 bool MainWindow::comparisonWindowVisible() { return m_comparisonWindow != nullptr && m_comparisonWindow->isVisible(); }
@@ -316,6 +327,13 @@ ChildWindow MainWindow::activeChild() {
 void MainWindow::showAbout() {
     AboutDialog dialog(this);
     dialog.exec();
+    takeActivationBack();
+}
+
+void MainWindow::takeActivationBack() {
+    // The closed window may still count as the active one for a moment.
+    const QWidget* active = QApplication::activeWindow();
+    if (isVisible() && !m_ending && (active == nullptr || !active->isVisible())) activateWindow();
 }
 
 void MainWindow::subWindowActivated(QMdiSubWindow* window) {
@@ -375,7 +393,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         });
     }
     // So does the chart window's: it closes as the Chart button closes it.
-    if (event->type() == QEvent::Hide && watched == m_chartWindow && m_chartWindow != nullptr) {
+    if (event->type() == QEvent::Hide && watched == m_chartWindow && m_chartWindow != nullptr && m_chartShown) {
         QTimer::singleShot(0, this, [this] {
             if (m_chartWindow != nullptr && !m_chartWindow->isVisible()) chartWindowHidden();
         });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <map>
 
@@ -49,6 +50,10 @@ public:
     void showPopupMenu();
     // Closes every window without any question.
     void endProgram();
+    // After a modal window of the program has closed: a window manager
+    // gives the activation back to the window under it; without one,
+    // nothing would, and the keys would go nowhere.
+    void takeActivationBack();
 
     // MainView
     void showSplash() override;
@@ -105,6 +110,7 @@ private:
     std::function<void(bool)> m_chartShownChanged;
     QMdiSubWindow* m_chartWindow = nullptr;
     bool m_chartShown = false;
+    QPointer<QWidget> m_focusBeforeChart;
     SplashWindow* m_splash = nullptr;
     int m_placedState = 0;
     bool m_ending = false;

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "gui/analysis_widget.h"
+#include "gui/chart_widget.h"
 #include "gui/comparison_widget.h"
 #include "gui/desktop_application.h"
 #include "gui/grid_view.h"
@@ -49,6 +50,11 @@ void OffscreenSession::drawPending() {
 void OffscreenSession::drawComparisonWindow() {
     QCoreApplication::processEvents();
     if (ComparisonWidget* window = m_program->comparisonWidget()) window->repaint();
+}
+
+void OffscreenSession::drawChartWindow() {
+    QCoreApplication::processEvents();
+    m_program->chartWidget().repaint();
 }
 
 void OffscreenSession::scrollGridOnePage() {

@@ -24,6 +24,8 @@ public:
     void drawPending();
     // Runs every pending event and draws the comparison window, once made.
     void drawComparisonWindow();
+    // Runs every pending event and draws the chart window.
+    void drawChartWindow();
     // Scrolls the analysis grid down by one page, back to the top past the
     // end, and draws the rows now shown.
     void scrollGridOnePage();

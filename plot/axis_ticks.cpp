@@ -20,7 +20,7 @@ double roundStep(double span, int wanted) {
     wanted = std::max(wanted, 1);
     if (!(span > 0) || !std::isfinite(span)) return 1;
     // Of the round steps about span / wanted, the one whose count of ticks
-    // comes nearest the wish; the larger of two as near.
+    // comes nearest the wish; the smaller of two as near, for the finer scale.
     const double power = std::pow(10.0, std::floor(std::log10(span / wanted)));
     double best = power;
     double bestDistance = -1;
@@ -28,7 +28,7 @@ double roundStep(double span, int wanted) {
         const double step = factor * power;
         const double count = std::floor(span / step + 1e-9) + 1;
         const double distance = std::fabs(count - wanted);
-        if (bestDistance < 0 || distance <= bestDistance) {
+        if (bestDistance < 0 || distance < bestDistance) {
             best = step;
             bestDistance = distance;
         }

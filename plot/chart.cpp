@@ -206,7 +206,8 @@ std::string frequencyText(double proportion) {
 DilutionSet pooledByDose(const DilutionSet& rows) {
     DilutionSet pooled;
     pooled.name = rows.name;
-    for (const WeightedRow& total : totalsByDose(rows)) pooled.rows.push_back({total.dose, total.responses, total.tested});
+    for (const WeightedRow& total : totalsByDose(rows))
+        pooled.rows.push_back({total.dose, total.responses, total.tested});
     return pooled;
 }
 

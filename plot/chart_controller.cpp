@@ -35,7 +35,13 @@ void ChartController::refresh() {
         tellListener();
         return;
     }
-    if (m_analysis && !m_chart) m_chart = buildChart(std::span(&*m_analysis, 1), m_settings.columnCaptions[1]);
+    if (m_analysis && !m_chart) {
+        // The checks of a small assay enumerate its outcomes, which can take
+        // a moment.
+        m_platform.busy(true);
+        m_chart = buildChart(std::span(&*m_analysis, 1), m_settings.columnCaptions[1]);
+        m_platform.busy(false);
+    }
     m_view.showChart(chart(), kChartPlaceholder);
     tellListener();
 }
@@ -106,7 +112,9 @@ void ChartController::subFileSave() {
 
 void ChartController::subFilePrint() {
     if (!m_chart) return;
-    if (!m_platform.printDialog(analysisPrintFile(m_document, m_settings.dataDirectory))) return;
+    // A print to a file gets a name of its own: the analysis's printout
+    // goes by the base name alone.
+    if (!m_platform.printDialog(analysisFileIn(m_settings.dataDirectory, m_document, " chart.pdf"))) return;
     m_platform.busy(true);
     const std::string failure = m_view.printChart(*m_chart);
     if (!failure.empty()) {

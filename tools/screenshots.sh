@@ -2,8 +2,11 @@
 # Starts the desktop program on a virtual display as a new user would, types
 # the four-row example and a name, runs the analysis, and writes PNG
 # screenshots into the folder given: the splash, the main window with the
-# report, the pop-up menu, the About window and the help window; then saves
-# that analysis and two more and shows the comparison window with them.
+# report, its Chart window, the pop-up menu, the About window and the help
+# window; then saves that analysis and two more, checks that each file holds
+# exactly the report the command line gives for its rows, shows the
+# comparison window with them, and last the Chart window of data where every
+# well responded.
 #
 #   bash tools/screenshots.sh FOLDER
 set -euo pipefail
@@ -68,6 +71,27 @@ key ctrl+a
 sleep 1
 shot 02-main-window-with-report.png
 
+# The close box of a maximized child window sits at the right end of the
+# menu bar, which no key reaches, 11 pixels in from the main window's right
+# edge. xwininfo gives the window's own place on the screen (xdotool's is
+# off by the title bar).
+close_child() {
+  local left top width
+  left=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
+  top=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
+  width=$(xwininfo -id "$window" | awk '/Width:/ {print $2}')
+  xdotool mousemove $((left + width - 11)) $((top + 10)) click 1
+  sleep 0.5
+}
+
+# Analyze > Chart Analysis Results: the chart of the report, with the model
+# checks beside it; its close box brings the analysis window back.
+key alt+a
+key h
+sleep 1
+shot 02a-chart-window.png
+close_child
+
 # A block of the Responses column, then the pop-up menu over it.
 key Up Up Up Up Right
 key shift+Down shift+Down shift+Down
@@ -124,6 +148,25 @@ save_as thymus.txa
 analysis "Bone marrow CFU assay" "40000 18 24" "20000 11 24" "10000 7 24" "5000 3 24"
 save_as marrow.txa
 
+# What the keys saved is exactly the report the command line gives for the
+# same name and rows (read from standard input, so no file line).
+same_report() {
+  local file=$1 name=$2
+  shift 2
+  local rows=""
+  for row in "$@"; do
+    set -- $row
+    rows+="$1"$'\t'"$2"$'\t'"$3"$'\r\n'
+  done
+  if ! printf '%s' "$rows" | "$root/build/titrex" analyze --name "$name" - | cmp -s - "$work/$file"; then
+    echo "tools/screenshots.sh: $file is not the report of its rows" >&2
+    exit 1
+  fi
+}
+same_report spleen-day7.txa "Spleen day 7" "1000 20 24" "500 14 24" "250 8 24" "125 4 24"
+same_report thymus.txa "Thymus" "1000 16 24" "500 10 24" "250 6 24" "125 3 24"
+same_report marrow.txa "Bone marrow CFU assay" "40000 18 24" "20000 11 24" "10000 7 24" "5000 3 24"
+
 # Analyze > Compare Analyses: the three, row 1 the comparison row in red.
 key alt+a
 key c
@@ -154,14 +197,17 @@ sleep 0.3
 shot 09-analyze-menu-while-comparing.png
 key Escape
 # Its own close box hides it: the analysis window, its caption and the
-# commands come back. The box sits at the right end of the menu bar, which
-# no key reaches, 11 pixels in from the main window's right edge.
-# xwininfo gives the window's own place on the screen (xdotool's is off by
-# the title bar).
-left=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
-top=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
-width=$(xwininfo -id "$window" | awk '/Width:/ {print $2}')
-xdotool mousemove $((left + width - 11)) $((top + 10)) click 1
-sleep 0.5
+# commands come back.
+close_child
 shot 10-comparison-window-closed.png
+
+# Every well responded: the analysis refuses the data, and the chart draws
+# the triangles and the exact one-sided 95% bound in place of a fit.
+analysis "Marrow every well responding" "4000 12 12" "2000 12 12" "1000 12 12" "500 12 12"
+key Return
+sleep 0.3
+key alt+a
+key h
+sleep 1
+shot 11-chart-every-well-responded.png
 kill -0 "${pids[2]}" 2> /dev/null || { echo "tools/screenshots.sh: the program ended early:" >&2; cat "$work/titrex.log" >&2; exit 1; }

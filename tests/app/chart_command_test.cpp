@@ -42,22 +42,22 @@ protected:
     std::string workedExample() { return file("spleen.txt", "1000\t20\t24\n500\t14\t24\n250\t8\t24\n125\t4\t24\n"); }
 };
 
-// The number after `"key": ` at or after `from`.
+// The number after `"key":` (and a blank, if any) at or after `from`.
 double numberAfter(const std::string& json, const std::string& key, std::size_t from = 0) {
-    const std::size_t at = json.find("\"" + key + "\": ", from);
+    const std::size_t at = json.find("\"" + key + "\":", from);
     EXPECT_NE(at, std::string::npos) << key;
     if (at == std::string::npos) return std::nan("");
+    const char* start = json.data() + at + key.size() + 3;
+    if (*start == ' ') ++start;
     double value = 0;
-    const char* start = json.data() + at + key.size() + 4;
     std::from_chars(start, json.data() + json.size(), value);
     return value;
 }
 
 std::string pointLine(double dose, double wells, double notResponding, const char* marker = "point") {
     const std::string log = notResponding > 0 ? jsonNumber(std::log(notResponding / wells)) : "null";
-    return "{\"dose\": " + jsonNumber(dose) + ", \"wells\": " + jsonNumber(wells) +
-           ", \"nonResponding\": " + jsonNumber(notResponding) + ", \"logFraction\": " + log + ", \"marker\": \"" +
-           marker + "\"}";
+    return "{\"dose\":" + jsonNumber(dose) + ",\"wells\":" + jsonNumber(wells) + ",\"nonResponding\":" +
+           jsonNumber(notResponding) + ",\"logFraction\":" + log + ",\"marker\":\"" + marker + "\"}";
 }
 
 // The width and height an IHDR chunk gives, right after the PNG signature.
@@ -75,7 +75,8 @@ TEST_F(ChartCommand, ValuesGiveThePointsOfTheWorkedExampleInIncreasingDose) {
     const std::string path = workedExample();
     const CommandRun run = chart({"--values", path});
     EXPECT_EQ(run.status, kExitOk) << run.err;
-    EXPECT_TRUE(run.out.starts_with("[\n  {\n    \"file\": " + jsonString(path) + ",\n    \"name\": \"\",\n")) << run.out;
+    EXPECT_TRUE(run.out.starts_with("[\n  {\n    \"file\": " + jsonString(path) + ",\n    \"name\": \"\",\n"))
+        << run.out;
     const std::string points = "    \"points\": [\n      " + pointLine(125, 24, 20) + ",\n      " +
                                pointLine(250, 24, 16) + ",\n      " + pointLine(500, 24, 10) + ",\n      " +
                                pointLine(1000, 24, 4) + "\n    ],\n";
@@ -90,7 +91,7 @@ TEST_F(ChartCommand, ValuesGiveSlopesThatAgreeWithStatmodsElda) {
     EXPECT_NEAR(numberAfter(run.out, "fit") * -586.181713513421, 1, 1e-5);
     EXPECT_NEAR(numberAfter(run.out, "lowerProportion95") * -795.316879698635, 1, 1e-5);
     EXPECT_NEAR(numberAfter(run.out, "upperProportion95") * -432.040372873429, 1, 1e-5);
-    EXPECT_NE(run.out.find("\"oneSidedBound95\": null}"), std::string::npos);
+    EXPECT_NE(run.out.find("\"oneSidedBound95\":null}"), std::string::npos);
     EXPECT_NE(run.out.find("\"xRange\": [0, "), std::string::npos);
     // The lowest point, ln(4/24), inside the y range.
     const std::size_t range = run.out.find("\"yRange\": [");
@@ -104,8 +105,8 @@ TEST_F(ChartCommand, ValuesOfRowsWhereEveryWellRespondedGiveTheBoundsLineAndNoLo
     const CommandRun run = chart({"--values", file("all.txt", "400\t12\t12\n100\t12\t12\n")});
     EXPECT_EQ(run.status, kExitOk) << run.err;
     EXPECT_NE(run.out.find(pointLine(100, 12, 0, "allResponded")), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\"slopes\": {\"fit\": null, \"lowerProportion95\": null, \"upperProportion95\": null, "
-                           "\"oneSidedBound95\": -"),
+    EXPECT_NE(run.out.find("\"slopes\": {\"fit\":null,\"lowerProportion95\":null,\"upperProportion95\":null,"
+                           "\"oneSidedBound95\":-"),
               std::string::npos)
         << run.out;
     // The bound: 12 ln(1 - e^(-100 f)) + 12 ln(1 - e^(-400 f)) = ln 0.05 at f = -slope.

@@ -224,6 +224,37 @@ private slots:
         QVERIFY(chartInFront());
     }
 
+    // The area shows the windows it holds again when another one opens
+    // maximized: a closed chart must not come back with the comparison.
+    void aClosedChartWindowStaysClosedBehindTheComparisonWindow() {
+        showChart();
+        main().chartSubWindow()->close();
+        QTest::qWait(20);
+        main().menuAction(MenuItem::AnalyzeCompare)->trigger();
+        QTest::qWait(20);
+        QVERIFY(!main().chartSubWindow()->isVisible());
+        main().toolAction(ToolButton::Compare)->trigger();
+        QTest::qWait(20);
+        QVERIFY(!main().chartSubWindow()->isVisible());
+        QCOMPARE(main().activeChild(), ChildWindow::Analysis);
+        showChart();  // and it opens again
+        QVERIFY(chartInFront());
+    }
+
+    void closingTheChartGivesTheKeyboardBackWhereItWas() {
+        typeWorkedExample();
+        clickAnalysisCell(m_program->analysisWidget(), 5, 1);
+        QWidget* grid = QApplication::focusWidget();
+        QVERIFY(grid != nullptr);
+        main().toolAction(ToolButton::Chart)->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(QApplication::focusWidget() != grid);
+        main().toolAction(ToolButton::Chart)->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QVERIFY(main().menuAction(MenuItem::EditInsert)->isEnabled());  // the grid's row commands are back
+    }
+
     void theComparisonWindowTakesTheChartCommandAway() {
         main().menuAction(MenuItem::AnalyzeCompare)->trigger();
         QTest::qWait(20);

@@ -235,9 +235,10 @@ TEST_F(ChartControllerTest, PrintGoesToOnePageOfTheChosenPrinterOrSaysWhyNot) {
     settings.dataDirectory = "/data";
     platform.calls.clear();
     chart.subFilePrint();
-    EXPECT_EQ(platform.printFileProposals, (std::vector<std::string>{"/data/Spleen.pdf"}));
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"printDialog", "busy(on)", std::string("chart.print(") + kWorkedTitle + ")",
-                                                        "pause(500)", "busy(off)"}));
+    EXPECT_EQ(platform.printFileProposals, (std::vector<std::string>{"/data/Spleen chart.pdf"}));
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"printDialog", "busy(on)",
+                                                        std::string("chart.print(") + kWorkedTitle + ")", "pause(500)",
+                                                        "busy(off)"}));
     view.printFailure = "The printer \"P\" could not start the print job.";
     chart.subFilePrint();
     ASSERT_EQ(platform.messages.size(), 1u);

@@ -293,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{10, 10, 48}, {30, 15, 48}, {100, 24, 48}, {300, 34, 48}, {1000, 43, 48}, {3000, 47, 48}},
                   "The slope is below 1 (p < 0.05): the cells may differ among themselves, or other cells may "
                   "interfere with the response at the higher doses."},
-        SlopeCase{"one distinct dose", {{100, 5, 24}, {100, 7, 24}}, "Unit slope: not testable with one distinct dose."},
+        SlopeCase{"one distinct dose", {{100, 5, 24}, {100, 7, 24}},
+                  "Unit slope: not testable with one distinct dose."},
         SlopeCase{"one row", {{100, 12, 24}}, "Goodness of fit: not tested on one row."}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
 
@@ -335,6 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"log fractions to minus 0.1", -0.1, 0,
                  {"\u22120.10", "\u22120.08", "\u22120.06", "\u22120.04", "\u22120.02", "0.00"}, ""},
         TickCase{"log fractions to minus 23", -23, 0, {"\u221220", "\u221215", "\u221210", "\u22125", "0"}, ""},
+        TickCase{"log fractions to minus 13.5", -13.5, 0,
+                 {"\u221212", "\u221210", "\u22128", "\u22126", "\u22124", "\u22122", "0"}, ""},
         TickCase{"millions of cells", 0, 2.5e6, {"0.0", "0.5", "1.0", "1.5", "2.0", "2.5"}, "\u00d710\u2076"},
         TickCase{"a hundred thousand", 0, 1e5, {"0", "20", "40", "60", "80", "100"}, "\u00d710\u00b3"},
         TickCase{"millilitres", 0, 0.004, {"0", "1", "2", "3", "4"}, "\u00d710\u207b\u00b3"}),
