@@ -8,7 +8,6 @@
 #include <stdio.h>
 #include <sys/file.h>
 
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <optional>
@@ -29,6 +28,7 @@ constexpr int kMaximumLinkHops = 40;  // as the kernel allows
 constexpr int kNameAttempts = 100;
 constexpr int kRandomLetters = 6;
 constexpr std::string_view kTemporaryPrefix = ".titrex-save-";
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 // The folder part of a path ("." for none) and the name after it.
 struct PathParts {
@@ -137,7 +137,6 @@ FileResult refusal(const SaveTarget& target) {
 }
 
 std::string randomLetters() {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
     std::string letters;
@@ -161,7 +160,7 @@ std::optional<pid_t> temporaryOwner(std::string_view name) {
     const auto [end, ec] = std::from_chars(name.data(), name.data() + dash, process);
     if (ec != std::errc() || end != name.data() + dash || process <= 0) return std::nullopt;
     for (const char c : name.substr(dash + 1))
-        if (std::isalnum(static_cast<unsigned char>(c)) == 0) return std::nullopt;
+        if (std::string_view(kLetters).find(c) == std::string_view::npos) return std::nullopt;
     return process;
 }
 

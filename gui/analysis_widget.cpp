@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -175,16 +177,26 @@ bool AnalysisWidget::inGrid(const QWidget* widget) const {
     return widget != nullptr && (widget == m_grid || m_grid->isAncestorOf(widget));
 }
 
-void AnalysisWidget::focusChanged(QWidget* old, QWidget* now) {
-    if (m_controller == nullptr) return;
+void AnalysisWidget::focusChanged(QWidget* /*old*/, QWidget* now) {
+    if (m_controller == nullptr || now == nullptr) return;
     // Focus that leaves for a dialog or a message box comes back to where
-    // it was: the grid keeps it meanwhile.
-    if (now != nullptr && now->window() != window()) return;
-    if (now == nullptr) return;
-    const bool was = inGrid(old), is = inGrid(now);
-    if (!was && is) m_controller->gridFocusGained();
-    if (was && !is) m_controller->gridFocusLost();
-    if (old == m_name && now != m_name) m_controller->nameFocusLost();
+    // it was, and so does focus that the menu bar takes while the keyboard
+    // opens a menu (Alt): the grid and the name box keep it meanwhile, as
+    // the user sees it. What counts is where it comes to rest next.
+    if (now->window() != window() || qobject_cast<QMenuBar*>(now) != nullptr || qobject_cast<QMenu*>(now) != nullptr)
+        return;
+    const bool grid = inGrid(now), name = now == m_name;
+    if (grid != m_gridFocused) {
+        m_gridFocused = grid;
+        if (grid)
+            m_controller->gridFocusGained();
+        else
+            m_controller->gridFocusLost();
+    }
+    if (name != m_nameFocused) {
+        m_nameFocused = name;
+        if (!name) m_controller->nameFocusLost();
+    }
 }
 
 bool AnalysisWidget::eventFilter(QObject* watched, QEvent* event) {

@@ -71,6 +71,10 @@ private:
     GridView* m_grid;
     QPlainTextEdit* m_results;
     bool m_following = false;  // the view is being set from the model
+    // Where the keyboard focus last came to rest in this window, as the
+    // window's logic was told.
+    bool m_gridFocused = false;
+    bool m_nameFocused = false;
     int m_shownTopRow = 1;
     int m_nameLeft = 0;
     int m_labelWidth = 0;  // as set; wider when the labels need it

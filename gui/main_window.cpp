@@ -327,6 +327,13 @@ ChildWindow MainWindow::activeChild() {
 void MainWindow::showAbout() {
     AboutDialog dialog(this);
     dialog.exec();
+    takeActivationBack();
+}
+
+void MainWindow::takeActivationBack() {
+    // The closed window may still count as the active one for a moment.
+    const QWidget* active = QApplication::activeWindow();
+    if (isVisible() && !m_ending && (active == nullptr || !active->isVisible())) activateWindow();
 }
 
 void MainWindow::subWindowActivated(QMdiSubWindow* window) {

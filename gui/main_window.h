@@ -50,6 +50,10 @@ public:
     void showPopupMenu();
     // Closes every window without any question.
     void endProgram();
+    // After a modal window of the program has closed: a window manager
+    // gives the activation back to the window under it; without one,
+    // nothing would, and the keys would go nowhere.
+    void takeActivationBack();
 
     // MainView
     void showSplash() override;

@@ -125,7 +125,7 @@ int QtPlatform::messageBox(const MessageRequest& request) {
     box.setEscapeButton(answers.back().first);
     busyOverride(false);
     box.exec();
-    busyOverride(m_busy);
+    modalClosed();
     for (const auto& [button, answer] : answers)
         if (box.clickedButton() == button) return answer;
     return answers.back().second;
@@ -136,7 +136,7 @@ std::string QtPlatform::inputBox(const std::string& prompt, const std::string& t
     busyOverride(false);
     const QString answer = QInputDialog::getText(m_mainWindow, toQt(title), displayText(prompt), QLineEdit::Normal,
                                                  toQt(defaultText), &accepted);
-    busyOverride(m_busy);
+    modalClosed();
     return accepted ? fromQt(answer) : std::string();
 }
 
@@ -157,7 +157,7 @@ std::optional<std::string> QtPlatform::fileDialog(const FileDialogRequest& reque
     busyOverride(false);
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-            busyOverride(m_busy);
+            modalClosed();
             return std::nullopt;
         }
         const QFileInfo chosen(dialog.selectedFiles().constFirst());
@@ -166,7 +166,7 @@ std::optional<std::string> QtPlatform::fileDialog(const FileDialogRequest& reque
                                  QStringLiteral("%1 is read-only.\nChoose another file name.").arg(chosen.fileName()));
             continue;
         }
-        busyOverride(m_busy);
+        modalClosed();
         m_currentFolder = chosen.absolutePath();
         return fromQt(chosen.absoluteFilePath());
     }
@@ -196,13 +196,14 @@ bool QtPlatform::printDialog(const std::string& proposedFile) {
     dialog.installEventFilter(&proposeFile);
     busyOverride(false);
     const bool accepted = dialog.exec() == QDialog::Accepted;
-    busyOverride(m_busy);
+    modalClosed();
     return accepted;
 }
 
 void QtPlatform::printSetupDialog() {
     QPageSetupDialog dialog(&m_printer, m_mainWindow);
     dialog.exec();
+    modalClosed();
 }
 
 std::string QtPlatform::print(const PrintJob& job) { return fromQt(printOn(m_printer, job)); }
@@ -224,6 +225,11 @@ void QtPlatform::busyOverride(bool on) {
     const bool shown = QGuiApplication::overrideCursor() != nullptr;
     if (on && !shown) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     if (!on && shown) QGuiApplication::restoreOverrideCursor();
+}
+
+void QtPlatform::modalClosed() {
+    busyOverride(m_busy);
+    if (m_mainWindow != nullptr) m_mainWindow->takeActivationBack();
 }
 
 void QtPlatform::busy(bool on) {

@@ -60,6 +60,9 @@ private:
     // The hourglass shown or taken away without changing what the logic
     // asked for: modal boxes and dialogs always show the normal pointer.
     void busyOverride(bool on);
+    // After a modal box or dialog: the pointer the logic asked for, and the
+    // main window active again.
+    void modalClosed();
     std::optional<std::string> fileDialog(const FileDialogRequest& request, bool saving);
 
     MainWindow* m_mainWindow = nullptr;

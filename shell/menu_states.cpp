@@ -18,13 +18,14 @@ MenuStates menuStates(const MenuContext& context) {
     // The row commands work on the grid the keyboard is in, and Delete on
     // the comparison table's rows while that window is active. Their buttons
     // start enabled, the menu items not: both follow the grid's focus once
-    // it has had it.
+    // it has had it, and never act on the grid behind another window.
     const bool comparing = context.activeChild == ChildWindow::Comparison;
+    const bool gridHidden = comparing || context.activeChild == ChildWindow::Chart;
     const GridFocus focus = context.analysis.gridFocus;
-    item(MenuItem::EditInsert, focus == GridFocus::In);
-    button(ToolButton::Insert, focus != GridFocus::Out);
-    item(MenuItem::EditDelete, focus == GridFocus::In || comparing);
-    button(ToolButton::Delete, focus != GridFocus::Out || comparing);
+    item(MenuItem::EditInsert, focus == GridFocus::In && !gridHidden);
+    button(ToolButton::Insert, focus != GridFocus::Out && !gridHidden);
+    item(MenuItem::EditDelete, (focus == GridFocus::In && !gridHidden) || comparing);
+    button(ToolButton::Delete, (focus != GridFocus::Out && !gridHidden) || comparing);
 
     // The comparison window takes away the analysis's own commands while it
     // is active; Compare Analyses comes back with the others, as it is how

@@ -42,17 +42,18 @@ double lowerProportionAllResponding(std::span<const WeightedRow> doses) {
         last = {value - target, slope};
         return last;
     };
-    // The smallest dose alone reaches the level at the f below, so the
-    // product of every row does not yet: a lower end.
-    const auto smallest = std::min_element(doses.begin(), doses.end(),
-                                           [](const WeightedRow& x, const WeightedRow& y) { return x.dose < y.dose; });
-    double smallestTested = 0;
-    for (const WeightedRow& d : doses)
-        if (d.dose == smallest->dose) smallestTested += d.multiplicity * d.tested;
-    // (1 - e^-u)^T = 0.05 there: e^-u = 1 - 0.05^(1/T), formed by expm1 so
-    // that it keeps its digits for any number of wells.
-    const double survive = -std::expm1(std::log(kOneSidedLevel) / smallestTested);
-    double lower = std::log(-std::log(survive)) - smallest->logDose;
+    // Any row alone reaches the level at the f below, so the product of
+    // every row does not yet: each gives a lower end, the largest the
+    // closest. (1 - e^-u)^T = 0.05 there: e^-u = 1 - 0.05^(1/T), formed by
+    // expm1 so that it keeps its digits for any number of wells. A row of
+    // so few wells that its f lies below the double range gives none.
+    double lower = -std::numeric_limits<double>::infinity();
+    for (const WeightedRow& d : doses) {
+        const double survive = -std::expm1(std::log(kOneSidedLevel) / (d.multiplicity * d.tested));
+        lower = std::max(lower, std::log(-std::log(survive)) - d.logDose);
+    }
+    // No row says anything against any proportion the doubles hold.
+    if (!std::isfinite(lower)) return 0;
     double step = 1, upper = lower + step;
     for (int probe = 0; !(excess(upper).value > 0); ++probe) {
         if (probe == kProbeLimit) return std::numeric_limits<double>::quiet_NaN();

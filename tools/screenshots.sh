@@ -3,8 +3,10 @@
 # the four-row example and a name, runs the analysis, and writes PNG
 # screenshots into the folder given: the splash, the main window with the
 # report, its Chart window, the pop-up menu, the About window and the help
-# window; then saves that analysis and two more, shows the comparison window
-# with them, and last the Chart window of data where every well responded.
+# window; then saves that analysis and two more, checks that each file holds
+# exactly the report the command line gives for its rows, shows the
+# comparison window with them, and last the Chart window of data where every
+# well responded.
 #
 #   bash tools/screenshots.sh FOLDER
 set -euo pipefail
@@ -145,6 +147,25 @@ analysis "Thymus" "1000 16 24" "500 10 24" "250 6 24" "125 3 24"
 save_as thymus.txa
 analysis "Bone marrow CFU assay" "40000 18 24" "20000 11 24" "10000 7 24" "5000 3 24"
 save_as marrow.txa
+
+# What the keys saved is exactly the report the command line gives for the
+# same name and rows (read from standard input, so no file line).
+same_report() {
+  local file=$1 name=$2
+  shift 2
+  local rows=""
+  for row in "$@"; do
+    set -- $row
+    rows+="$1"$'\t'"$2"$'\t'"$3"$'\r\n'
+  done
+  if ! printf '%s' "$rows" | "$root/build/titrex" analyze --name "$name" - | cmp -s - "$work/$file"; then
+    echo "tools/screenshots.sh: $file is not the report of its rows" >&2
+    exit 1
+  fi
+}
+same_report spleen-day7.txa "Spleen day 7" "1000 20 24" "500 14 24" "250 8 24" "125 4 24"
+same_report thymus.txa "Thymus" "1000 16 24" "500 10 24" "250 6 24" "125 3 24"
+same_report marrow.txa "Bone marrow CFU assay" "40000 18 24" "20000 11 24" "10000 7 24" "5000 3 24"
 
 # Analyze > Compare Analyses: the three, row 1 the comparison row in red.
 key alt+a

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTest>
 #include <fstream>
 #include <sstream>
@@ -423,6 +424,34 @@ private slots:
         QVERIFY(main().comparisonWindowVisible());
         QVERIFY(compare->isChecked());
         QCOMPARE(table()->model()->rowCount(), 4);  // built afresh from the folder
+    }
+
+    void insertNeverReachesTheAnalysisGridBehindTheComparison() {
+        prepareThree();
+        typeAnalysisRow(analysisWindow(), 1, {"1000", "20", "24"});
+        clickAnalysisCell(analysisWindow(), 1, 1);  // the grid has the keyboard focus
+        QVERIFY(main().toolAction(ToolButton::Insert)->isEnabled());
+        auto* toolbar = main().findChild<QToolBar*>(QStringLiteral("tool"));
+        pressInNextMessageBox(QMessageBox::No);  // not saved first
+        QTest::mouseClick(toolbar->widgetForAction(main().toolAction(ToolButton::Compare)), Qt::LeftButton);
+        QVERIFY(main().comparisonWindowVisible());
+        QVERIFY(!main().toolAction(ToolButton::Insert)->isEnabled());
+        QVERIFY(!main().menuAction(MenuItem::EditInsert)->isEnabled());
+        bool asked = false;
+        whenModalOpens<QMessageBox>([&asked](QMessageBox* box) {
+            asked = true;
+            box->button(QMessageBox::Yes)->click();
+        });
+        QTest::mouseClick(toolbar->widgetForAction(main().toolAction(ToolButton::Insert)), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        dropLeftoverAnswers();
+        QVERIFY(!asked);
+        QCOMPARE(m_program->analysis().document().grid.cellText(1, 1), std::string("1000"));
+        // Back in the analysis window, the grid's own focus rules again.
+        QTest::mouseClick(toolbar->widgetForAction(main().toolAction(ToolButton::Compare)), Qt::LeftButton);
+        clickAnalysisCell(analysisWindow(), 1, 1);
+        QVERIFY(main().toolAction(ToolButton::Insert)->isEnabled());
+        QVERIFY(main().menuAction(MenuItem::EditInsert)->isEnabled());
     }
 
     void theWindowsCloseBoxHidesItAsTheButtonDoes() {

@@ -369,13 +369,16 @@ private slots:
         const QString byContent = QMimeDatabase().mimeTypeForFile(path).name();
         QCOMPARE(byContent, QStringLiteral("application/pdf"));  // the guess the dialogs must not make
         typeRow(1, {"1000", "20", "24"});
-        QString typeShown, iconShown;
+        const QString analysisFile = m_folder.filePath("spleen.txa");
+        std::ofstream(analysisFile.toStdString(), std::ios::binary) << "100\t3\t24\r\n";
+        QString typeShown, iconShown, analysisType;
         bool dialogSeen = false;
         whenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
             dialogSeen = true;
             if (const QAbstractFileIconProvider* icons = dialog->iconProvider()) {
                 typeShown = icons->type(QFileInfo(path));
                 iconShown = icons->icon(QFileInfo(path)).name();
+                analysisType = icons->type(QFileInfo(analysisFile));
             }
             dialog->reject();
         });
@@ -389,6 +392,7 @@ private slots:
         QVERIFY(!typeShown.isEmpty());
         QVERIFY2(!typeShown.contains(QLatin1String("PDF"), Qt::CaseInsensitive), qPrintable(typeShown));
         QVERIFY2(!iconShown.contains(QLatin1String("pdf"), Qt::CaseInsensitive), qPrintable(iconShown));
+        QCOMPARE(analysisType, QStringLiteral("Titrex Analysis File"));
     }
 
     void everyButtonOfTheSaveQuestionHasAnAccessKey() {

@@ -351,6 +351,70 @@ private slots:
         expectShownCurrentCell(firstRow, 1);
     }
 
+    void theEditMenusAccessKeysReachTheRowCommands_data() {
+        QTest::addColumn<bool>("altAlone");  // Alt pressed and let go first, then E
+        QTest::addColumn<int>("itemKey");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("Alt+E, I") << false << int(Qt::Key_I) << "Insert one row before the current row?";
+        QTest::newRow("Alt+E, D") << false << int(Qt::Key_D) << "Delete the current row?";
+        QTest::newRow("Alt, E, I") << true << int(Qt::Key_I) << "Insert one row before the current row?";
+        QTest::newRow("Alt, E, D") << true << int(Qt::Key_D) << "Delete the current row?";
+    }
+    void theEditMenusAccessKeysReachTheRowCommands() {
+        QFETCH(bool, altAlone);
+        QFETCH(int, itemKey);
+        QFETCH(QString, question);
+        typeInto(1, 1, "100");
+        clickCell(1, 1);
+        // In the open Edit menu: the row commands are on, and the item's
+        // access key chooses it.
+        bool opened = false, insertOn = false, deleteOn = false;
+        auto* poller = new QTimer(qApp);
+        poller->setInterval(5);
+        QObject::connect(poller, &QTimer::timeout, [&, poller, itemKey] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) return;
+            poller->stop();
+            poller->deleteLater();
+            opened = true;
+            insertOn = main().menuAction(MenuItem::EditInsert)->isEnabled();
+            deleteOn = main().menuAction(MenuItem::EditDelete)->isEnabled();
+            QTest::keyClick(menu, static_cast<Qt::Key>(itemKey));
+            if (QApplication::activePopupWidget() == menu) menu->hide();  // the key did nothing
+        });
+        poller->start();
+        MessageSeen seen;
+        pressInNextMessageBox(QMessageBox::No, &seen);
+        if (altAlone) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_E);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(opened, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.text, question, 2000);
+        QVERIFY(insertOn);
+        QVERIFY(deleteOn);
+        QCOMPARE(cell(1, 1), std::string("100"));  // answered No
+        // Back from the menu, the grid has the focus and the commands stay on.
+        QTRY_VERIFY_WITH_TIMEOUT(main().menuAction(MenuItem::EditInsert)->isEnabled(), 2000);
+        dropLeftoverAnswers();
+    }
+
+    void afterAQuestionTheKeysGoOnWhereTheyWere() {
+        typeInto(1, 1, "1000");
+        clickCell(2, 1);
+        pressInNextMessageBox(QMessageBox::No);
+        main().menuAction(MenuItem::EditInsert)->trigger();
+        // No window manager gives the activation back to the main window:
+        // the program does, and the keys go on into the grid.
+        QVERIFY(QTest::qWaitForWindowActive(&main(), 2000));
+        type("77");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(cell(2, 1), std::string("77"));
+    }
+
     void theNameBoxRefusesQuotesAndCommasAndEnterGoesToTheGrid() {
         QTest::mouseClick(nameBox(), Qt::LeftButton);
         type("Day \"7\", boost");

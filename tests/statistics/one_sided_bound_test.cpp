@@ -42,6 +42,8 @@ const BoundCase kAllResponding[] = {
     {"three rows", {10, 100, 1000}, {24, 12, 6}, 0.21426271144738737, 4.6671676711491275},
     {"rare cells 1 in 10^6", {1000000, 3000000}, {96, 48}, 3.4831786483181113e-06, 287094.0976521725},
     {"2 x 10^26 wells", {1001}, {2.0000000000000001e+26}, 0.059403767130909273, NAN},
+    // statmod gives no interval here
+    {"a row of almost no wells at the smallest dose", {5, 2}, {2500, 5.5e-25}, 1.3454912794233287, NAN},
 };
 
 class WithoutResponses : public ::testing::TestWithParam<BoundCase> {};
