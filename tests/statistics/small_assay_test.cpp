@@ -297,7 +297,7 @@ TEST(SmallAssay, TheOpenToolsRowsAgreeWithThePlainEnumeration) {
         double outcomes = 1;
         for (const int t : row.assay.tested) outcomes *= t + 1;
         if (outcomes > 4000) continue;
-        expectAgreement(row.assay, plainFigures(row.assay, 2000), row.line);
+        expectAgreement(row.assay, plainFigures(row.assay, 1000), row.line);
     }
 }
 
