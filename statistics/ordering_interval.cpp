@@ -33,8 +33,8 @@ constexpr double kCoarseFloor = kFloors[0];
 // Outcomes less likely than this changing sides are not placed one by one:
 // no sum resolves p that finely.
 constexpr double kNegligibleFlip = 1e-12;
-// Outcomes at least this likely starting to count between two points of a
-// scan are checked as the start of a piece.
+// Outcomes at least this likely changing sides between two points of a
+// scan are checked as the start or the end of a piece.
 constexpr double kSuspectJump = 1e-3;
 
 enum class Side { kAbove, kAtMost, kUnknown };
@@ -285,22 +285,33 @@ public:
         std::vector<Flip> flips;
         const Probability coarse = sum(next, kCoarseFloor, true, last, last, &flips, nullptr);
         if (m_failed) return Side::kUnknown;
-        // The outcomes that start to count going from last to next, in that
-        // order: where, with p at last, they could lift p near the level,
-        // the points just past them are suspects.
-        struct Entry {
-            double at, mass;
+        // The outcomes likely enough to move p by much that change sides
+        // between last and next, in that order, with p from last on as
+        // their jumps and an even drift make it: where that comes near the
+        // level, the high side of the jump (just after an outcome starts to
+        // count, just before one stops) is a suspect.
+        struct Jump {
+            double at, by;
         };
-        std::vector<Entry> entries;
+        std::vector<Jump> jumps;
+        double jumped = 0;
         for (const Flip& flip : flips)
-            if (flip.jump >= kSuspectJump) entries.push_back({flipPoint(flip, last, next), flip.jump});
+            if (std::fabs(flip.jump) >= kSuspectJump) {
+                jumps.push_back({flipPoint(flip, last, next), flip.jump});
+                jumped += flip.jump;
+            }
         const double toward = next > last ? 1 : -1;
-        std::sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) { return (x.at - y.at) * toward < 0; });
-        double lifted = last == m_lastScanned ? m_lastLow : 0;
-        for (const Entry& entry : entries) {
-            lifted += entry.mass;
-            const double after = entry.at + toward * 4e-14 * std::max(1.0, std::fabs(entry.at));
-            if (lifted > kIntervalLevel / 2 && (next - after) * toward > 0) suspects.push_back(after);
+        std::sort(jumps.begin(), jumps.end(), [&](const Jump& x, const Jump& y) { return (x.at - y.at) * toward < 0; });
+        const double atLast = last == m_lastScanned ? m_lastLow : 0;
+        const double drift = (coarse.low - atLast - jumped) / (next - last);
+        double lifted = atLast;
+        for (const Jump& jump : jumps) {
+            const double before = lifted + drift * (jump.at - last), after = before + jump.by;
+            const double nudge = toward * 4e-14 * std::max(1.0, std::fabs(jump.at));
+            const double high = jump.by > 0 ? jump.at + nudge : jump.at - nudge;
+            if (std::max(before, after) > kIntervalLevel / 2 && (next - high) * toward > 0 && (high - last) * toward > 0)
+                suspects.push_back(high);
+            lifted += jump.by;
         }
         m_lastLow = coarse.low;
         m_lastScanned = next;

@@ -21,9 +21,12 @@ namespace titrex {
 // product over the doses of sum_y max_p P(y; p) (every outcome's maximum
 // likelihood), p(f) is at most 0.05, so no part of the set lies there; from
 // there steps of 1/16 of the standard error of ln f reach the first f with
-// p(f) > 0.05, and bisection narrows the step to 1e-13 in ln f. The steps
-// between the ends are then checked for p(f) <= 0.05. A piece narrower
-// than a step can be missed.
+// p(f) > 0.05, checking between steps the high side of the jump of every
+// outcome of probability 0.001 or more that changes sides there (a narrow
+// piece mostly starts or ends with one outcome's jump), and the last step
+// is narrowed to 1e-13 in ln f. The steps between the ends are then
+// checked for p(f) <= 0.05. A piece narrower than a step that no single
+// outcome's jump starts or ends can be missed.
 inline constexpr double kIntervalLevel = 0.05;
 
 struct OrderingInterval {
