@@ -21,6 +21,8 @@ constexpr double kExactEndTolerance = 1e-13;
 // Far below the sampling error of an estimate from thousands of samples.
 constexpr double kSampledEndTolerance = 1e-6;
 constexpr double kStepsPerStandardError = 16;
+// An estimate from samples moves in steps of 1 / samples anyway: coarser.
+constexpr double kSampledStepsPerStandardError = 4;
 // Newton's steps for an outcome's maximum stop below this in ln f; its
 // likelihood is then within about the cube of it of the maximum.
 constexpr double kMaximumTolerance = 1e-5;
@@ -163,11 +165,11 @@ struct SearchFrame {
     double step = 0;          // of the scans, in ln f
 };
 
-SearchFrame searchFrame(const PooledAssay& assay, double proportion) {
+SearchFrame searchFrame(const PooledAssay& assay, double proportion, double stepsPerStandardError) {
     SearchFrame frame;
     if (assay.responses() == 0) {
         frame.maximumA = -kInf;
-        frame.step = 1 / kStepsPerStandardError;
+        frame.step = 1 / stepsPerStandardError;
         return frame;
     }
     const OutcomeMaximum maximum = outcomeMaximum(assay, assay.responding, std::log(proportion), 1e-14);
@@ -178,7 +180,7 @@ SearchFrame searchFrame(const PooledAssay& assay, double proportion) {
         const double u = std::exp(maximum.a) * assay.dose[i];
         if (u < 700) fisher += assay.tested[i] * u * u / std::expm1(u);
     }
-    frame.step = fisher > 0 ? std::min(1.0, 1 / std::sqrt(fisher)) / kStepsPerStandardError : 1 / kStepsPerStandardError;
+    frame.step = (fisher > 0 ? std::min(1.0, 1 / std::sqrt(fisher)) : 1) / stepsPerStandardError;
     return frame;
 }
 
@@ -867,14 +869,14 @@ private:
 
 std::optional<OrderingInterval> exactOrderingInterval(const PooledAssay& assay, double proportion, double workLimit) {
     if (assay.size() == 0 || !(assay.outcomeCount() <= kExactOutcomeLimit)) return std::nullopt;
-    const SearchFrame frame = searchFrame(assay, proportion);
+    const SearchFrame frame = searchFrame(assay, proportion, kStepsPerStandardError);
     ExactOrdering p(assay, frame, workLimit);
     return searchInterval(assay, frame, p, kExactEndTolerance);
 }
 
 OrderingInterval sampledOrderingInterval(const PooledAssay& assay, double proportion, int samples,
                                          std::uint64_t seed) {
-    const SearchFrame frame = searchFrame(assay, proportion);
+    const SearchFrame frame = searchFrame(assay, proportion, kSampledStepsPerStandardError);
     SampledOrdering p(assay, frame, samples, seed);
     return searchInterval(assay, frame, p, kSampledEndTolerance).value_or(OrderingInterval{});
 }
