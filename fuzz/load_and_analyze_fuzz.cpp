@@ -156,9 +156,12 @@ void requireSoundSmallAssay(const titrex::DilutionSet& rows, const titrex::Analy
     if (!(interval.lowerProportion <= interval.upperProportion)) std::abort();
     if (result) {
         const double estimate = titrex::singleHitMaximum(titrex::totalsByDose(rows), std::span(&result->logProportion, 1)).a;
+        // p is 1 at the estimate and near 1 around it: the interval holds a
+        // neighbourhood of it (up to f = 1 where the estimate is there).
         if (std::fabs(estimate) < 700) {
             const double f = std::exp(estimate);
-            if (!(interval.lowerProportion <= f * (1 + 1e-9) && f <= interval.upperProportion * (1 + 1e-9))) std::abort();
+            if (!(interval.lowerProportion < f && (f < interval.upperProportion || interval.upperProportion == 1)))
+                std::abort();
         }
     }
 }

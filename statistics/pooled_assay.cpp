@@ -110,7 +110,7 @@ OutcomeMaximum outcomeMaximum(const PooledAssay& assay, std::span<const double> 
         else if (at.score < 0)
             hi = a;
         else
-            return {a, at.value};
+            return {a, near ? at.value : outcomeLikelihood(assay, y, a, true).value};
         const double newton = at.score / at.observed;
         // A Newton step this short ends within about its square of the
         // maximum, where the likelihood is its value here plus the step's
