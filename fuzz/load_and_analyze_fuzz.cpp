@@ -145,7 +145,7 @@ void requireProportion(double f) {
 // nothing sampled.
 void requireSoundSmallAssay(const titrex::DilutionSet& rows, const titrex::AnalysisResult* result) {
     const titrex::PooledAssay assay = titrex::poolByDose(rows);
-    if (assay.size() == 0 || !(assay.outcomeCount() <= 2e4)) return;
+    if (assay.size() == 0 || !(assay.outcomeCount() <= 2e4) || !(assay.wells() <= titrex::kFigureWellLimit)) return;
     const titrex::SmallAssayFigures figures = titrex::computeSmallAssayFigures(rows);
     if (figures.sampled || !figures.exactInterval95) std::abort();
     if (figures.biasCorrectedProportion) requireProportion(*figures.biasCorrectedProportion);
