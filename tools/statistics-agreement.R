@@ -114,6 +114,35 @@ unit_slope <- function(m, d, r, n) {
        elda_lr_p = if (is.null(e)) NA else e$test.slope.lr[[4]])
 }
 
+# The small-assay figures R can give by enumeration, rows of a dose pooled:
+# the bias-corrected estimate f - f A3 / (2 A2^2), A_k = sum T x^k / (e^x - 1)
+# with x = f d (the first-order bias of Cox and Snell under the single-hit
+# model), and the exact goodness-of-fit probability (Myers et al. 1994) over
+# every outcome, for assays of up to 20,000 outcomes.
+pooled <- function(d, r, n) {
+  doses <- sort(unique(d))
+  list(d = doses, r = sapply(doses, function(x) sum(r[d == x])), n = sapply(doses, function(x) sum(n[d == x])))
+}
+bias_corrected <- function(f, d, n) {
+  x <- f * d
+  keep <- x < 700
+  a2 <- sum(n[keep] * x[keep]^2 / expm1(x[keep]))
+  a3 <- sum(n[keep] * x[keep]^3 / expm1(x[keep]))
+  f - f * a3 / (2 * a2^2)
+}
+goodness_of_fit <- function(f, d, r, n) {
+  # In logarithms throughout: dbinom rounds 1 - exp(-50) to 1 and loses the
+  # outcomes with a failing well at such a dose.
+  laws <- lapply(seq_along(d), function(i) {
+    y <- 0:n[i]
+    lchoose(n[i], y) + ifelse(y > 0, y * log_respond(f * d[i]), 0) - (n[i] - y) * f * d[i]
+  })
+  outcomes <- as.matrix(expand.grid(lapply(n, function(t) 0:t)))
+  ln <- rowSums(sapply(seq_along(d), function(i) laws[[i]][outcomes[, i] + 1]))
+  observed <- sum(sapply(seq_along(d), function(i) laws[[i]][r[i] + 1]))
+  sum(exp(ln[ln <= observed + 1e-9]))
+}
+
 bound <- function(d, n, none) {
   if (none) return(-log(0.05) / sum(n * d))
   excess <- function(a) sum(n * log_respond(exp(a) * d)) - log(0.05)
@@ -126,20 +155,20 @@ bound <- function(d, n, none) {
 parse_items <- function(lines) {
   items <- list()
   item <- NULL
-  prefix <- ""
+  prefix <- character(0)  # the nested objects' keys
   for (line in lines) {
     if (grepl("^  \\{", line)) {
       item <- list()
     } else if (grepl("^  \\}", line)) {
       items[[length(items) + 1]] <- item
     } else if (grepl("^ +\"[^\"]+\": \\{$", line)) {
-      prefix <- paste0(sub("^ +\"([^\"]+)\".*", "\\1", line), ".")
-    } else if (grepl("^    \\}", line)) {
-      prefix <- ""
+      prefix <- c(prefix, sub("^ +\"([^\"]+)\".*", "\\1", line))
+    } else if (grepl("^ +\\},?$", line)) {
+      prefix <- head(prefix, -1)
     } else if (grepl("^ +\"[^\"]+\": ", line)) {
       key <- sub("^ +\"([^\"]+)\": .*", "\\1", line)
       value <- sub(",$", "", sub("^ +\"[^\"]+\": ", "", line))
-      item[[paste0(prefix, key)]] <- value
+      item[[paste(c(prefix, key), collapse = ".")]] <- value
     }
   }
   items
@@ -213,6 +242,19 @@ for (i in seq_len(count)) {
             pchisq(num(it[["devianceChiSquare"]]), df, lower.tail = FALSE), 1e-9)
   }
   m <- single_hit(d, r, n)
+  pool <- pooled(d, r, n)
+  if (prod(pool$n + 1) <= 20000 && sum(n) <= 2000) {
+    f <- exp(m$a)
+    corrected <- bias_corrected(f, pool$d, pool$n)
+    check(where, "smallAssay.biasCorrectedProportion", num(it[["smallAssay.biasCorrectedProportion"]]),
+          if (corrected > 0) corrected else NA, 1e-8)
+    check(where, "smallAssay.exactGoodnessOfFitP", num(it[["smallAssay.exactGoodnessOfFitP"]]),
+          goodness_of_fit(f, pool$d, pool$r, pool$n), 1e-8)
+    lower <- num(it[["smallAssay.exactInterval95.lowerProportion"]])
+    upper <- num(it[["smallAssay.exactInterval95.upperProportion"]])
+    check_flag(where, "smallAssay interval holds the estimate",
+               if (isTRUE(lower < f && (f < upper || upper == 1) && lower >= 0 && upper <= 1)) "yes" else "no", "yes")
+  }
   p <- profile(m, d, r, n)
   check(where, "profile lowerProportion", num(it[["profileLikelihood95.lowerProportion"]]), p$lower, 1e-9)
   check(where, "profile upperProportion", num(it[["profileLikelihood95.upperProportion"]]), p$upper, 1e-9)
