@@ -62,7 +62,7 @@ struct Options {
     std::vector<std::string> files;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr CommandOption kOptions[] = {
     {"--name", true},
     {"--more-iterations", true},
     {"--json", false},
