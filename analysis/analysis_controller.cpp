@@ -542,7 +542,9 @@ void AnalysisController::subDropDelete() {
 
 void AnalysisController::subDropPaste() {
     const GridBlock block = selectedOrCurrent(m_document.grid);
-    m_document.grid.pasteText(crLfLineEnds(m_platform.clipboardText()), block.firstRow, block.firstColumn);
+    std::string text = m_platform.clipboardText();
+    makeCrLfLineEnds(text);
+    m_document.grid.pasteText(text, block.firstRow, block.firstColumn);
     if (block.allColumns) m_document.grid.renumberRows();
     gridEdited();
 }

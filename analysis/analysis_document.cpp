@@ -70,16 +70,14 @@ void finishLoad(AnalysisDocument& document, const LoadStart& start, AnalysisFile
         const long long steps = (needed - grid.rowCount() + kGrowthStep - 1) / kGrowthStep;
         grid.setRowCount(static_cast<int>(grid.rowCount() + steps * kGrowthStep));
     }
-    if (content.fieldCount < 5) grid.renumberRows();
-
-    const int column = content.fieldCount == 5 ? 0 : 1;
+    // Without a label column in the file every row is numbered, the pasted
+    // ones as they are pasted; with one, the file's own labels may be stale.
+    const bool labelled = content.fieldCount == 5;
+    const int column = labelled ? 0 : 1;
     const int row = content.firstLineIsHeader ? 0 : start.startRow;
-    grid.pasteText(content.table, row, column);
-
-    if (content.fieldCount == 5)
-        grid.renumberRows();  // the file's own labels may be stale
-    else if (!start.appending)
-        grid.setCellText(0, 0, grid.columnCaptions()[0]);
+    grid.pasteText(content.table, row, column, !labelled);
+    grid.renumberRows();
+    if (!labelled && !start.appending) grid.setCellText(0, 0, grid.columnCaptions()[0]);
 
     // The user goes on at the first row the file brought.
     grid.selectCell(start.startRow, 1);
@@ -222,8 +220,7 @@ bool hasResults(const AnalysisDocument& document) {
 
 std::string writtenDocumentTable(const AnalysisDocument& document) {
     const DataGrid& grid = document.grid;
-    return writtenGridTableText(grid.lastDataRow(),
-                                [&grid](int row, int column) { return grid.cellText(row, column); });
+    return writtenGridRowsText(grid.lastDataRow(), [&grid](int row) { return grid.rowTexts(row); });
 }
 
 bool reportOutOfDate(const AnalysisDocument& document) {

@@ -1,6 +1,7 @@
 #include "analysis/analysis_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "analysis/leading_number.h"
 #include "engine/error_numbers.h"
@@ -34,6 +35,43 @@ void commasToTabs(std::string& text, int fieldCount) {
             }
         }
     }
+}
+
+// Where the last CR LF CR LF begins, as rfind gives it, looking only at
+// the line feeds: rfind compares at every position.
+std::size_t lastParagraphBreak(std::string_view text) {
+    for (std::size_t lf = text.size(); lf >= 4;) {
+        const void* found = memrchr(text.data() + 3, '\n', lf - 3);
+        if (found == nullptr) break;
+        lf = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        if (text[lf - 1] == '\r' && text[lf - 2] == '\n' && text[lf - 3] == '\r') return lf - 3;
+    }
+    return std::string_view::npos;
+}
+
+constexpr bool isCellSeparator(char c) { return c == '\t' || c == ',' || c == '\r' || c == '\n'; }
+
+// The text with every pair of TABs made one TAB, left to right, as
+// fnReplaceAll(text, "\t\t", "\t") makes them: a run of k TABs keeps (k + 1) / 2.
+std::string tabPairsHalved(std::string_view text) {
+    std::string out(text.size(), '\0');
+    char* to = out.data();
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    while (from != end) {
+        // A TAB is kept, and the one after it, if any, goes.
+        const char* tab = static_cast<const char*>(std::memchr(from, '\t', static_cast<std::size_t>(end - from)));
+        if (tab == nullptr) tab = end;
+        const std::size_t run = static_cast<std::size_t>(tab - from);
+        std::memcpy(to, from, run);
+        to += run;
+        from = tab;
+        if (from == end) break;
+        *to++ = '\t';
+        from += (from + 1 != end && from[1] == '\t') ? 2 : 1;
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+    return out;
 }
 
 // Data lines: three fields or more (two TABs or two commas) and a leading
@@ -79,23 +117,30 @@ bool hasDataLine(std::string_view text) {
 TextCheck checkAnalysisText(std::string_view text) {
     if (text.find('\0') != std::string_view::npos) return {TextRefusal::NotADataFile};
     const std::size_t name = text.find(kNameLabel);
-    // One pass over the text, counting each cell's characters; the label
-    // of the name line is no part of a cell.
-    int line = 1;
-    std::size_t cellLength = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (i == name) {
-            i += kNameLabel.size() - 1;
-            cellLength = 0;
-        } else if (c == '\n') {
-            ++line;
-            cellLength = 0;
-        } else if (c == '\t' || c == ',' || c == '\r') {
-            cellLength = 0;
-        } else if (!isContinuationByte(c) && ++cellLength > kMaximumCellLength) {
-            return {TextRefusal::LineTooLong, line};
+    // The cells are the runs between TABs, commas and line ends; the label
+    // of the name line is no part of one. Only a run of more bytes than the
+    // limit can hold more characters, and every such run holds one of the
+    // bytes a run's longest length apart: the runs around those, in order,
+    // are all there is to look at.
+    const auto longCellIn = [&](std::size_t from, std::size_t to) -> std::optional<std::size_t> {
+        constexpr std::size_t kStride = kMaximumCellLength + 1;
+        for (std::size_t at = from; at < to; at += kStride) {
+            if (isCellSeparator(text[at])) continue;
+            std::size_t run = at, end = at;
+            while (run > from && !isCellSeparator(text[run - 1])) --run;
+            while (end < to && !isCellSeparator(text[end])) ++end;
+            if (end - run > kMaximumCellLength && characterCount(text.substr(run, end - run)) > kMaximumCellLength)
+                return run;
+            at = std::max(at, end - std::min(end, kStride - 1));  // a long run is looked at once
         }
+        return std::nullopt;
+    };
+    const std::size_t labelEnd = name == std::string_view::npos ? text.size() : name + kNameLabel.size();
+    std::optional<std::size_t> longCell = longCellIn(0, std::min(name, text.size()));
+    if (!longCell) longCell = longCellIn(labelEnd, text.size());
+    if (longCell) {
+        const std::string_view before = text.substr(0, *longCell);
+        return {TextRefusal::LineTooLong, 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'))};
     }
     if (name == std::string_view::npos) return hasDataLine(text) ? TextCheck{} : TextCheck{TextRefusal::NotADataFile};
     // The name runs to its line's end, TABs and commas included.
@@ -125,14 +170,17 @@ AnalysisFileRead ParseAnalysisText(std::string_view text, bool appending) {
         content.resultsText = std::string(text.substr(name));
     }
 
-    std::string table(text);
-    fnReplaceAll(table, "\t\t", "\t");
-    while (table.ends_with(kParagraphBreak)) table.resize(table.size() - 2);
+    // Paragraph breaks hold no TAB, and halving the TAB pairs never empties
+    // a run of TABs: the paragraphs are found before the pairs are halved,
+    // and only the last one, the data, is copied.
+    std::string_view data = text;
+    while (data.ends_with(kParagraphBreak)) data.remove_suffix(2);
     // The data are the file's last paragraph; a report or name comes before it.
-    if (const std::size_t last = table.rfind(kParagraphBreak); last != std::string::npos) {
-        content.skippedDataLines = dataLikeLines(std::string_view(table).substr(0, last));
-        table.erase(0, last + kParagraphBreak.size());
+    if (const std::size_t last = lastParagraphBreak(data); last != std::string_view::npos) {
+        content.skippedDataLines = dataLikeLines(tabPairsHalved(data.substr(0, last)));
+        data.remove_prefix(last + kParagraphBreak.size());
     }
+    std::string table = tabPairsHalved(data);
 
     if (appending && startsWithZero(table)) {
         const std::size_t firstBreak = table.find(kCrLf);
@@ -149,7 +197,7 @@ AnalysisFileRead ParseAnalysisText(std::string_view text, bool appending) {
 
     if (commaSeparated)
         commasToTabs(table, content.fieldCount);
-    else
+    else if (table.find(',') != std::string::npos)
         std::replace(table.begin(), table.end(), ',', ' ');
 
     content.lineCount = 1 + static_cast<int>(table.empty() ? 0 : std::count(table.begin() + 1, table.end(), '\r'));

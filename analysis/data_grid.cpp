@@ -5,6 +5,18 @@
 
 namespace titrex {
 
+namespace {
+
+// Labels are a few bytes: compared here, as a call to compare would cost more.
+bool sameLabel(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+}  // namespace
+
 DataGrid::Captions DataGrid::defaultCaptions() { return {"Row", "Dose", "Responses", "Tested", "Comments"}; }
 
 DataGrid::DataGrid() : m_captions(defaultCaptions()) {
@@ -132,7 +144,7 @@ std::string DataGrid::blockText(int firstRow, int lastRow, int firstColumn, int 
     return text;
 }
 
-void DataGrid::pasteText(std::string_view text, int startRow, int startColumn) {
+void DataGrid::pasteText(std::string_view text, int startRow, int startColumn, bool numberedRows) {
     if (text.empty()) return;
     // A text read from the grid itself would move with the buffer below.
     std::string own;
@@ -151,28 +163,35 @@ void DataGrid::pasteText(std::string_view text, int startRow, int startColumn) {
         room += m_rows.recordBytes(static_cast<std::size_t>(r));
     m_rows.reserve(room);
 
+    // Lines and fields are a few bytes each: scanned here byte by byte, as
+    // a call to find each would cost more than the field.
+    const char* const end = text.data() + text.size();
     int row = startRow;
     int lastColumnWritten = startColumn;
-    std::size_t lineStart = 0;
-    for (;;) {
-        const std::size_t lineEnd = std::min(text.find("\r\n", lineStart), text.size());
-        const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+    char label[16];
+    for (const char* line = text.data();;) {
+        const char* lineEnd = line;
+        while (lineEnd != end && !(*lineEnd == '\r' && lineEnd + 1 != end && lineEnd[1] == '\n')) ++lineEnd;
         if (inGrid(row, std::max(startColumn, 0))) {
             Cells cells = rowCells(row);
+            if (numberedRows && row > 0)
+                cells[0] = std::string_view(label, static_cast<std::size_t>(
+                                                       std::to_chars(label, label + sizeof label, row).ptr - label));
             int column = startColumn;
-            std::size_t fieldStart = 0;
-            while (column <= kLastColumn) {
-                const std::size_t fieldEnd = std::min(line.find('\t', fieldStart), line.size());
-                if (column >= 0) cells[static_cast<std::size_t>(column)] = line.substr(fieldStart, fieldEnd - fieldStart);
+            for (const char* field = line; column <= kLastColumn; ++column) {
+                const char* fieldEnd = field;
+                while (fieldEnd != lineEnd && *fieldEnd != '\t') ++fieldEnd;
+                if (column >= 0)
+                    cells[static_cast<std::size_t>(column)] =
+                        std::string_view(field, static_cast<std::size_t>(fieldEnd - field));
                 lastColumnWritten = std::max(lastColumnWritten, column);
-                if (fieldEnd == line.size()) break;
-                fieldStart = fieldEnd + 1;
-                ++column;
+                if (fieldEnd == lineEnd) break;
+                field = fieldEnd + 1;
             }
             storeRow(row, cells);
         }
-        if (lineEnd == text.size()) break;
-        lineStart = lineEnd + 2;
+        if (lineEnd == end) break;
+        line = lineEnd + 2;
         ++row;
     }
     m_rows.finishBulkChange();
@@ -220,7 +239,7 @@ void DataGrid::renumberRows() {
         Cells cells = rowCells(row);
         const auto end = std::to_chars(label, label + sizeof label, row).ptr;
         const std::string_view text(label, static_cast<std::size_t>(end - label));
-        if (cells[0] == text) continue;
+        if (sameLabel(cells[0], text)) continue;
         cells[0] = text;
         storeRow(row, cells);
     }

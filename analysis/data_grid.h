@@ -73,7 +73,10 @@ public:
     // field m into column startColumn + m; fields past column 4 are dropped.
     // The grid grows so that no line is lost. A final CR LF ends the last
     // line rather than starting an empty one; an empty text pastes nothing.
-    void pasteText(std::string_view text, int startRow, int startColumn);
+    // With numberedRows, the labels of the data rows pasted into become their
+    // row numbers in the same write, as renumberRows would make them: a
+    // large load writes each row once.
+    void pasteText(std::string_view text, int startRow, int startColumn, bool numberedRows = false);
 
     // Blank rows before `row`; the rows from there down move down and the
     // grid grows by `count`, so nothing falls off its end.

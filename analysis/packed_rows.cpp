@@ -1,10 +1,35 @@
 #include "analysis/packed_rows.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace titrex {
 
 namespace {
+
+// Copies a few bytes without a call: two copies of fixed size that may
+// overlap cover every size up to 16.
+void copyBytes(char* to, const char* from, std::size_t size) {
+    if (size >= 16) {
+        std::memcpy(to, from, size);
+    } else if (size >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + size - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + size - 8, &tail, 8);
+    } else if (size >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + size - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + size - 4, &tail, 4);
+    } else if (size > 0) {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    }
+}
 
 // The buffer is compacted once records no row uses take half of it (and
 // at least this much), so rewriting costs a constant factor in all; after a
@@ -37,7 +62,14 @@ RowTexts PackedRows::row(std::size_t index) const {
     if (record == kNoRecord) return texts;
     const char* at = m_records.data() + record;
     std::array<std::size_t, texts.size()> lengths;
-    for (std::size_t& length : lengths) length = readLength(at);
+    if (std::none_of(at, at + lengths.size(), [](char c) { return (c & 0x80) != 0; })) {
+        // five texts shorter than 128 bytes: a byte each
+        for (std::size_t column = 0; column < lengths.size(); ++column)
+            lengths[column] = static_cast<unsigned char>(at[column]);
+        at += lengths.size();
+    } else {
+        for (std::size_t& length : lengths) length = readLength(at);
+    }
     for (std::size_t column = 0; column < texts.size(); ++column) {
         texts[column] = std::string_view(at, lengths[column]);
         at += lengths[column];
@@ -47,6 +79,11 @@ RowTexts PackedRows::row(std::size_t index) const {
 
 std::size_t PackedRows::sizeOf(std::uint64_t record) const {
     const char* at = m_records.data() + record;
+    if (std::none_of(at, at + RowTexts().size(), [](char c) { return (c & 0x80) != 0; })) {
+        std::size_t size = RowTexts().size();
+        for (std::size_t column = 0; column < RowTexts().size(); ++column) size += static_cast<unsigned char>(at[column]);
+        return size;
+    }
     std::size_t texts = 0;
     for (std::size_t column = 0; column < RowTexts().size(); ++column) texts += readLength(at);
     return static_cast<std::size_t>(at - (m_records.data() + record)) + texts;
@@ -63,19 +100,42 @@ void PackedRows::dropRecord(std::size_t index) {
 }
 
 void PackedRows::setRow(std::size_t index, const RowTexts& texts) {
-    const bool empty = std::all_of(texts.begin(), texts.end(), [](std::string_view text) { return text.empty(); });
-    // The texts may be views of the old record: the new one is composed
-    // apart before the buffer changes.
-    m_scratch.clear();
-    if (!empty) {
-        for (std::string_view text : texts) appendLength(m_scratch, text.size());
-        for (std::string_view text : texts) m_scratch += text;
+    std::size_t textBytes = 0, lengthBytes = 0;
+    bool ownTexts = false;
+    for (const std::string_view text : texts) {
+        textBytes += text.size();
+        for (std::size_t length = text.size(); length >= 0x80; length >>= 7) ++lengthBytes;
+        ++lengthBytes;
+        ownTexts = ownTexts || (!text.empty() && holds(text));
     }
     dropRecord(index);
-    if (!empty) {
-        m_recordOf[index] = m_records.size();
-        m_records += m_scratch;
+    if (textBytes == 0) {
+        compactIfWasteful();
+        return;
     }
+    const std::size_t record = m_records.size();
+    const std::size_t recordSize = lengthBytes + textBytes;
+    if (ownTexts && m_records.capacity() - record < recordSize) {
+        // Views of this buffer, which moves as it grows: the record is
+        // composed apart first.
+        m_scratch.clear();
+        for (const std::string_view text : texts) appendLength(m_scratch, text.size());
+        for (const std::string_view text : texts) m_scratch += text;
+        m_records += m_scratch;
+    } else if (lengthBytes == texts.size()) {
+        // Written in place: a length byte a text, then the texts.
+        m_records.resize(record + recordSize);
+        char* out = m_records.data() + record;
+        for (const std::string_view text : texts) *out++ = static_cast<char>(text.size());
+        for (const std::string_view text : texts) {
+            copyBytes(out, text.data(), text.size());
+            out += text.size();
+        }
+    } else {
+        for (const std::string_view text : texts) appendLength(m_records, text.size());
+        for (const std::string_view text : texts) m_records += text;
+    }
+    m_recordOf[index] = record;
     compactIfWasteful();
 }
 

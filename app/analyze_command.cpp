@@ -238,7 +238,8 @@ bool loadFile(const std::string& file, AnalysisDocument& document, const Options
                 loadFailed(file, read, options, run, err);
                 return false;
             }
-            text = decodeFileText(bytes);
+            decodeFileTextInPlace(bytes);
+            text = std::move(bytes);
         }
         load = loadAnalysisText(document, "", text, AppendChoice::No);
     } else {

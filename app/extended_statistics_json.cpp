@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/analysis_table_rows.h"
 #include "app/json.h"
@@ -61,6 +63,54 @@ void addReportMembers(const BeyondReportStatistics& figures, Members& members) {
     members.object("unitSlopeTest", slope);
 }
 
+// A frequency for a proportion that may be missing or 0 (then none).
+std::optional<double> frequencyOf(const std::optional<double>& proportion) {
+    if (!proportion || !(*proportion > 0)) return std::nullopt;
+    return 1 / *proportion;
+}
+
+// Texts as a JSON array, one a line, as the members of an object at indent.
+std::string textsJson(const std::vector<std::string>& values, int indent) {
+    if (values.empty()) return "[]";
+    std::string json = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        json += i == 0 ? "\n" : ",\n";
+        json.append(static_cast<std::size_t>(indent), ' ');
+        json += jsonString(values[i]);
+    }
+    json += '\n';
+    json.append(static_cast<std::size_t>(indent - 2), ' ');
+    return json + "]";
+}
+
+void addSmallAssayMembers(const SmallAssayFigures& small, Members& members) {
+    const int indent = kMemberIndent + 2;
+    Members inner = Members::lines(indent);
+    inner.raw("biasCorrectedProportion", optionalNumber(small.biasCorrectedProportion))
+        .raw("biasCorrectedFrequency", optionalNumber(frequencyOf(small.biasCorrectedProportion)))
+        .raw("exactGoodnessOfFitP", optionalNumber(small.exactGoodnessOfFitP));
+    if (small.exactInterval95) {
+        const OrderingInterval& interval = *small.exactInterval95;
+        Members ends = Members::lines(indent + 2);
+        ends.number("lowerProportion", interval.lowerProportion)
+            .number("upperProportion", interval.upperProportion)
+            .raw("lowerFrequency", optionalNumber(frequencyOf(interval.lowerProportion)))
+            .raw("upperFrequency", optionalNumber(frequencyOf(interval.upperProportion)))
+            .flag("upperUnbounded", interval.upperUnbounded)
+            .flag("inPieces", interval.inPieces);
+        inner.object("exactInterval95", ends);
+    } else {
+        inner.null("exactInterval95");
+    }
+    inner.number("outcomes", small.outcomes).text("method", small.sampled ? "monte-carlo" : "exact");
+    if (small.sampled)
+        inner.integer("samples", small.samples);
+    else
+        inner.null("samples");
+    inner.raw("notes", textsJson(small.notes, indent + 2));
+    members.object("smallAssay", inner);
+}
+
 }  // namespace
 
 std::string beyondReportJson(const BeyondReportStatistics& figures, bool withReport) {
@@ -74,6 +124,7 @@ std::string beyondReportJson(const BeyondReportStatistics& figures, bool withRep
             .number("frequency", 1 / bound.proportion);
         members.object("oneSidedBound95", inner);
     }
+    if (figures.smallAssayFigures) addSmallAssayMembers(*figures.smallAssayFigures, members);
     return members.members();
 }
 

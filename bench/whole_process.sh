@@ -27,7 +27,7 @@ BEGIN { srand(20261218); printf "Analysis Name: bench\r\n\r\n"
 "$titrex" analyze "$file" >"$folder/report"
 head -2 "$folder/report"
 Rscript "$here/elda_file.R" "$file"
-hyperfine --warmup 3 --runs 30 --export-markdown "$folder/times.md" \
-  -n "titrex analyze ($rows rows)" "$titrex analyze $file > /dev/null" \
-  -n "R statmod elda ($rows rows)" "Rscript $here/elda_file.R $file > /dev/null"
+hyperfine -N --warmup 3 --runs 30 --export-markdown "$folder/times.md" \
+  -n "titrex analyze ($rows rows)" "$titrex analyze $file" \
+  -n "R statmod elda ($rows rows)" "Rscript $here/elda_file.R $file"
 cat "$folder/times.md"

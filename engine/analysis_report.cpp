@@ -40,22 +40,25 @@ std::string chiSquareLine(const char* label, int baseGap, double statistic, bool
 
 }  // namespace
 
-std::string reportDataTable(const GridTexts& grid, int rowCount, std::string before) {
+std::string reportDataTable(const GridTexts& grid, int rowCount, std::string before, std::size_t dataRowBytes) {
+    // Each line: its cells, eight tabs at most and its line end; a row
+    // number of ten digits at most.
+    std::size_t room = 0;
+    if (dataRowBytes > 0) {
+        room = dataRowBytes + static_cast<std::size_t>(rowCount) * (8 + 2 + 10) + 8;
+        for (const std::string_view caption : grid.rowTexts(0)) room += caption.size();
+    }
     char number[16];
-    RowTexts cells;
-    int cellsRow = -1;
-    return writtenGridTableText(
+    return writtenGridRowsText(
         rowCount,
-        [&](int row, int column) -> std::string_view {
-            if (row != cellsRow) {
-                cells = grid.rowTexts(row);
-                cellsRow = row;
-            }
-            if (row > 0 && column == 0)
-                return {number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, row).ptr - number)};
-            return cells[static_cast<std::size_t>(column)];
+        [&](int row) {
+            RowTexts cells = grid.rowTexts(row);
+            if (row > 0)
+                cells[0] = {number,
+                            static_cast<std::size_t>(std::to_chars(number, number + sizeof number, row).ptr - number)};
+            return cells;
         },
-        std::move(before));
+        std::move(before), room);
 }
 
 std::string pValueText(double p) { return p < 0.001 ? "< 0.001" : formatNumber(p, kPatternP); }

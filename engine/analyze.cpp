@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <string>
 
@@ -28,6 +29,12 @@ AnalysisRefusal refusal(std::string text, std::string title) {
     return r;
 }
 
+// Whether the row fails none of checkRow's checks.
+bool passesChecks(const DilutionRow& r) {
+    return !(r.dose <= 0) && !(r.responses < 0) && isWhole(r.responses) && !(r.tested <= 0) && isWhole(r.tested) &&
+           !(r.responses > r.tested);
+}
+
 // The checks of one row, in their order: the message and the column of the
 // cell the user is taken to.
 std::optional<AnalysisRefusal> checkRow(const DilutionRow& r, int row) {
@@ -52,17 +59,35 @@ std::optional<AnalysisRefusal> checkRow(const DilutionRow& r, int row) {
     return refused;
 }
 
+// A text of one to nine digits, the first of them not 0 unless it is the
+// only one, as most cells are: its value, which parseDecimal gives too.
+std::optional<double> smallWholeNumber(std::string_view text) {
+    if (text.empty() || text.size() > 9 || (text[0] == '0' && text.size() > 1)) return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        if (!isDecimalDigit(c)) return std::nullopt;
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return static_cast<double>(value);
+}
+
 // Reads rows 1..lastRow; every row is read before any is checked. Gives the
-// conversion failure of the first cell that is not a number.
-std::optional<AnalysisRefusal> readRows(const GridTexts& grid, int lastRow, DilutionSet& set) {
+// conversion failure of the first cell that is not a number; `cellBytes`
+// gets the bytes of the rows' four cells, for the report's table.
+std::optional<AnalysisRefusal> readRows(const GridTexts& grid, int lastRow, DilutionSet& set, std::size_t& cellBytes) {
     set.rows.reserve(static_cast<std::size_t>(lastRow));
     std::string stripped;  // a cell without its spaces, where it has any
     for (int r = 1; r <= lastRow; ++r) {
         const RowTexts cells = grid.rowTexts(r);
+        cellBytes += cells[1].size() + cells[2].size() + cells[3].size() + cells[4].size();
         DilutionRow& row = set.rows.emplace_back();
         double* values[] = {&row.dose, &row.responses, &row.tested};
         for (int c = 0; c < 3; ++c) {
             std::string_view text = cells[static_cast<std::size_t>(c) + 1];
+            if (const std::optional<double> count = smallWholeNumber(text)) {
+                *values[c] = *count;  // "0" is the one way of writing 0 here
+                continue;
+            }
             if (text.find(' ') != std::string_view::npos) {
                 stripped.assign(text);
                 text = fnRemoveChar(stripped, 32);
@@ -91,12 +116,13 @@ void analyzeInto(const AnalysisInput& input, const MorePassesQuestion& askForMor
     }
     DilutionSet set;
     set.name = std::string(input.name);
-    if ((outcome.refusal = readRows(input.grid, lastRow, set))) return;
+    std::size_t cellBytes = 0;
+    if ((outcome.refusal = readRows(input.grid, lastRow, set, cellBytes))) return;
 
     double totalResponses = 0, totalTested = 0;
     for (std::size_t i = 0; i < set.rows.size(); ++i) {
         const DilutionRow& row = set.rows[i];
-        if ((outcome.refusal = checkRow(row, static_cast<int>(i) + 1))) return;
+        if (!passesChecks(row) && (outcome.refusal = checkRow(row, static_cast<int>(i) + 1))) return;
         totalResponses += row.responses;
         totalTested += row.tested;
     }
@@ -119,7 +145,8 @@ void analyzeInto(const AnalysisInput& input, const MorePassesQuestion& askForMor
     report.nameMissing = input.name.empty();
     // The table is written from the cells as typed, straight after the head.
     report.text = reportDataTable(input.grid, rowCount,
-                                  composeAnalysisReport(std::string(input.name), *result, std::string(input.filePath), {}));
+                                  composeAnalysisReport(std::string(input.name), *result, std::string(input.filePath), {}),
+                                  cellBytes);
 }
 
 AnalysisRefusal failure(int errorNumber) {

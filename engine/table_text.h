@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/grid_texts.h"
 #include "engine/text_helpers.h"
 #include "engine/utf8.h"
 
@@ -20,55 +21,69 @@ std::string gridTableText(int lastRow, const std::function<std::string(int row, 
 std::string writtenTableText(std::string tableText);
 
 // `before`, then writtenTableText(gridTableText(lastRow, cellText)), in one
-// pass. With cells holding no tab or line break, narrowing comes down to a
-// rule per cell: the pair after a cell loses a tab when the cell has at
-// least 8 characters (10 for a line's first cell); after an empty cell a
-// pair never does. Other cells take the long way. A cell's text need only
-// last until the next cell is asked for.
-template <class CellText>
-std::string writtenGridTableText(int lastRow, CellText&& cellText, std::string before = {}) {
+// pass, from `rowTexts(row)`, the row's five texts, which need only last
+// until the next row is asked for. With cells holding no tab or line break,
+// narrowing comes down to a rule per cell: the pair after a cell loses a
+// tab when the cell has at least 8 characters (10 for a line's first cell);
+// after an empty cell a pair never does. Other cells take the long way.
+// `room`, where known, is the size of the table at most.
+template <class RowTextsOf>
+std::string writtenGridRowsText(int lastRow, RowTextsOf&& rowTexts, std::string before = {}, std::size_t room = 0) {
     // Written byte by byte into room made ahead: most cells are a few
     // characters, and an append or a memcpy call per cell would cost more
     // than the cell.
     std::string text = std::move(before);
     const std::size_t start = text.size();
-    text.resize(start + static_cast<std::size_t>(lastRow + 1) * 40 + 64, '\0');
+    text.resize(start + (room > 0 ? room : static_cast<std::size_t>(lastRow + 1) * 40 + 64), '\0');
     char* out = text.data() + start;
+    bool breaks = false;  // a cell holds a tab or a line break
     for (int row = 0; row <= lastRow; ++row) {
+        const RowTexts cells = rowTexts(row);
+        std::size_t rowSize = 2;
+        for (const std::string_view cell : cells) rowSize += cell.size() + 2;
+        // room for this row with its separators
+        if (static_cast<std::size_t>(text.data() + text.size() - out) < rowSize) {
+            const std::size_t used = static_cast<std::size_t>(out - text.data());
+            text.resize(2 * text.size() + rowSize);
+            out = text.data() + used;
+        }
         if (row > 0) {
             *out++ = '\r';
             *out++ = '\n';
         }
-        std::size_t previousSize = 0;
-        const char* previous = nullptr;
-        for (int column = 0; column <= 4; ++column) {
+        for (std::size_t column = 0; column < cells.size(); ++column) {
+            const std::string_view cell = cells[column];
             if (column > 0) {
+                const std::string_view previous = cells[column - 1];
                 const std::size_t longCell = column == 1 ? 10 : 8;
                 *out++ = '\t';
-                if (previousSize < longCell || characterCount(std::string_view(previous, previousSize)) < longCell)
-                    *out++ = '\t';
+                if (previous.size() < longCell || characterCount(previous) < longCell) *out++ = '\t';
             }
-            const std::string_view cell(cellText(row, column));
-            // room for this cell and the separators after it
-            if (static_cast<std::size_t>(text.data() + text.size() - out) < cell.size() + 16) {
-                const std::size_t used = static_cast<std::size_t>(out - text.data());
-                text.resize(2 * text.size() + cell.size() + 16);
-                out = text.data() + used;
-            }
-            previous = out;
-            previousSize = cell.size();
             for (const char c : cell) {
-                if (c == '\t' || c == '\r' || c == '\n') {  // the rule per cell does not hold: the long way
-                    text.resize(start);
-                    return text + writtenTableText(
-                                      gridTableText(lastRow, [&](int r, int k) { return std::string(cellText(r, k)); }));
-                }
+                breaks |= c == '\t' || c == '\r' || c == '\n';
                 *out++ = c;
             }
+        }
+        if (breaks) {  // the rule per cell does not hold: the long way
+            text.resize(start);
+            return text + writtenTableText(gridTableText(
+                              lastRow, [&](int r, int k) { return std::string(rowTexts(r)[static_cast<std::size_t>(k)]); }));
         }
     }
     text.resize(static_cast<std::size_t>(out - text.data()));
     return text;
+}
+
+// The same from `cellText(row, column)`, whose texts need only last until
+// the next row is asked for.
+template <class CellText>
+std::string writtenGridTableText(int lastRow, CellText&& cellText, std::string before = {}) {
+    return writtenGridRowsText(
+        lastRow,
+        [&](int row) {
+            return RowTexts{cellText(row, 0), cellText(row, 1), cellText(row, 2), cellText(row, 3), cellText(row, 4)};
+        },
+        std::move(before));
 }
 
 }  // namespace titrex

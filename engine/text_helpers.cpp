@@ -150,26 +150,51 @@ std::string& fnNarrowTabPairs(std::string& text) {
     return text;
 }
 
+namespace {
+
+// The text with crLfLineEnds's rule applied, into `out`; false, with `out`
+// untouched, when every line end already is a CR LF of its own.
+bool rewriteLineEnds(std::string_view text, std::string& out) {
+    const std::size_t size = text.size();
+    const auto find = [&](char c, std::size_t from) {
+        const void* at = from < size ? std::memchr(text.data() + from, c, size - from) : nullptr;
+        return at != nullptr ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : size;
+    };
+    bool rewritten = false;
+    std::size_t copied = 0;  // the text before it is in `out`
+    std::size_t nextCr = find('\r', 0), nextLf = find('\n', 0);
+    for (;;) {
+        const std::size_t at = std::min(nextCr, nextLf);
+        if (at == size) break;
+        std::size_t end = at + 2;  // past the line end
+        if (text[at] != '\r' || at + 1 == size || text[at + 1] != '\n') {
+            if (!rewritten) out.reserve(size + size / 32);
+            rewritten = true;
+            out.append(text, copied, at - copied);
+            out += "\r\n";
+            if (text[at] == '\r')
+                end = at + 2 < size && text[at + 1] == '\r' && text[at + 2] == '\n' ? at + 3 : at + 1;
+            else
+                end = at + 1 < size && text[at + 1] == '\r' ? at + 2 : at + 1;
+            copied = end;
+        }
+        if (nextCr < end) nextCr = find('\r', end);
+        if (nextLf < end) nextLf = find('\n', end);
+    }
+    if (rewritten) out.append(text, copied, size - copied);
+    return rewritten;
+}
+
+}  // namespace
+
 std::string crLfLineEnds(std::string_view text) {
     std::string out;
-    out.reserve(text.size() + text.size() / 32);
-    const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            out += "\r\n";
-            if (i + 1 < size && text[i + 1] == '\n')
-                ++i;
-            else if (i + 2 < size && text[i + 1] == '\r' && text[i + 2] == '\n')
-                i += 2;
-        } else if (c == '\n') {
-            out += "\r\n";
-            if (i + 1 < size && text[i + 1] == '\r') ++i;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
+    return rewriteLineEnds(text, out) ? out : std::string(text);
+}
+
+void makeCrLfLineEnds(std::string& text) {
+    std::string out;
+    if (rewriteLineEnds(text, out)) text = std::move(out);
 }
 
 std::vector<std::string> textLines(const std::string& text) {

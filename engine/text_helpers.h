@@ -36,6 +36,8 @@ std::string_view trimSpacesAndTabs(std::string_view text);
 // of its own, so blank lines stay blank lines. (A CR LF or LF CR text never
 // holds a lone LF before a CR.)
 std::string crLfLineEnds(std::string_view text);
+// The same in place: a text that needs no change is not copied.
+void makeCrLfLineEnds(std::string& text);
 
 // The lines of a text with CR LF line ends; a final CR LF leaves an empty
 // last line.

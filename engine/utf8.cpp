@@ -1,5 +1,8 @@
 #include "engine/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace titrex {
 
 void appendUtf8(std::string& out, char32_t codePoint) {
@@ -53,6 +56,15 @@ std::size_t decodeUtf8At(std::string_view text, std::size_t at, char32_t& codePo
 bool isValidUtf8(std::string_view text) {
     char32_t cp = 0;
     for (std::size_t i = 0; i < text.size();) {
+        // Most text is ASCII: eight bytes at a time while it is.
+        std::uint64_t word;
+        if (i + sizeof word <= text.size()) {
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += sizeof word;
+                continue;
+            }
+        }
         const std::size_t length = decodeUtf8At(text, i, cp);
         if (length == 0) return false;
         i += length;

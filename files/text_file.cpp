@@ -96,8 +96,11 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
 }  // namespace
 
 std::string decodeFileText(std::string_view bytes) {
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
-        return crLfLineEnds(decodeUtf16(bytes.substr(2), bytes[0] == '\xFE'));
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        std::string text = decodeUtf16(bytes.substr(2), bytes[0] == '\xFE');
+        makeCrLfLineEnds(text);
+        return text;
+    }
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     if (isValidUtf8(bytes)) return crLfLineEnds(bytes);
     std::string utf8;
@@ -109,7 +112,20 @@ std::string decodeFileText(std::string_view bytes) {
         else
             appendUtf8(utf8, b);
     }
-    return crLfLineEnds(utf8);
+    makeCrLfLineEnds(utf8);
+    return utf8;
+}
+
+void decodeFileTextInPlace(std::string& bytes) {
+    // Most files are UTF-8 with CR LF lines already: their bytes are their text.
+    const std::size_t mark = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+        !isValidUtf8(std::string_view(bytes).substr(mark))) {
+        bytes = decodeFileText(std::string_view(bytes));
+        return;
+    }
+    bytes.erase(0, mark);
+    makeCrLfLineEnds(bytes);
 }
 
 namespace {
@@ -214,7 +230,8 @@ FileResult readTextFile(const std::string& path, std::string& text, FileKinds ki
         bytes.append(buffer.data(), static_cast<std::size_t>(got));
     }
     systemCalls().close(fd);
-    text = decodeFileText(bytes);
+    decodeFileTextInPlace(bytes);
+    text = std::move(bytes);
     return {};
 }
 

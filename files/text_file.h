@@ -17,6 +17,8 @@ namespace titrex {
 // text mode over CR LF lines gives) and LF CR, which would otherwise read
 // as blank lines between the rows.
 std::string decodeFileText(std::string_view bytes);
+// The same in place: bytes that are their own text are not copied.
+void decodeFileTextInPlace(std::string& bytes);
 
 // Program text to file bytes: Windows-1252 when every character has a
 // Windows-1252 form, so files stay byte-compatible with older copies of the

@@ -3,7 +3,8 @@
 // comparison table and compare them with the report they gave. Nothing may
 // crash, hang, or put a non-finite number into a report, and no converged
 // report may stand away from the maximum of the likelihood; the statistics
-// beside the report must hold together.
+// beside the report must hold together, the small-assay figures too (no
+// negative or non-finite proportion) where their exact sums stay quick.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -26,8 +27,10 @@
 #include "files/text_file.h"
 #include "statistics/dose_totals.h"
 #include "statistics/one_sided_bound.h"
+#include "statistics/pooled_assay.h"
 #include "statistics/profile_interval.h"
 #include "statistics/single_hit_maximum.h"
+#include "statistics/small_assay.h"
 #include "statistics/unit_slope.h"
 
 namespace {
@@ -129,7 +132,35 @@ void requireSoundStatistics(const titrex::DilutionSet& rows, const titrex::Analy
             requireProbability(test.waldP);
         }
     }
-    titrex::beyondReportJson(titrex::computeBeyondReport(rows, &result), true);
+    titrex::beyondReportJson(titrex::computeBeyondReport(rows, &result, false), true);
+}
+
+void requireProportion(double f) {
+    if (!(f >= 0 && f <= 1)) std::abort();
+}
+
+// The small-assay figures, where their exact sums stay quick: every
+// proportion one (never negative, never non-finite), the interval ordered
+// and holding the estimate (where p is 1), a probability for the fit, and
+// nothing sampled.
+void requireSoundSmallAssay(const titrex::DilutionSet& rows, const titrex::AnalysisResult* result) {
+    const titrex::PooledAssay assay = titrex::poolByDose(rows);
+    if (assay.size() == 0 || !(assay.outcomeCount() <= 2e4)) return;
+    const titrex::SmallAssayFigures figures = titrex::computeSmallAssayFigures(rows);
+    if (figures.sampled || !figures.exactInterval95) std::abort();
+    if (figures.biasCorrectedProportion) requireProportion(*figures.biasCorrectedProportion);
+    if (figures.exactGoodnessOfFitP) requireProbability(*figures.exactGoodnessOfFitP);
+    const titrex::OrderingInterval& interval = *figures.exactInterval95;
+    requireProportion(interval.lowerProportion);
+    requireProportion(interval.upperProportion);
+    if (!(interval.lowerProportion <= interval.upperProportion)) std::abort();
+    if (result) {
+        const double estimate = titrex::singleHitMaximum(titrex::totalsByDose(rows), std::span(&result->logProportion, 1)).a;
+        if (std::fabs(estimate) < 700) {
+            const double f = std::exp(estimate);
+            if (!(interval.lowerProportion <= f * (1 + 1e-9) && f <= interval.upperProportion * (1 + 1e-9))) std::abort();
+        }
+    }
 }
 
 // Rows refused for no or only responses: a bound that is a proportion.
@@ -165,7 +196,10 @@ std::string analyse(std::string_view text, int loads) {
     const auto outcome = loadAndAnalyse(document, text, loads, -1);
     if (!outcome) return document.resultsText;
     if (!outcome->report) {
-        if (!outcome->checkedRows.rows.empty()) requireSoundBound(outcome->checkedRows);
+        if (!outcome->checkedRows.rows.empty()) {
+            requireSoundBound(outcome->checkedRows);
+            requireSoundSmallAssay(outcome->checkedRows, nullptr);
+        }
         return document.resultsText;
     }
     const titrex::AnalysisResult& result = outcome->report->result;
@@ -176,6 +210,7 @@ std::string analyse(std::string_view text, int loads) {
     requireCleanReport(document, outcome->report->text);
     requireMaximum(document, result);
     requireSoundStatistics(outcome->checkedRows, result);
+    requireSoundSmallAssay(outcome->checkedRows, &result);
 
     // Granted passes reach the maximum.
     titrex::AnalysisDocument granting;

@@ -35,7 +35,13 @@ void ChartController::refresh() {
         tellListener();
         return;
     }
-    if (m_analysis && !m_chart) m_chart = buildChart(std::span(&*m_analysis, 1), m_settings.columnCaptions[1]);
+    if (m_analysis && !m_chart) {
+        // The checks of a small assay enumerate its outcomes, which can take
+        // a moment.
+        m_platform.busy(true);
+        m_chart = buildChart(std::span(&*m_analysis, 1), m_settings.columnCaptions[1]);
+        m_platform.busy(false);
+    }
     m_view.showChart(chart(), kChartPlaceholder);
     tellListener();
 }

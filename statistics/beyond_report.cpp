@@ -37,13 +37,20 @@ void addReportFigures(const DilutionSet& rows, const AnalysisResult& result, Bey
     figures.unitSlope = testUnitSlope(doses, maximum);
 }
 
-void addRefusedFigures(const DilutionSet& rows, BeyondReportStatistics& figures) {
+// No or only responses: the data the analysis refuses but can still bound.
+bool noOrOnlyResponses(const DilutionSet& rows) {
     double responses = 0, tested = 0;
     for (const DilutionRow& row : rows.rows) {
         responses += row.responses;
         tested += row.tested;
     }
-    if (rows.rows.empty() || (responses != 0 && responses != tested)) return;
+    return !rows.rows.empty() && (responses == 0 || responses == tested);
+}
+
+void addRefusedFigures(const DilutionSet& rows, BeyondReportStatistics& figures) {
+    if (!noOrOnlyResponses(rows)) return;
+    double responses = 0;
+    for (const DilutionRow& row : rows.rows) responses += row.responses;
     const std::vector<WeightedRow> doses = totalsByDose(rows);
     const bool none = responses == 0;
     figures.oneSidedBound95 =
@@ -52,13 +59,16 @@ void addRefusedFigures(const DilutionSet& rows, BeyondReportStatistics& figures)
 
 }  // namespace
 
-BeyondReportStatistics computeBeyondReport(const DilutionSet& checkedRows, const AnalysisResult* result) {
+BeyondReportStatistics computeBeyondReport(const DilutionSet& checkedRows, const AnalysisResult* result,
+                                           bool withSmallAssay) {
     BeyondReportStatistics figures;
     figures.smallAssay = isSmallAssay(checkedRows);
     if (result)
         addReportFigures(checkedRows, *result, figures);
     else
         addRefusedFigures(checkedRows, figures);
+    if (withSmallAssay && (result || noOrOnlyResponses(checkedRows)))
+        figures.smallAssayFigures = computeSmallAssayFigures(checkedRows);
     return figures;
 }
 

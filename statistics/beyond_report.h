@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/dilution_data.h"
+#include "statistics/small_assay.h"
 #include "statistics/unit_slope.h"
 
 namespace titrex {
@@ -44,11 +45,19 @@ struct BeyondReportStatistics {
 
     // Of rows refused because no well or every well responded.
     std::optional<OneSidedBound> oneSidedBound95;
+
+    // For every analysis with a report and rows with no or only responses
+    // (beside the report whatever the assay's size; a chart shows them
+    // where smallAssay is true).
+    std::optional<SmallAssayFigures> smallAssayFigures;
 };
 
 // `checkedRows` are the rows the analysis checked; `result` is its result,
 // or null where it gave none (then only the figures of refused data are
-// formed, for rows with no or only responses).
-BeyondReportStatistics computeBeyondReport(const DilutionSet& checkedRows, const AnalysisResult* result);
+// formed, for rows with no or only responses). withSmallAssay false leaves
+// out the small-assay figures, the one part whose time grows with the
+// assay (up to a few seconds).
+BeyondReportStatistics computeBeyondReport(const DilutionSet& checkedRows, const AnalysisResult* result,
+                                           bool withSmallAssay = true);
 
 }  // namespace titrex

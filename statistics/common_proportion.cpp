@@ -8,18 +8,26 @@
 
 namespace titrex {
 
+namespace {
+
+Likelihood maximumOf(std::span<const WeightedRow> rows, std::span<const double> starts) {
+    return unboundedSingleHitMaximum(rows, singleHitMaximum(rows, starts));
+}
+
+}  // namespace
+
 CommonProportionTest testCommonProportion(std::span<const std::vector<WeightedRow>> analyses) {
     double separate = 0;
     std::vector<double> maxima;
     std::vector<WeightedRow> pooled;
     for (const std::vector<WeightedRow>& rows : analyses) {
-        const Likelihood own = singleHitMaximum(rows, {});
+        const Likelihood own = maximumOf(rows, {});
         separate += own.value;
-        maxima.push_back(own.a);
+        maxima.push_back(std::min(own.a, 0.0));
         pooled.insert(pooled.end(), rows.begin(), rows.end());
     }
     pooled = totalsByDose(pooled);
-    const Likelihood common = singleHitMaximum(pooled, maxima);
+    const Likelihood common = maximumOf(pooled, maxima);
 
     CommonProportionTest test;
     test.degreesOfFreedom = static_cast<int>(analyses.size()) - 1;

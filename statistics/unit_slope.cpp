@@ -8,6 +8,7 @@
 
 #include "statistics/cloglog_terms.h"
 #include "statistics/exact_tail_probabilities.h"
+#include "statistics/single_hit_maximum.h"
 
 namespace titrex {
 
@@ -148,7 +149,7 @@ std::optional<SlopePoint> newtonMaximum(std::span<const WeightedRow> doses, std:
 
 }  // namespace
 
-UnitSlopeTest testUnitSlope(std::span<const WeightedRow> doses, const Likelihood& singleHit) {
+UnitSlopeTest testUnitSlope(std::span<const WeightedRow> doses, const Likelihood& boundedSingleHit) {
     UnitSlopeTest test;
     if (doses.size() < 2) {
         test.status = UnitSlopeTest::Status::kOneDistinctDose;
@@ -168,6 +169,7 @@ UnitSlopeTest testUnitSlope(std::span<const WeightedRow> doses, const Likelihood
     x.reserve(doses.size());
     for (const WeightedRow& d : doses) x.push_back(d.logDose - xRef);
     std::vector<CloglogTerms> terms(doses.size());
+    const Likelihood singleHit = unboundedSingleHitMaximum(doses, boundedSingleHit);
 
     // The single-hit maximum is b = 1, where Newton starts. A start from
     // which a step needs many halvings lies far out in a flat direction (a

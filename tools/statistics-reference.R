@@ -28,7 +28,8 @@ data_sets <- list(
   list("slope one half", c(10, 30, 100, 300, 1000, 3000), c(10, 15, 24, 34, 43, 47), rep(48, 6)),
   list("slope far from one", c(10, 100, 1000, 3000), c(197, 316, 432, 460), rep(500, 4)),
   list("proportion near one", c(1, 2), c(14, 20), c(24, 24)),
-  list("one dose of 10^42 cells", c(580, 1.2555555555555556e42), c(5, 1), c(12, 12))
+  list("one dose of 10^42 cells", c(580, 1.2555555555555556e42), c(5, 1), c(12, 12)),
+  list("proportion above one", c(0.5, 1), c(20, 23), c(24, 24))
 )
 
 # log(1 - exp(-u)), keeping its digits for small and for large u.
@@ -42,22 +43,28 @@ loglik <- function(a, d, r, n) {
 }
 
 # The single-hit maximum: uniroot on the score, which is exact where glm's
-# fit stops early; glm with the offset must agree with it.
+# fit stops early; glm with the offset must agree with it. `a` and `top`
+# are the maximum over f <= 1, as every reported estimate is bounded;
+# `free_top` the maximum over every f, which glm and elda fit and the tests
+# of fit compare.
 score <- function(a, d, r, n) {
   u <- exp(a) * d
   sum(r * u / expm1(u) - (n - r) * u)
 }
 single_hit <- function(d, r, n) {
-  a <- uniroot(score, c(-200, 5), d = d, r = r, n = n, tol = 1e-15)$root
-  u <- exp(a) * d
+  free <- uniroot(score, c(-200, 5), d = d, r = r, n = n, tol = 1e-15)$root
+  a <- min(free, 0)
+  u <- exp(free) * d
   # glm holds fitted probabilities inside [2.2e-16, 1 - 2.2e-16], which
   # changes the likelihood of rows beyond them; there uniroot stands alone.
   if (all(-expm1(-u) > 1e-15 & exp(-u) > 1e-15)) {
     fit <- suppressWarnings(glm(cbind(r, n - r) ~ 1, offset = log(d), family = binomial(link = "cloglog"),
                                 control = tight, start = a))
-    stopifnot(abs(coef(fit)[[1]] - a) < 1e-9)
+    stopifnot(abs(coef(fit)[[1]] - free) < 1e-9)
   }
-  list(a = a, se = 1 / sqrt(sum(n * u * u / expm1(u))), top = loglik(a, d, r, n))
+  u <- exp(a) * d
+  list(a = a, se = 1 / sqrt(sum(n * u * u / expm1(u))), top = loglik(a, d, r, n), free = free,
+       free_top = loglik(free, d, r, n))
 }
 
 vec <- function(x) paste0("{", paste(sapply(x, g17), collapse = ", "), "}")
@@ -90,7 +97,7 @@ for (s in data_sets) {
       free <- sum(ifelse(r > 0, r * log_respond(u), 0) - (n - r) * u)
       s1 <- r * u / expm1(u) - (n - r) * u
       stopifnot(max(abs(c(sum(s1), sum(s1 * log(d))))) < 1e-7)
-      lr <- max(2 * (free - m$top), 0)
+      lr <- max(2 * (free - m$free_top), 0)
       z <- (b - 1) / se
       slope <- paste("Status::kTested", g17(b), g17(se), g17(lr), g17(pchisq(lr, 1, lower.tail = FALSE)), g17(z),
                      g17(2 * pnorm(-abs(z))), sep = ", ")
@@ -140,7 +147,10 @@ group_sets <- list(
   list("three alike", list(data_sets[[1]], list("b", c(1000, 500, 250, 125), c(18, 13, 9, 3), rep(24, 4)),
                            list("c", c(1000, 500, 250, 125), c(22, 15, 7, 5), rep(24, 4)))),
   list("two far apart", list(data_sets[[1]], data_sets[[3]])),
-  list("one row and near 0%", list(data_sets[[2]], data_sets[[4]]))
+  list("one row and near 0%", list(data_sets[[2]], data_sets[[4]])),
+  list("one separated by dose", list(list("s", c(0.02, 0.2, 2, 20, 200, 2000, 20000), c(96, 0, 0, 0, 0, 0, 0), rep(96, 7)),
+                                     list("t", c(10, 100, 1000), c(1, 8, 20), rep(24, 3)))),
+  list("one above a proportion of one", list(data_sets[[14]], data_sets[[1]]))
 )
 cat("\n// Common proportion: name, analyses (doses, responses, tested), chi-square, df, p;\n")
 cat("// statmod's chi-square and p\n")
@@ -151,14 +161,14 @@ for (g in group_sets) {
   # stays finite as f grows without bound, and from its default start the
   # common fit of "two far apart" runs there; the maxima come from
   # single_hit, and glm started at them must agree.
-  separate <- sum(sapply(g[[2]], function(s) single_hit(s[[2]], s[[3]], s[[4]])$top))
+  separate <- sum(sapply(g[[2]], function(s) single_hit(s[[2]], s[[3]], s[[4]])$free_top))
   common <- single_hit(d, r, n)
-  chi <- 2 * (separate - common$top)
-  own <- sapply(g[[2]], function(s) single_hit(s[[2]], s[[3]], s[[4]])$a)
+  chi <- 2 * (separate - common$free_top)
+  own <- sapply(g[[2]], function(s) single_hit(s[[2]], s[[3]], s[[4]])$free)
   fit1 <- glm(cbind(r, n - r) ~ group, offset = log(d), family = binomial(link = "cloglog"), control = tight,
               start = c(own[1], own[-1] - own[1]))
   fit0 <- glm(cbind(r, n - r) ~ 1, offset = log(d), family = binomial(link = "cloglog"), control = tight,
-              start = common$a)
+              start = common$free)
   stopifnot(abs(deviance(fit0) - deviance(fit1) - chi) < 1e-8 * (1 + chi))
   k <- nlevels(group)
   e <- elda(r, d, n, group)

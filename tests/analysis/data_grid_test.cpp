@@ -110,6 +110,22 @@ TEST(DataGrid, PasteAtColumnZeroFillsLabelsAndPasteGrowsTheGrid) {
 
 // Texts read from the grid stay good for a write into it, even one that
 // moves its buffer.
+TEST(DataGrid, ANumberedPasteLabelsTheDataRowsItWrites) {
+    DataGrid grid;
+    grid.setRowCount(2);
+    grid.setCellText(1, 0, "stale");
+    grid.pasteText("Cells\tPos\r\n100\t3\r\n200\t5", 0, 1, true);
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.cellText(0, 0), "Row");  // the caption row keeps its label
+    EXPECT_EQ(grid.cellText(0, 1), "Cells");
+    EXPECT_EQ(grid.cellText(1, 0), "1");
+    EXPECT_EQ(grid.cellText(2, 0), "2");
+    EXPECT_EQ(grid.cellText(2, 2), "5");
+    grid.pasteText("300\t7\r\n400\t8", 2, 1, true);  // the grid grows by the rows pasted
+    EXPECT_EQ(grid.cellText(3, 0), "3");
+    EXPECT_EQ(grid.cellText(3, 1), "400");
+}
+
 TEST(DataGrid, ACellsOwnTextCanBeWrittenBack) {
     DataGrid grid;
     grid.setCellText(1, 4, std::string(100000, 'c') + "\tsecond");

@@ -478,3 +478,62 @@ TEST(AnalyzeCommand, GrantedPassesEndOnRowsThatOnceNeverConverged) {
 
 }  // namespace
 }  // namespace titrex
+
+namespace titrex {
+namespace {
+
+// The small-assay figures beside the report, for Myers et al.'s design of
+// 36, 36, 6 and 6 wells; the open R tool for small assays (SLDAssay 1.8,
+// tests/data/statistics/small-assay-figures.tsv) gives the goodness of fit
+// 0.605423967 and the interval 4.788299887e-07 to 9.448874693e-07, its root
+// search to about 1e-4.
+TEST(AnalyzeCommand, JsonGivesTheSmallAssayFigures) {
+    const CommandRun run = analyze({"--json", "--name", "M", "-"}, "2500000\t30\t36\n500000\t9\t36\n100000\t1\t6\n25000\t0\t6\n");
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.out.find("\n    \"smallAssay\": {\n      \"biasCorrectedProportion\": "), std::string::npos) << run.out;
+    EXPECT_LT(relativeError(jsonValue(run.out, "exactGoodnessOfFitP"), 0.605423967), 1e-6);
+    const std::size_t exact = run.out.find("\"exactInterval95\": {");
+    ASSERT_NE(exact, std::string::npos);
+    const std::string interval = run.out.substr(exact);
+    EXPECT_LT(relativeError(jsonValue(interval, "lowerProportion"), 4.788299887e-07), 1e-3);
+    EXPECT_LT(relativeError(jsonValue(interval, "upperProportion"), 9.448874693e-07), 1e-3);
+    EXPECT_LT(relativeError(jsonValue(interval, "lowerFrequency"), 1 / 4.788299887e-07), 1e-3);
+    const double corrected = jsonValue(run.out, "biasCorrectedProportion");
+    EXPECT_LT(corrected, jsonValue(run.out, "proportion"));
+    EXPECT_LT(relativeError(jsonValue(run.out, "biasCorrectedFrequency"), 1 / corrected), 1e-15);
+    EXPECT_NE(run.out.find("\"upperUnbounded\": false,\n        \"inPieces\": false\n      },\n      \"outcomes\": 67081,\n"
+                           "      \"method\": \"exact\",\n      \"samples\": null,\n      \"notes\": []\n    }\n  }"),
+              std::string::npos)
+        << run.out;
+}
+
+// Data the analysis refuses still get the figures that exist, and notes
+// for those that do not; no proportion below 0.
+TEST(AnalyzeCommand, JsonSmallAssayFiguresOfNoOrOnlyResponsesSayWhatIsGiven) {
+    const CommandRun none = analyze({"--json", "-"}, "10\t0\t24\n100\t0\t24\n");
+    EXPECT_NE(none.out.find("\"smallAssay\": {\n      \"biasCorrectedProportion\": 0,\n      \"biasCorrectedFrequency\": "
+                            "null,\n      \"exactGoodnessOfFitP\": 1,\n      \"exactInterval95\": {\n        "
+                            "\"lowerProportion\": 0,"),
+              std::string::npos)
+        << none.out;
+    EXPECT_NE(none.out.find("\"lowerFrequency\": null,"), std::string::npos);
+    EXPECT_NE(none.out.find("\"notes\": [\n        \"No well responded: the estimate is 0"), std::string::npos);
+
+    const CommandRun all = analyze({"--json", "-"}, "10\t6\t6\n100\t6\t6\n");
+    EXPECT_NE(all.out.find("\"biasCorrectedProportion\": null,\n      \"biasCorrectedFrequency\": null,\n      "
+                           "\"exactGoodnessOfFitP\": null,"),
+              std::string::npos)
+        << all.out;
+    EXPECT_NE(all.out.find("\"upperProportion\": 1,"), std::string::npos);
+    EXPECT_NE(all.out.find("\"upperUnbounded\": true,"), std::string::npos);
+    EXPECT_NE(all.out.find("\"Every well responded: the likelihood grows without bound"), std::string::npos);
+
+    // Four of four wells at one dose, none at a hundredth of it: the
+    // correction would leave no positive proportion.
+    const CommandRun large = analyze({"--json", "-"}, "27290\t4\t4\n273\t0\t4\n");
+    EXPECT_NE(large.out.find("\"biasCorrectedProportion\": null,"), std::string::npos) << large.out;
+    EXPECT_NE(large.out.find("is as large as the estimate"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace titrex

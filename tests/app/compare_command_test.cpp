@@ -263,6 +263,50 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The test fits every file's rows to the maximum itself: a file whose
+// report took more than the 20 passes of a default analysis is taken, not
+// left out. R 4.2.2 and statmod's elda ("one separated by dose" in
+// tools/statistics-reference.R): chi-square 155.88382386672356, p
+// 8.9754160455392314e-36.
+TEST(CompareCommand, JsonOverallTestTakesFilesWhoseFitNeededMorePasses) {
+    const testing::TempFolder folder;
+    const std::pair<const char*, const char*> series[] = {
+        {"separated", "0.02\t96\t96\n0.2\t0\t96\n2\t0\t96\n20\t0\t96\n200\t0\t96\n2000\t0\t96\n20000\t0\t96\n"},
+        {"rising", "10\t1\t24\n100\t8\t24\n1000\t20\t24\n"}};
+    std::vector<std::string> files;
+    for (const auto& [name, rows] : series) {
+        std::istringstream in(rows);
+        std::ostringstream out, err;
+        ASSERT_EQ(runAnalyzeCommand({"--more-iterations", "100", "--name", name, "-"}, in, out, err), kExitOk)
+            << err.str();
+        files.push_back(folder.file(std::string(name) + ".txa"));
+        std::ofstream(files.back(), std::ios::binary) << out.str();
+    }
+    ASSERT_NE(fileBytes(files[0]).find("Iterations:     21"), std::string::npos);
+    // A table edited to hold no responses gives no fit: left out.
+    std::string none = fileBytes(files[1]);
+    for (const char* row : {"\t\t10\t\t1\t", "\t\t100\t\t8\t", "\t\t1000\t\t20\t"}) {
+        const std::string from(row);
+        const std::size_t at = none.rfind(from);
+        ASSERT_NE(at, std::string::npos) << none;
+        none.replace(at, from.size(), from.substr(0, from.rfind("\t\t") + 2) + "0\t");
+    }
+    files.push_back(folder.file("none.txa"));
+    std::ofstream(files.back(), std::ios::binary) << none;
+
+    const CommandRun run = compare({"--json", files[0], files[1], files[2]});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    const double chiSquare = numberAfter(run.out, ",\"overallTest\":{\"analyses\":[1,2],\"chiSquare\":");
+    EXPECT_LT(std::fabs(chiSquare - 155.88382386672356), 1e-9 * 155.88382386672356) << run.out;
+    const double p = numberAfter(run.out, ",\"degreesOfFreedom\":1,\"p\":");
+    EXPECT_LT(std::fabs(p - 8.9754160455392314e-36), 1e-8 * 8.9754160455392314e-36) << run.out;
+    EXPECT_NE(run.out.find("\"leftOut\":[{\"row\":3,\"filename\":\"" + files[2] +
+                           "\",\"reason\":\"its data table gives no analysis: Data with no Responses cannot be "
+                           "analyzed.\"}]}"),
+              std::string::npos)
+        << run.out;
+}
+
 TEST(CompareCommand, ASaveTargetThatIsNoRegularFileIsRefused) {
     const testing::TempFolder folder;
     fs::create_directory(folder.root() / "realdir");

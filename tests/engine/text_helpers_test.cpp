@@ -153,9 +153,18 @@ TEST(CrLfLineEnds, MakesEveryLineEndOneCrLf) {
         {"a\r\rb", "a\r\n\r\nb"},
         {"a\r\n\r\nb", "a\r\n\r\nb"},
         {"\n", "\r\n"},
+        {"\r", "\r\n"},
+        {"a\r\nb\nc", "a\r\nb\r\nc"},      // a rewrite after lines that needed none
+        {"a\r\n\rb", "a\r\n\r\nb"},        // a CR after a CR LF is a line end of its own
+        {"a\r\n\n\rb", "a\r\n\r\nb"},
         {"", ""},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(crLfLineEnds(text), expected) << testing::PrintToString(text);
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(crLfLineEnds(text), expected) << ::testing::PrintToString(text);
+        std::string inPlace = text;
+        makeCrLfLineEnds(inPlace);
+        EXPECT_EQ(inPlace, expected) << ::testing::PrintToString(text);
+    }
 }
 
 }  // namespace

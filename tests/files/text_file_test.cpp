@@ -67,6 +67,25 @@ TEST(DecodeFileText, Utf16AfterItsByteOrderMark) {
     for (const auto& [bytes, text] : cases) EXPECT_EQ(decodeFileText(bytes), text);
 }
 
+// Decoded in place, the bytes give the same text, whatever their form.
+TEST(DecodeFileText, InPlaceGivesTheSameText) {
+    const std::string cases[] = {
+        "a\r\nb\r\n",           // its own text
+        "\xEF\xBB\xBF" "a\r\nb",  // a byte-order mark
+        "a\nb\r\r\nc\n\rd",       // line ends to rewrite
+        "caf\xE9\r\n",          // Windows-1252
+        "caf\xC3\xA9\n",         // UTF-8
+        std::string("\xFF\xFE" "1\0\n\0", 6),
+        std::string("\xFE\xFF\0" "1\0\n", 6),
+        "",
+    };
+    for (const std::string& bytes : cases) {
+        std::string inPlace = bytes;
+        decodeFileTextInPlace(inPlace);
+        EXPECT_EQ(inPlace, decodeFileText(std::string_view(bytes))) << ::testing::PrintToString(bytes);
+    }
+}
+
 TEST(EncodeFileText, Windows1252WhenPossibleUtf8Otherwise) {
     EXPECT_EQ(encodeFileText("caf\xC3\xA9 \xE2\x82\xAC"), "caf\xE9 \x80");
     EXPECT_EQ(encodeFileText("plain"), "plain");

@@ -23,8 +23,8 @@ struct CommonCase {
 };
 
 // R 4.2.2 (tools/statistics-reference.R): twice the difference of the
-// single-hit log-likelihoods at the maxima of each analysis and of all rows
-// together, checked against the deviances of glm(... ~ group, offset =
+// single-hit log-likelihoods at the maxima (over every f) of each analysis
+// and of all rows together, checked against the deviances of glm(... ~ group, offset =
 // log(dose)) and glm(... ~ 1, offset = log(dose)); p from pchisq. statmod
 // 1.5.0, elda(response, dose, tested, group)$test.difference.
 const CommonCase kCases[] = {
@@ -41,6 +41,16 @@ const CommonCase kCases[] = {
      {{{100}, {12}, {24}},
       {{10, 30, 100}, {1, 0, 1}, {48, 48, 48}}},
      27.059166222334383, 1, 1.9732233513158267e-07, 27.059166222334394, 1.9732233513158161e-07},
+    // Its own fit needs more than 20 of the report's passes.
+    {"one separated by dose",
+     {{{0.02, 0.20000000000000001, 2, 20, 200, 2000, 20000}, {96, 0, 0, 0, 0, 0, 0}, {96, 96, 96, 96, 96, 96, 96}},
+      {{10, 100, 1000}, {1, 8, 20}, {24, 24, 24}}},
+     155.88382386672356, 1, 8.9754160455392314e-36, 155.88382386672401, 8.975416045537176e-36},
+    // The first analysis's maximum lies above f = 1, where the test takes it.
+    {"one above a proportion of one",
+     {{{0.5, 1}, {20, 23}, {24, 24}},
+      {{1000, 500, 250, 125}, {20, 14, 8, 4}, {24, 24, 24, 24}}},
+     509.33197293819876, 1, 8.8625441220453925e-113, 509.33197293819887, 8.862544122044887e-113},
 };
 
 class CommonProportion : public ::testing::TestWithParam<CommonCase> {};

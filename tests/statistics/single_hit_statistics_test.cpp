@@ -26,12 +26,13 @@ struct SingleHitCase {
     double slope, seSlope, likelihoodRatio, likelihoodRatioP, waldZ, waldP;
 };
 
-// R 4.2.2 (tools/statistics-reference.R): the single-hit maximum from
-// uniroot on the score, checked against glm(cbind(R, T - R) ~ 1, offset =
+// R 4.2.2 (tools/statistics-reference.R): the single-hit maximum over
+// f <= 1 from uniroot on the score, checked against glm(cbind(R, T - R) ~ 1, offset =
 // log(dose), binomial(link = "cloglog")); its S.E. from the expected
 // information; the profile interval from uniroot on 2 (l(max) - l(a)) -
 // qchisq(0.95, 1); the slope and its S.E. from glm(... ~ log(dose)) run to
-// full convergence, the likelihood ratio against the single-hit maximum,
+// full convergence, the likelihood ratio against the single-hit maximum
+// over every f,
 // its p from pchisq, the Wald p from pnorm.
 const SingleHitCase kCases[] = {
     {"four rows", {1000, 500, 250, 125}, {20, 14, 8, 4}, {24, 24, 24, 24},
@@ -73,6 +74,11 @@ const SingleHitCase kCases[] = {
     {"one dose of 10^42 cells", {580, 1.2555555555555555e+42}, {5, 1}, {12, 12},
      -97.582954646871045, 0.45729734588616544, -98.50675527353269, -96.874794046114417, false,
      Status::kTested, -0.020134783024983501, 0.012122379944897977, 902.33086972302362, 3.0557540169783555e-198, -84.153011839423002, 0},
+    // The maximum over every f lies above 1: the estimate and its interval
+    // stop at f = 1, the slope test compares the maxima over every f.
+    {"proportion above one", {0.5, 1}, {20, 23}, {24, 24},
+     0, 0.2075403334067929, -0.072929952671684464, 0, true,
+     Status::kTested, 0.8267665824752316, 0.57667656588087424, 0.089347389780733977, 0.76500845943393525, -0.30039961353406847, 0.76387235843516077},
 };
 
 std::vector<WeightedRow> totalsOf(const SingleHitCase& c) {
@@ -133,6 +139,7 @@ const StatmodCase kStatmod[] = {
     {"slope one half", 0.50170947903171903, 0.054527332012696515, 3.3359371177533585e-15, 6.34051409596718e-20},
     {"slope far from one", 0.287031750865541, 0.014908420528543333, 0, 0},
     {"proportion near one", 1.0332494123852702, 0.5417356043617777, 0.95103205070900076, 0.95105998909196043},
+    {"proportion above one", 0.82676658247523049, 0.57667655726694866, 0.76500845943394125, 0.76387235501290007},
 };
 
 TEST(SingleHitStatistics, UnitSlopeTestAgreesWithStatmod) {

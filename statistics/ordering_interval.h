@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "statistics/pooled_assay.h"
+
+namespace titrex {
+
+// The exact 95% interval by likelihood-ratio ordering (Myers, McQuay and
+// Hollinger 1994). For a candidate f, p(f) is the total probability at f of
+// every outcome y whose likelihood ratio L(f; y) / L(f^(y); y) is at most
+// that of the observed outcome (ties to within kTieTolerance included),
+// f^(y) being y's own maximum over f <= 1. The interval is the set of f in
+// (0, 1] with p(f) > 0.05. p is a step function of f, so the set can come
+// in pieces: the interval is its outermost ends, which keep the coverage,
+// and inPieces says where the set is not one interval.
+//
+// The ends are searched from outside in: below (and above) the proportions
+// where L(f; observed) / L(f^; observed) falls under 0.05 / S, with S the
+// product over the doses of sum_y max_p P(y; p) (every outcome's maximum
+// likelihood), p(f) is at most 0.05, so no part of the set lies there; from
+// there steps of 1/16 of the standard error of ln f reach the first f with
+// p(f) > 0.05, and bisection narrows the step to 1e-13 in ln f. The steps
+// between the ends are then checked for p(f) <= 0.05. A piece narrower
+// than a step can be missed.
+inline constexpr double kIntervalLevel = 0.05;
+
+struct OrderingInterval {
+    double lowerProportion = 0;
+    double upperProportion = 1;
+    bool upperUnbounded = false;  // p stays above 0.05 up to f = 1, where the interval ends
+    bool inPieces = false;
+};
+
+// Exactly: p is summed over partial outcomes (every dose but the last) of
+// probability down to a floor, finer as p nears 0.05 (to 1e-15, leaving out
+// about 1e-10 of p), and with all of the last dose's values at once: an
+// outcome's log ratio is concave in y (the likelihood is linear in y, its
+// maximum convex), so those that do not count form one run of the last
+// dose's values, found from its ends alone. The mass left out is carried
+// as p's uncertainty, and decides no side it could change. Nothing where
+// the outcomes number more than kExactOutcomeLimit, or the search would
+// take more than `workLimit` partial outcomes visited and outcome maxima
+// found in all. `proportion` is the observed outcome's own maximum over
+// f <= 1 (0 without responses).
+inline constexpr double kExactOutcomeLimit = 1e9;
+
+std::optional<OrderingInterval> exactOrderingInterval(const PooledAssay& assay, double proportion,
+                                                      double workLimit);
+
+// The same search on p(f) estimated from `samples` outcomes drawn at each f
+// by one fixed stream of random numbers (the same at every f, so the
+// estimate is a step function of f as p is); its ends are found to 1e-6 in
+// ln f.
+OrderingInterval sampledOrderingInterval(const PooledAssay& assay, double proportion, int samples,
+                                         std::uint64_t seed);
+
+}  // namespace titrex

@@ -1,0 +1,375 @@
+#include "statistics/small_assay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plain_enumeration.h"
+#include "reference_data.h"
+#include "statistics/exact_goodness_of_fit.h"
+#include "statistics/ordering_interval.h"
+#include "statistics/pooled_assay.h"
+#include "support/test_name.h"
+
+namespace titrex {
+namespace {
+
+using testing::relativelyNear;
+
+DilutionSet rowsOf(const plain::Assay& s) {
+    DilutionSet set;
+    for (std::size_t i = 0; i < s.dose.size(); ++i)
+        set.rows.push_back({s.dose[i], static_cast<double>(s.responding[i]), static_cast<double>(s.tested[i])});
+    return set;
+}
+
+// The plain enumeration's figures for an assay, its grid from 1e-4 of the
+// estimate to 1e4 times it, within f <= 1 (without responses around
+// 1 / sum T d; with only responses from 1e-5 / the largest dose).
+struct PlainFigures {
+    double estimate = 0;
+    double bias = 0;
+    double goodnessOfFit = 1;
+    plain::Interval interval;
+};
+
+PlainFigures plainFigures(const plain::Assay& s, int gridPoints) {
+    PlainFigures figures;
+    int responses = 0, wells = 0;
+    double exposure = 0;
+    for (std::size_t i = 0; i < s.dose.size(); ++i) {
+        responses += s.responding[i];
+        wells += s.tested[i];
+        exposure += s.tested[i] * s.dose[i];
+    }
+    plain::ownMaximum(s, s.responding, &figures.estimate);
+    if (responses > 0 && responses < wells) {
+        figures.bias = plain::bias(s, figures.estimate);
+        figures.goodnessOfFit = plain::goodnessOfFit(s, figures.estimate);
+    }
+    const double centre = responses == 0 ? 1 / exposure : figures.estimate;
+    const double from = responses == wells ? 1e-5 / *std::max_element(s.dose.begin(), s.dose.end()) : centre * 1e-4;
+    figures.interval = plain::interval(s, from, std::min(1.0, centre * 1e4), gridPoints);
+    return figures;
+}
+
+// Random assays of up to 600 outcomes, from one seed: 1 to 4
+// doses in series of 2-, 3- or 10-fold dilutions, 1 to 8 wells a dose,
+// responses drawn from the single-hit model around the middle dose.
+std::vector<plain::Assay> randomAssays(int count) {
+    std::mt19937 generator(20240617);
+    std::vector<plain::Assay> assays;
+    while (static_cast<int>(assays.size()) < count) {
+        plain::Assay s;
+        const int doses = std::uniform_int_distribution<int>(1, 4)(generator);
+        const double fold = std::vector<double>{2, 3, 10}[std::uniform_int_distribution<std::size_t>(0, 2)(generator)];
+        const double f = std::pow(10.0, std::uniform_real_distribution<double>(-6, -2)(generator));
+        const double top = std::pow(10.0, std::uniform_real_distribution<double>(-0.3, 1.3)(generator)) / f;
+        double outcomes = 1;
+        for (int i = 0; i < doses; ++i) {
+            const int tested = std::uniform_int_distribution<int>(1, 8)(generator);
+            const double dose = std::round(top / std::pow(fold, i) + 1);
+            const double p = -std::expm1(-f * dose);
+            s.dose.push_back(dose);
+            s.tested.push_back(tested);
+            s.responding.push_back(std::binomial_distribution<int>(tested, p)(generator));
+            outcomes *= tested + 1;
+        }
+        std::vector<double> sorted = s.dose;
+        std::sort(sorted.begin(), sorted.end());
+        if (outcomes > 600 || std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) continue;
+        assays.push_back(s);
+    }
+    return assays;
+}
+
+// The fast figures against the plain enumeration: every figure to 1e-9
+// relative (the estimate and the interval's ends are solved to about 1e-13,
+// the probabilities summed exactly), the flags alike.
+void expectAgreement(const plain::Assay& s, const PlainFigures& expected, const std::string& name) {
+    const SmallAssayFigures figures = computeSmallAssayFigures(rowsOf(s));
+    EXPECT_FALSE(figures.sampled) << name;
+    int responses = 0, wells = 0;
+    for (std::size_t i = 0; i < s.dose.size(); ++i) {
+        responses += s.responding[i];
+        wells += s.tested[i];
+    }
+    if (responses > 0 && responses < wells) {
+        ASSERT_TRUE(figures.estimate) << name;
+        EXPECT_TRUE(relativelyNear(*figures.estimate, expected.estimate, 1e-12)) << name;
+        const double corrected = expected.estimate - expected.bias;
+        if (corrected > 0) {
+            ASSERT_TRUE(figures.biasCorrectedProportion) << name;
+            EXPECT_TRUE(relativelyNear(*figures.biasCorrectedProportion, corrected, 1e-9)) << name;
+        } else {
+            EXPECT_FALSE(figures.biasCorrectedProportion) << name;
+        }
+        ASSERT_TRUE(figures.exactGoodnessOfFitP) << name;
+        EXPECT_TRUE(relativelyNear(*figures.exactGoodnessOfFitP, expected.goodnessOfFit, 1e-9)) << name;
+    }
+    ASSERT_TRUE(figures.exactInterval95) << name;
+    const OrderingInterval& interval = *figures.exactInterval95;
+    EXPECT_EQ(interval.upperUnbounded, expected.interval.upperUnbounded) << name;
+    const bool lowerAlike = relativelyNear(interval.lowerProportion, expected.interval.lower, 1e-9);
+    const bool upperAlike = relativelyNear(interval.upperProportion, expected.interval.upper, 1e-9);
+    if (lowerAlike && upperAlike) {
+        EXPECT_EQ(interval.inPieces, expected.interval.inPieces) << name;
+        return;
+    }
+    // A piece narrower than the plain grid's step it can miss, where the
+    // search finds it by the outcome whose jump makes it: then the plain
+    // sums must show the search's end as an end of the set, beyond the
+    // plain one, and the set in pieces.
+    const plain::Outcomes all = plain::outcomesOf(s);
+    const auto inSet = [&](double f) { return f <= 1 && plain::orderingP(s, all, f) > 0.05; };
+    if (!lowerAlike) {
+        EXPECT_LT(interval.lowerProportion, expected.interval.lower) << name;
+        EXPECT_TRUE(inSet(interval.lowerProportion * (1 + 1e-9))) << name;
+        EXPECT_FALSE(inSet(interval.lowerProportion * (1 - 1e-9))) << name;
+    }
+    if (!upperAlike) {
+        EXPECT_GT(interval.upperProportion, expected.interval.upper) << name;
+        EXPECT_TRUE(inSet(interval.upperProportion * (1 - 1e-9))) << name;
+        EXPECT_FALSE(inSet(interval.upperProportion * (1 + 1e-9))) << name;
+    }
+    EXPECT_TRUE(interval.inPieces) << name;
+}
+
+TEST(SmallAssay, RandomAssaysAgreeWithThePlainEnumeration) {
+    int n = 0;
+    for (const plain::Assay& s : randomAssays(40)) {
+        std::ostringstream name;
+        name << "assay " << ++n << ":";
+        for (std::size_t i = 0; i < s.dose.size(); ++i)
+            name << " " << s.dose[i] << " " << s.responding[i] << "/" << s.tested[i];
+        expectAgreement(s, plainFigures(s, 2000), name.str());
+    }
+}
+
+// The extremes, each against the plain enumeration.
+struct Extreme {
+    const char* name;
+    plain::Assay assay;
+};
+
+const Extreme kExtremes[] = {
+    {"no responses", {{10, 100}, {24, 24}, {0, 0}}},
+    {"no responses one well", {{50}, {1}, {0}}},
+    {"every well responding", {{10, 100}, {6, 6}, {6, 6}}},
+    {"every well responding one dose", {{1000}, {4}, {4}}},
+    {"one dose", {{100}, {24}, {12}}},
+    {"one well a dose", {{1000, 300, 100, 30, 10}, {1, 1, 1, 1, 1}, {1, 1, 0, 1, 0}}},
+    {"estimate at the bound 1", {{0.5, 1}, {8, 8}, {7, 8}}},
+    {"one response of many wells", {{100, 10}, {30, 30}, {1, 0}}},
+};
+
+class SmallAssayExtremes : public ::testing::TestWithParam<Extreme> {};
+
+TEST_P(SmallAssayExtremes, AgreeWithThePlainEnumeration) {
+    expectAgreement(GetParam().assay, plainFigures(GetParam().assay, 2000), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, SmallAssayExtremes, ::testing::ValuesIn(kExtremes),
+                         [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
+
+// What the extremes give and say: never a negative proportion.
+TEST(SmallAssay, TheExtremesSayWhatIsGiven) {
+    const SmallAssayFigures none = computeSmallAssayFigures(rowsOf({{10, 100}, {24, 24}, {0, 0}}));
+    EXPECT_EQ(none.estimate, 0);
+    EXPECT_EQ(none.biasCorrectedProportion, 0);
+    EXPECT_EQ(none.exactGoodnessOfFitP, 1);
+    ASSERT_TRUE(none.exactInterval95);
+    EXPECT_EQ(none.exactInterval95->lowerProportion, 0);
+    EXPECT_FALSE(none.exactInterval95->upperUnbounded);
+    ASSERT_FALSE(none.notes.empty());
+    EXPECT_NE(none.notes[0].find("No well responded"), std::string::npos);
+
+    const SmallAssayFigures all = computeSmallAssayFigures(rowsOf({{10, 100}, {6, 6}, {6, 6}}));
+    EXPECT_FALSE(all.estimate);
+    EXPECT_FALSE(all.biasCorrectedProportion);
+    EXPECT_FALSE(all.exactGoodnessOfFitP);
+    ASSERT_TRUE(all.exactInterval95);
+    EXPECT_TRUE(all.exactInterval95->upperUnbounded);
+    EXPECT_EQ(all.exactInterval95->upperProportion, 1);
+    EXPECT_GT(all.exactInterval95->lowerProportion, 0);
+    EXPECT_NE(all.notes[0].find("Every well responded"), std::string::npos);
+
+    // Four of four at the higher dose, none at the lower: the first-order
+    // bias is 1.85 times the estimate.
+    const SmallAssayFigures large = computeSmallAssayFigures(rowsOf({{27290, 273}, {4, 4}, {4, 0}}));
+    ASSERT_TRUE(large.estimate);
+    EXPECT_FALSE(large.biasCorrectedProportion);
+    EXPECT_NE(large.notes[0].find("first-order bias"), std::string::npos);
+
+    const SmallAssayFigures bound = computeSmallAssayFigures(rowsOf({{0.5, 1}, {24, 24}, {20, 23}}));
+    EXPECT_EQ(bound.estimate, 1);
+    ASSERT_TRUE(bound.biasCorrectedProportion);
+    EXPECT_LT(*bound.biasCorrectedProportion, 1);
+    EXPECT_TRUE(bound.exactInterval95->upperUnbounded);
+}
+
+// ---- the figures of the open R tool for small assays (SLDAssay 1.8; the
+// header of tests/data/statistics/small-assay-figures.tsv says how they were
+// made). Its bias correction is of a per-cell binomial model, so only the
+// estimate, the goodness of fit and the interval are compared with it.
+
+struct ToolRow {
+    std::string line;
+    plain::Assay assay;
+    double estimate, goodnessOfFit, lower, upper;
+};
+
+std::vector<double> numbers(const std::string& field) {
+    std::vector<double> values;
+    std::stringstream in(field);
+    std::string item;
+    while (std::getline(in, item, ',')) values.push_back(std::stod(item));
+    return values;
+}
+
+std::vector<ToolRow> toolRows() {
+    std::ifstream in(std::string(TITREX_TEST_DATA) + "/statistics/small-assay-figures.tsv");
+    std::vector<ToolRow> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#' || line.rfind("doses", 0) == 0) continue;
+        std::stringstream fields(line);
+        std::string doses, tested, responding;
+        double bias;
+        ToolRow row;
+        row.line = line.substr(0, line.find('\t', line.find('\t', line.find('\t') + 1) + 1));
+        fields >> doses >> tested >> responding >> row.estimate >> bias >> row.goodnessOfFit >> row.lower >> row.upper;
+        row.assay.dose = numbers(doses);
+        for (const double t : numbers(tested)) row.assay.tested.push_back(static_cast<int>(t));
+        for (const double r : numbers(responding)) row.assay.responding.push_back(static_cast<int>(r));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Where the set comes in pieces the tool's root search, started from the
+// estimate, stops at the end of the piece around it; the outermost end lies
+// beyond. The doses 77885 and 779, with 2 of 2 and 1 of 2 responding, give
+// the same pieces as 76532 and 765 (the doses a factor of about 100 apart
+// in both): p(f) exceeds 0.05 from 2.05e-5 to 2.37e-5 and again from
+// 3.44e-5.
+bool tooInner(const std::string& line, bool lower) {
+    if (lower) return line.rfind("76532,765\t", 0) == 0 || line.rfind("77885,779\t", 0) == 0;
+    return line.rfind("1301,411,130,41,13\t4,4,4,4,4\t4,4,4,1,2", 0) == 0;
+}
+
+TEST(SmallAssay, AgreesWithTheOpenToolForSmallAssays) {
+    const std::vector<ToolRow> rows = toolRows();
+    ASSERT_EQ(rows.size(), 30u);
+    for (const ToolRow& row : rows) {
+        const SmallAssayFigures figures = computeSmallAssayFigures(rowsOf(row.assay));
+        ASSERT_TRUE(figures.estimate && figures.exactGoodnessOfFitP && figures.exactInterval95) << row.line;
+        EXPECT_TRUE(relativelyNear(*figures.estimate, row.estimate, 1e-6)) << row.line;
+        EXPECT_TRUE(relativelyNear(*figures.exactGoodnessOfFitP, row.goodnessOfFit, 1e-6)) << row.line;
+        const OrderingInterval& interval = *figures.exactInterval95;
+        if (tooInner(row.line, true)) {
+            EXPECT_TRUE(interval.inPieces) << row.line;
+            EXPECT_LT(interval.lowerProportion, row.lower * 0.9) << row.line;
+        } else {
+            EXPECT_TRUE(relativelyNear(interval.lowerProportion, row.lower, 1e-3)) << row.line;
+        }
+        if (tooInner(row.line, false)) {
+            EXPECT_TRUE(interval.inPieces) << row.line;
+            EXPECT_GT(interval.upperProportion, row.upper * 1.1) << row.line;
+        } else {
+            EXPECT_TRUE(relativelyNear(interval.upperProportion, row.upper, 1e-3)) << row.line;
+        }
+        EXPECT_FALSE(interval.upperUnbounded) << row.line;
+    }
+}
+
+// The same rows against the plain enumeration where it is quick (up to a
+// few thousand outcomes): every figure, the bias-corrected estimate and
+// the outermost ends of the pieces included.
+TEST(SmallAssay, TheOpenToolsRowsAgreeWithThePlainEnumeration) {
+    for (const ToolRow& row : toolRows()) {
+        double outcomes = 1;
+        for (const int t : row.assay.tested) outcomes *= t + 1;
+        if (outcomes > 4000) continue;
+        expectAgreement(row.assay, plainFigures(row.assay, 1000), row.line);
+    }
+}
+
+// Rows of one dose are pooled: two rows of 12 wells at a dose are one of 24.
+TEST(SmallAssay, RowsOfOneDoseArePooled) {
+    DilutionSet split;
+    split.rows = {{100, 5, 12}, {300, 9, 12}, {100, 7, 12}};
+    DilutionSet pooled;
+    pooled.rows = {{100, 12, 24}, {300, 9, 12}};
+    const SmallAssayFigures a = computeSmallAssayFigures(split), b = computeSmallAssayFigures(pooled);
+    EXPECT_EQ(a.outcomes, 25 * 13);
+    EXPECT_EQ(a.estimate, b.estimate);
+    EXPECT_EQ(a.exactGoodnessOfFitP, b.exactGoodnessOfFitP);
+    EXPECT_EQ(a.exactInterval95->lowerProportion, b.exactInterval95->lowerProportion);
+}
+
+// ---- the fast paths beyond what the plain enumeration reaches
+
+// Many doses of many wells, probabilities far below the smallest double's
+// square: the branch and bound against the same sum taken outcome by
+// outcome where that is still possible (3 doses of 96 wells, 941,192
+// outcomes).
+TEST(SmallAssay, GoodnessOfFitOfManyWellsAgreesWithTheFullSum) {
+    plain::Assay s{{4000, 2000, 1000}, {96, 96, 96}, {85, 54, 41}};
+    PooledAssay assay;
+    for (std::size_t i = 0; i < s.dose.size(); ++i) {
+        assay.dose.push_back(s.dose[i]);
+        assay.tested.push_back(s.tested[i]);
+        assay.responding.push_back(s.responding[i]);
+    }
+    double f = 0;
+    plain::ownMaximum(s, s.responding, &f);
+    const std::optional<double> fast = exactGoodnessOfFitP(assay, f, 1e9);
+    ASSERT_TRUE(fast);
+    EXPECT_TRUE(relativelyNear(*fast, plain::goodnessOfFit(s, f), 1e-9));
+}
+
+// Twelve doses of 96 wells (5.8e23 outcomes): the probability stays a
+// probability and counts the observed outcome itself.
+TEST(SmallAssay, GoodnessOfFitOfTwelveDosesOf96WellsIsExact) {
+    PooledAssay assay;
+    const double responding[] = {0, 0, 0, 1, 0, 4, 10, 16, 47, 80, 96, 96};
+    for (int i = 0; i < 12; ++i) {
+        assay.dose.push_back(20000 / std::pow(3.0, 11 - i));
+        assay.tested.push_back(96);
+        assay.responding.push_back(responding[i]);
+    }
+    const double f = std::exp(outcomeMaximum(assay, assay.responding, -9, 1e-14).a);
+    const std::optional<double> p = exactGoodnessOfFitP(assay, f, kGoodnessOfFitNodeLimit);
+    ASSERT_TRUE(p);
+    EXPECT_GT(*p, 0);
+    EXPECT_LE(*p, 1);
+    // Sampled, the same to within its sampling error.
+    EXPECT_NEAR(sampledGoodnessOfFitP(assay, f, 20000, 7), *p, 4 * std::sqrt(*p * (1 - *p) / 20000));
+}
+
+// Above the exact limits the same search runs on sampled p: within the
+// sampling error of the exact ends (36, 36, 6 and 6 wells).
+TEST(SmallAssay, SampledIntervalIsNearTheExactOne) {
+    PooledAssay assay;
+    assay.dose = {25000, 100000, 500000, 2500000};
+    assay.tested = {6, 6, 36, 36};
+    assay.responding = {0, 1, 9, 30};
+    const double f = std::exp(outcomeMaximum(assay, assay.responding, -14, 1e-14).a);
+    const std::optional<OrderingInterval> exact = exactOrderingInterval(assay, f, 1e9);
+    ASSERT_TRUE(exact);
+    const OrderingInterval sampled = sampledOrderingInterval(assay, f, 4000, 11);
+    EXPECT_NEAR(std::log(sampled.lowerProportion), std::log(exact->lowerProportion), 0.05);
+    EXPECT_NEAR(std::log(sampled.upperProportion), std::log(exact->upperProportion), 0.05);
+    // A work limit the search passes gives nothing rather than a guess.
+    EXPECT_FALSE(exactOrderingInterval(assay, f, 100));
+}
+
+}  // namespace
+}  // namespace titrex
