@@ -100,10 +100,12 @@ struct LegendEntry {
     std::string text;
 };
 
-// One line of the model-check panel.
+// One line of the model-check panel: a heading, a figure, or the sentence
+// that reads the figure before it.
 struct PanelLine {
     std::string text;
     bool heading = false;
+    bool reading = false;
 };
 
 // Everything the chart shows, in the data's own units: the drawing maps
