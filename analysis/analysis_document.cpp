@@ -173,7 +173,7 @@ LoadOutcome refusedLoad(const LoadRefusal& refusal) {
 LoadOutcome loadAnalysisSource(AnalysisDocument& document, const std::string& path, const FileResult& read,
                                std::string_view text, AppendChoice choice) {
     return load(document, path, choice, [&](bool appending) {
-        if (read.ok()) return ParseAnalysisText(text, appending);
+        if (read.ok()) return parseAnalysisText(text, appending);
         AnalysisFileRead failedRead;
         failedRead.status = read;
         return failedRead;
@@ -239,11 +239,11 @@ SaveContent saveText(const AnalysisDocument& document) {
         return {SaveKind::Report, document.resultsText};
     if (document.grid.lastDataRow() < 1) return {SaveKind::Nothing, {}};
     return {SaveKind::Data,
-            ComposeDataText(document.filePath, document.analysisName, writtenDocumentTable(document))};
+            composeDataText(document.filePath, document.analysisName, writtenDocumentTable(document))};
 }
 
 FileResult saveAnalysisFile(AnalysisDocument& document, const std::string& path, std::string_view text) {
-    FileResult status = WriteAnalysisFile(path, text);
+    FileResult status = writeAnalysisFile(path, text);
     if (status.ok()) {
         document.filePath = path;
         document.analysisChanged = false;

@@ -102,7 +102,7 @@ enum class SaveKind {
 
 struct SaveContent {
     SaveKind kind = SaveKind::Nothing;
-    std::string text;  // without the final CR LF that WriteAnalysisFile adds
+    std::string text;  // without the final CR LF that writeAnalysisFile adds
 };
 
 // The results are a report whose data table is no longer the grid's, as

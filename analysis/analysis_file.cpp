@@ -154,7 +154,7 @@ TextCheck checkAnalysisText(std::string_view text) {
     return {};
 }
 
-AnalysisFileRead ParseAnalysisText(std::string_view text, bool appending) {
+AnalysisFileRead parseAnalysisText(std::string_view text, bool appending) {
     AnalysisFileRead read;
     AnalysisFileContent& content = read.content;
 
@@ -206,17 +206,17 @@ AnalysisFileRead ParseAnalysisText(std::string_view text, bool appending) {
     return read;
 }
 
-AnalysisFileRead ReadAnalysisFile(const std::string& path, bool appending, FileKinds kinds) {
+AnalysisFileRead readAnalysisFile(const std::string& path, bool appending, FileKinds kinds) {
     std::string text;
     if (FileResult status = readTextFile(path, text, kinds); !status.ok()) {
         AnalysisFileRead read;
         read.status = std::move(status);
         return read;
     }
-    return ParseAnalysisText(text, appending);
+    return parseAnalysisText(text, appending);
 }
 
-std::string ComposeDataText(std::string_view currentPath, std::string_view analysisName,
+std::string composeDataText(std::string_view currentPath, std::string_view analysisName,
                             std::string_view writtenTable) {
     std::string text;
     if (!currentPath.empty()) {
@@ -233,7 +233,7 @@ std::string ComposeDataText(std::string_view currentPath, std::string_view analy
     return text;
 }
 
-FileResult WriteAnalysisFile(const std::string& path, std::string_view text) {
+FileResult writeAnalysisFile(const std::string& path, std::string_view text) {
     return writeTextFile(path, text, kCrLf);
 }
 

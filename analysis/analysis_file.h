@@ -58,18 +58,18 @@ TextCheck checkAnalysisText(std::string_view text);
 // Takes a file's text (CR LF lines) apart. `appending` says the rows will
 // follow data already in the grid, so a caption line is dropped instead of
 // replacing the grid's captions. A name line without a line end is error 5.
-AnalysisFileRead ParseAnalysisText(std::string_view text, bool appending);
+AnalysisFileRead parseAnalysisText(std::string_view text, bool appending);
 
-// readTextFile, then ParseAnalysisText.
-AnalysisFileRead ReadAnalysisFile(const std::string& path, bool appending,
+// readTextFile, then parseAnalysisText.
+AnalysisFileRead readAnalysisFile(const std::string& path, bool appending,
                                   FileKinds kinds = FileKinds::RegularOnly);
 
 // The data file's text without its final CR LF: the file line when there
 // is a path, the name line when there is a name, then the written table.
-std::string ComposeDataText(std::string_view currentPath, std::string_view analysisName,
+std::string composeDataText(std::string_view currentPath, std::string_view analysisName,
                             std::string_view writtenTable);
 
 // Replaces the whole file with `text` and a CR LF, atomically.
-FileResult WriteAnalysisFile(const std::string& path, std::string_view text);
+FileResult writeAnalysisFile(const std::string& path, std::string_view text);
 
 }  // namespace titrex

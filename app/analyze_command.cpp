@@ -23,6 +23,7 @@
 #include "engine/error_numbers.h"
 #include "engine/number_format.h"
 #include "engine/number_reading.h"
+#include "engine/run_time_error.h"
 #include "engine/utf8.h"
 #include "files/text_file.h"
 #include "platform/app_settings.h"
@@ -62,7 +63,7 @@ struct Options {
     std::vector<std::string> files;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr CommandOption kOptions[] = {
     {"--name", true},
     {"--more-iterations", true},
     {"--json", false},
@@ -71,7 +72,12 @@ constexpr OptionSpec kOptions[] = {
 
 // A whole number of passes the input box can take: a 32-bit integer.
 std::optional<int> parsePassCount(const std::string& text) {
-    const std::optional<double> number = parseDecimal(text);
+    std::optional<double> number;
+    try {
+        number = parseDecimal(text);
+    } catch (const RunTimeError&) {
+        return std::nullopt;  // beyond the double range, far beyond the integers
+    }
     if (!number || !std::isfinite(*number) || std::trunc(*number) != *number) return std::nullopt;
     if (*number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max()) return std::nullopt;
     return static_cast<int>(*number);

@@ -59,7 +59,7 @@ struct Options {
     std::vector<std::string> files;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr CommandOption kOptions[] = {
     {"--format", true},
     {"--output", true},
     {"--size", true},

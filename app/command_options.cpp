@@ -5,7 +5,7 @@
 
 namespace titrex {
 
-CommandLine parseCommandLine(const std::vector<std::string>& args, std::span<const OptionSpec> known) {
+CommandLine parseCommandLine(const std::vector<std::string>& args, std::span<const CommandOption> known) {
     CommandLine line;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -28,7 +28,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::span<con
             name = arg.substr(0, equals);
             inlineValue = arg.substr(equals + 1);
         }
-        const auto option = std::find_if(known.begin(), known.end(), [&](const OptionSpec& o) { return o.name == name; });
+        const auto option = std::find_if(known.begin(), known.end(), [&](const CommandOption& o) { return o.name == name; });
         if (option == known.end()) {
             line.error = "unknown option '" + arg + "'";
             return line;

@@ -10,7 +10,7 @@ namespace titrex {
 
 // An option a command takes, as "--name"; one that takes a value is given
 // as "--name VALUE" or "--name=VALUE".
-struct OptionSpec {
+struct CommandOption {
     std::string_view name;
     bool takesValue = false;
 };
@@ -26,6 +26,6 @@ struct CommandLine {
 // Reads options of `known`, --help and -h, and operands, in any order;
 // "--" ends the options. Stops at the first usage error: an unknown option,
 // an option without its value, a value given to an option that takes none.
-CommandLine parseCommandLine(const std::vector<std::string>& args, std::span<const OptionSpec> known);
+CommandLine parseCommandLine(const std::vector<std::string>& args, std::span<const CommandOption> known);
 
 }  // namespace titrex

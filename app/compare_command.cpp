@@ -64,7 +64,7 @@ std::optional<int> parseRowNumber(std::string_view text) {
     return value;
 }
 
-constexpr OptionSpec kOptions[] = {
+constexpr CommandOption kOptions[] = {
     {"--against", true},
     {"--table", false},
     {"--json", false},

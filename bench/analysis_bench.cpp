@@ -144,12 +144,12 @@ BENCHMARK(BM_NarrowTabPairs)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 std::string dataFileText(int rows) {
     AnalysisDocument unused;
-    return ComposeDataText("", "bench", writtenTableText(rawTable(assayRows(rows)))) + "\r\n";
+    return composeDataText("", "bench", writtenTableText(rawTable(assayRows(rows)))) + "\r\n";
 }
 
 void BM_ParseAnalysisText(benchmark::State& state) {
     const std::string text = dataFileText(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(ParseAnalysisText(text, false));
+    for (auto _ : state) benchmark::DoNotOptimize(parseAnalysisText(text, false));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseAnalysisText)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -12,12 +12,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -75,10 +77,32 @@ void requireCleanErrors(const std::string& err) {
     }
 }
 
+// A name of the form the saves give their temporary files:
+// ".titrex-save-", a process id, "-" and six letters or digits.
+bool isTemporaryName(std::string_view name) {
+    constexpr std::string_view kPrefix = ".titrex-save-";
+    if (!name.starts_with(kPrefix)) return false;
+    name.remove_prefix(kPrefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != 6) return false;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto alnum = [&](char c) { return digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    return std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(dash), digit) &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(dash) + 1, name.end(), alnum);
+}
+
 // No save leaves its temporary file, named or not, in a folder it wrote to.
-void requireNoTemporaryFiles() {
-    for (const auto& entry : fs::recursive_directory_iterator(g_scratch))
-        if (entry.path().filename().string().starts_with(".titrex-")) std::abort();
+// A file the arguments name (as far as the system sees them, up to a NUL)
+// is the user's, whatever its name.
+void requireNoTemporaryFiles(const std::vector<std::string>& args) {
+    for (const auto& entry : fs::recursive_directory_iterator(g_scratch)) {
+        const std::string name = entry.path().filename().string();
+        if (!isTemporaryName(name)) continue;
+        const bool named = std::any_of(args.begin(), args.end(), [&](const std::string& arg) {
+            return std::string_view(arg.c_str()).find(name) != std::string_view::npos;
+        });
+        if (!named) std::abort();
+    }
 }
 
 }  // namespace
@@ -109,6 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string printed = out.str();
     const bool json = printed.starts_with("[\n") || printed.starts_with("{\"comparisonRow\":");
     if (json && !titrex::isValidUtf8(printed)) std::abort();
-    requireNoTemporaryFiles();
+    requireNoTemporaryFiles(args);
     return 0;
 }

@@ -226,7 +226,7 @@ std::string analyse(std::string_view text, int loads) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text = titrex::decodeFileText(std::string_view(reinterpret_cast<const char*>(data), size));
-    for (bool appending : {false, true}) titrex::ParseAnalysisText(text, appending);
+    for (bool appending : {false, true}) titrex::parseAnalysisText(text, appending);
 
     titrex::AnalysisDocument loaded;
     const bool loads = titrex::loadAnalysisText(loaded, "fuzz.txa", text, titrex::AppendChoice::No).ok();

@@ -29,7 +29,7 @@ namespace {
 const char* const kMakerLine = "Titrex Software";
 const char* const kCreditLine = "Statistical routines by the Titrex Software team.";
 
-struct FontSpec {
+struct LabelFont {
     const char* family;
     double points;
     bool bold = true;
@@ -37,7 +37,7 @@ struct FontSpec {
     bool underline = false;
 };
 
-QLabel* place(QWidget* parent, const QString& text, const FontSpec& look, int left, int top, int width, int height,
+QLabel* place(QWidget* parent, const QString& text, const LabelFont& look, int left, int top, int width, int height,
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop, bool wrap = false) {
     auto* label = new QLabel(text, parent);
     QFont font(QString::fromLatin1(look.family));
@@ -114,7 +114,7 @@ void buildTitleWindow(QWidget* window, TitleWindow which) {
         place(notice, toQt(kLegalNoticeText), {"Arial", 6.75, false}, 60, 1545, 5115, 795,
               Qt::AlignLeft | Qt::AlignTop, true)
             ->setObjectName(QStringLiteral("legalNotice"));
-    const FontSpec line{"MS Sans Serif", 8.25, false};
+    const LabelFont line{"MS Sans Serif", 8.25, false};
     const QString rights = QStringLiteral("Copyright \u00A9 ") + toQt(kProgramCopyright) +
                            QStringLiteral(". All rights reserved.");
     place(notice, rights, line, 60, splash ? 2400 : 1620, 5100, 195, centred)

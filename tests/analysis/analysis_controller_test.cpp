@@ -756,6 +756,14 @@ TEST_F(AnalysisControllerTest, PrintingAReport) {
     EXPECT_EQ(job.lines.back(), (PrintLine{body, "4\t\t125\t\t4\t\t24\t\t"}));
 }
 
+TEST_F(AnalysisControllerTest, ThePrintedDateHasTwoDigitsForItsDay) {
+    typeFourRows();
+    platform.date = {2026, 3, 9};
+    controller.subFilePrint();
+    ASSERT_GE(platform.printed.at(0).lines.size(), 4u);
+    EXPECT_EQ(platform.printed[0].lines[3].text, "March 09, 2026");
+}
+
 TEST_F(AnalysisControllerTest, PrintingBareDataShowsTheFileTheNameAndTheTable) {
     writeFile("run.txt", "100\t3\t24\r\n");
     controller.loadAnalysisFile(path("run.txt"));

@@ -11,7 +11,7 @@ namespace titrex {
 namespace {
 
 AnalysisFileContent parsed(std::string_view text, bool appending = false) {
-    const AnalysisFileRead read = ParseAnalysisText(text, appending);
+    const AnalysisFileRead read = parseAnalysisText(text, appending);
     EXPECT_TRUE(read.ok()) << read.status.reason;
     return read.content;
 }
@@ -128,7 +128,7 @@ TEST(ParseAnalysisText, AppendingDropsTheCaptionLineBeforeJudgingSeparators) {
 }
 
 TEST(ParseAnalysisText, NameLineWithoutLineEndFailsWithErrorFive) {
-    const AnalysisFileRead read = ParseAnalysisText("100\t3\t24\r\n\r\nAnalysis Name: Run A", false);
+    const AnalysisFileRead read = parseAnalysisText("100\t3\t24\r\n\r\nAnalysis Name: Run A", false);
     EXPECT_FALSE(read.ok());
     EXPECT_EQ(read.status.errorNumber, 5);
     EXPECT_FALSE(read.status.reason.empty());
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ComposeDataText, DataFileExampleByteForByte) {
     const std::string table = "Row\tDose\tResponses\tTested\tComments\r\n1\t100\t3\t24\t\r\n2\t1000\t12\t24\tpilot";
-    EXPECT_EQ(ComposeDataText("", "Run A", writtenTableText(table)) + "\r\n",
+    EXPECT_EQ(composeDataText("", "Run A", writtenTableText(table)) + "\r\n",
               "Analysis Name: Run A\r\n"
               "\r\n"
               "Row\t\tDose\t\tResponses\tTested\t\tComments\r\n"
@@ -214,8 +214,8 @@ TEST(ComposeDataText, DataFileExampleByteForByte) {
 }
 
 TEST(ComposeDataText, FileLineInLowerCaseAndNoNameLineForAnEmptyName) {
-    EXPECT_EQ(ComposeDataText("/Lab/Spleen A.TXA", "", "T"), "Titrex Analysis File: [/lab/spleen a.txa]\r\n\r\nT");
-    EXPECT_EQ(ComposeDataText("/Lab/B.txa", "B", "T"),
+    EXPECT_EQ(composeDataText("/Lab/Spleen A.TXA", "", "T"), "Titrex Analysis File: [/lab/spleen a.txa]\r\n\r\nT");
+    EXPECT_EQ(composeDataText("/Lab/B.txa", "B", "T"),
               "Titrex Analysis File: [/lab/b.txa]\r\n\r\nAnalysis Name: B\r\n\r\nT");
 }
 
@@ -223,27 +223,27 @@ class AnalysisFileOnDisk : public testing::TempFolderTest {};
 
 TEST_F(AnalysisFileOnDisk, WriteAddsOneLineEndAndReadGivesTheTableBack) {
     const std::string path = m_temp.file("run.txa");
-    const std::string text = ComposeDataText("", "Run A", writtenTableText(kRawTable));
-    ASSERT_TRUE(WriteAnalysisFile(path, text).ok());
+    const std::string text = composeDataText("", "Run A", writtenTableText(kRawTable));
+    ASSERT_TRUE(writeAnalysisFile(path, text).ok());
     EXPECT_EQ(testing::fileBytes(path), text + "\r\n");
-    const AnalysisFileRead read = ReadAnalysisFile(path, false);
+    const AnalysisFileRead read = readAnalysisFile(path, false);
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.content.name, "Run A");
     EXPECT_EQ(read.content.table, kRawTable + "\r\n");
 }
 
 TEST_F(AnalysisFileOnDisk, FailuresAreReportedWithTheirNumbers) {
-    EXPECT_EQ(ReadAnalysisFile(m_temp.file("missing.txa"), false).status.errorNumber, 53);
-    EXPECT_EQ(WriteAnalysisFile(m_temp.file("gone/a.txa"), "x").errorNumber, 76);
+    EXPECT_EQ(readAnalysisFile(m_temp.file("missing.txa"), false).status.errorNumber, 53);
+    EXPECT_EQ(writeAnalysisFile(m_temp.file("gone/a.txa"), "x").errorNumber, 76);
 }
 
 TEST(ReadAnalysisFile, LfOnlyAndCrOnlyFilesReadLikeCrLf) {
-    const AnalysisFileRead crlf = ReadAnalysisFile(TITREX_TEST_DATA "/spleen-crlf.txa", false);
+    const AnalysisFileRead crlf = readAnalysisFile(TITREX_TEST_DATA "/spleen-crlf.txa", false);
     ASSERT_TRUE(crlf.ok());
     EXPECT_EQ(crlf.content.name, "Spleen, day 7");
     EXPECT_EQ(crlf.content.lineCount, 6);
     for (const char* name : {"/spleen-lf.txa", "/spleen-cr.txa"}) {
-        const AnalysisFileRead other = ReadAnalysisFile(std::string(TITREX_TEST_DATA) + name, false);
+        const AnalysisFileRead other = readAnalysisFile(std::string(TITREX_TEST_DATA) + name, false);
         ASSERT_TRUE(other.ok()) << name;
         EXPECT_EQ(other.content.table, crlf.content.table) << name;
         EXPECT_EQ(other.content.resultsText, crlf.content.resultsText) << name;

@@ -2,6 +2,7 @@
 
 #include "analysis/analysis_controller.h"
 #include "analysis_doubles/recording_analysis_view.h"
+#include "support/temp_folder.h"
 #include "support/test_name.h"
 
 namespace titrex {
@@ -42,13 +43,14 @@ protected:
         controller.nameChangedByUser("A");
         controller.subAnalyze();
         ASSERT_GE(controller.document().resultsText.size(), 50u);
-        platform.saveAnswers = {std::string("/tmp/titrex-grid-editing-saved.txa")};
+        platform.saveAnswers = {m_saved.file("saved.txa")};
         controller.subFileSave();
         ASSERT_FALSE(controller.document().analysisChanged);
         platform.calls.clear();
     }
     bool reportReset() const { return controller.document().resultsText == "Analysis Results"; }
 
+    testing::TempFolder m_saved;  // where the saved analysis goes, removed with the test
     ScriptedPlatform platform;
     RecordingAnalysisView view;
     AppSettings settings;

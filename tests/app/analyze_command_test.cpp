@@ -129,6 +129,7 @@ TEST(AnalyzeCommand, UsageErrors) {
         {"--save", "", "a.txt"}, {"--save=", "a.txt"},
         // no value out of an integer's range reaches a conversion
         {"--more-iterations", "1e19", "a.txt"}, {"--more-iterations", "2147483648", "a.txt"},
+        {"--more-iterations", "7e400", "a.txt"},  // beyond the double range
         {"--more-iterations", "2.5", "a.txt"}, {"--more-iterations", "nan", "a.txt"},
         // a line break in the name would make the report's name line read back as another name
         {"--name", "a\nb", "a.txt"}, {"--name", "a\rb", "a.txt"},

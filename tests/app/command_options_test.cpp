@@ -5,7 +5,7 @@
 namespace titrex {
 namespace {
 
-constexpr OptionSpec kKnown[] = {{"--name", true}, {"--json", false}};
+constexpr CommandOption kKnown[] = {{"--name", true}, {"--json", false}};
 
 using Options = std::vector<std::pair<std::string, std::string>>;
 using Args = std::vector<std::string>;

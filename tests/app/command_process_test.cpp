@@ -183,6 +183,10 @@ Printed runTitrexOnATerminal(const std::vector<std::string>& args, const testing
 // sequences reaches a terminal escaped, and a file or a pipe as it stands:
 // the report is a file format.
 TEST(CommandProcess, ControlCharactersReachATerminalEscapedAndAFileAsTheyAre) {
+    if (const int probe = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC); probe < 0)
+        GTEST_SKIP() << "no pseudo-terminal here (/dev/ptmx) to stand for a terminal";
+    else
+        ::close(probe);
     const testing::TempFolder folder;
     const std::string hostile = "\x1b]0;owned\x07\x1b[2J";
     std::ofstream(folder.file("data.txt"), std::ios::binary) << "1000\t20\t24\t" << hostile << "\n500\t14\t24\n";

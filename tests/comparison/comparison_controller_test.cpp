@@ -517,6 +517,14 @@ TEST_F(ComparisonControllerTest, PrintSendsALandscapePageWithTitleDateAndReport)
     EXPECT_EQ(platform.calls, (Calls{"printDialog", "busy(on)", "print", "pause(500)", "busy(off)"}));
 }
 
+TEST_F(ComparisonControllerTest, ThePrintedDateHasTwoDigitsForItsDay) {
+    activateWithThreeInOrder();
+    platform.date = {2026, 3, 9};
+    controller.subFilePrint();
+    ASSERT_GE(platform.printed.at(0).lines.size(), 3u);
+    EXPECT_EQ(platform.printed[0].lines[2].text, "March 09, 2026");
+}
+
 TEST_F(ComparisonControllerTest, ACancelledPrintDialogPrintsNothing) {
     activateWithThreeInOrder();
     platform.printDialogAnswers = {false};

@@ -360,6 +360,16 @@ TEST(Analyze, NoConvergenceAsksForMorePasses) {
               "After 20 iterations the data have not yet converged.\r\n\r\nEnter the number of additional iterations:");
 }
 
+// A maximum above a proportion of 1: every step that would pass it is
+// halved back, so the deviance settles only slowly. Ask for the bound a > 0
+// on a = ln f, not a > 1, and the passes stop at 4 with a report.
+TEST(Analyze, RowsWhoseMaximumLiesAboveTheBoundAskAfterTwentyPasses) {
+    Analysis analysis({{"1", "20", "24"}, {"2", "23", "24"}});
+    const AnalysisOutcome outcome = analysis.run();  // Cancel
+    EXPECT_TRUE(outcome.abandoned());
+    EXPECT_EQ(analysis.asked, std::vector<int>{20});
+}
+
 TEST(Analyze, AnswersAreReadLeniently) {
     const std::pair<const char*, std::vector<int>> cases[] = {
         {"0", {20}}, {"  zero", {20}}, {"", {20}}, {"1.5", {20, 22}}, {"  2.5 more", {20, 22}}, {"3abc", {20, 23}},

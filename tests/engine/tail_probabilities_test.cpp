@@ -56,6 +56,16 @@ TEST(ChiSquareP, BothSeriesFollowTheExactTailForThreeDegrees) {
     }
 }
 
+// Far out in the tail the two branches part: from 100 degrees of freedom
+// the Wilson-Hilferty normal approximation, below them the series. R 4.2.2:
+// pnorm of the approximation's z for 200 on 100 degrees is 1.341946e-8 (and
+// the normal tail of 26.2.17 is within 1e-10 of it there), pchisq(200, 100,
+// lower.tail = FALSE) is 1.178450e-8 and pchisq(200, 99, ...) 8.193912e-9.
+TEST(ChiSquareP, TheApproximationTakesOverAtOneHundredDegrees) {
+    EXPECT_NEAR(fnChiSquareP(200, 100), 1.341946e-8, 1e-10);
+    EXPECT_NEAR(fnChiSquareP(200, 99), 8.193912e-9, 1e-14);
+}
+
 TEST(ChiSquareP, IsOneForZeroAndNegativeStatistics) {
     for (int n : {1, 2, 3, 50, 150}) {
         EXPECT_EQ(fnChiSquareP(0, n), 1.0);

@@ -206,19 +206,28 @@ public:
         return SystemCalls::write(fd, buffer, size);
     }
     int fallocate(int fd, int mode, off_t offset, off_t length) override {
-        struct stat status {};
-        ::fstat(fd, &status);
-        const off_t need = std::max<off_t>(0, offset + length - std::max(status.st_size, m_reserved[status.st_ino]));
-        if (need > m_room) {
+        if (!reserve(fd, offset + length)) {
             errno = ENOSPC;
             return -1;
         }
-        m_room -= need;
-        m_reserved[status.st_ino] = std::max(m_reserved[status.st_ino], offset + length);
         return SystemCalls::fallocate(fd, mode, offset, length);
+    }
+    // where the file system cannot reserve beyond a file's end
+    int posix_fallocate(int fd, off_t offset, off_t length) override {
+        return reserve(fd, offset + length) ? SystemCalls::posix_fallocate(fd, offset, length) : ENOSPC;
     }
 
 private:
+    bool reserve(int fd, off_t end) {
+        struct stat status {};
+        ::fstat(fd, &status);
+        const off_t need = std::max<off_t>(0, end - std::max(status.st_size, m_reserved[status.st_ino]));
+        if (need > m_room) return false;
+        m_room -= need;
+        m_reserved[status.st_ino] = std::max(m_reserved[status.st_ino], end);
+        return true;
+    }
+
     off_t m_room;
     std::map<ino_t, off_t> m_reserved;
 };
