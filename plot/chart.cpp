@@ -179,8 +179,7 @@ std::vector<LegendEntry> legendOf(const std::vector<ChartSeries>& series) {
     if (anyFit) {
         legend.push_back({LegendSymbol::kSolidLine, keyColour, "Single-hit fit"});
         legend.push_back({LegendSymbol::kDashedLine, keyColour,
-                          anyBound ? "95% bounds (one-sided for 0% or 100% data)"
-                                   : "95% confidence bounds"});
+                          anyBound ? "95% bounds (one-sided for 0% or 100% data)" : "95% confidence bounds"});
     } else {
         legend.push_back({LegendSymbol::kDashedLine, keyColour, "Exact one-sided 95% bound"});
     }

@@ -87,11 +87,11 @@ struct ChartAxis {
 };
 
 enum class LegendSymbol {
-    kPoint,               // a marker of the series' colour
-    kAllResponded,        // the triangle
-    kSolidLine,           // the fitted line
-    kDashedLine,          // the 95% bounds, or the one-sided bound
-    kSeries,              // a marker on a short solid line: one analysis of several
+    kPoint,         // a marker of the series' colour
+    kAllResponded,  // the triangle
+    kSolidLine,     // the fitted line
+    kDashedLine,    // the 95% bounds, or the one-sided bound
+    kSeries,        // a marker on a short solid line: one analysis of several
 };
 
 struct LegendEntry {

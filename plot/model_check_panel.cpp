@@ -91,8 +91,9 @@ void addSmallAssayLines(const DilutionSet& pooled, const SmallAssayFigures& smal
     }
     if (small.exactGoodnessOfFitP) {
         lines.push_back({"Exact goodness of fit: p = " + panelP(*small.exactGoodnessOfFitP)});
-        lines.push_back(reading("The chance of rows as unlikely as these if the fit is right; below 0.05 they are "
-                                "worth repeating."));
+        lines.push_back(
+            reading("The chance of rows as unlikely as these if the fit is right; below 0.05 they are "
+                    "worth repeating."));
     }
     if (const std::optional<OrderingInterval>& interval = small.exactInterval95) {
         const std::string upper =
@@ -136,8 +137,9 @@ std::vector<PanelLine> modelCheckLines(const DilutionSet& pooled, const Analysis
         } else {
             lines.push_back({"Every well responded: the single-hit fit has no estimate."});
             lines.push_back({"Exact one-sided 95% bound: at least " + frequencyText(bound->proportion)});
-            lines.push_back(reading("A lower proportion would have left at least one well without a response with 95% "
-                                    "probability."));
+            lines.push_back(
+                reading("A lower proportion would have left at least one well without a response with 95% "
+                        "probability."));
         }
     }
     if (figures.smallAssay && figures.smallAssayFigures) addSmallAssayLines(pooled, *figures.smallAssayFigures, lines);

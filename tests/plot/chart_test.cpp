@@ -199,9 +199,9 @@ TEST(Chart, RowsThatNeitherFitNorHaveABoundAreLeftOut) {
 }
 
 TEST(Chart, SeveralAnalysesShareOnePlotWithAColourAndALegendEntryEach) {
-    const Chart chart = chartOf({analysisOf(kWorkedExample, "Spleen"),
-                                 analysisOf({{1e4, 20, 24}, {3e3, 9, 24}, {1e3, 3, 24}}, ""),
-                                 analysisOf({{100, 0, 24}})});
+    const Chart chart =
+        chartOf({analysisOf(kWorkedExample, "Spleen"), analysisOf({{1e4, 20, 24}, {3e3, 9, 24}, {1e3, 3, 24}}, ""),
+                 analysisOf({{100, 0, 24}})});
     ASSERT_EQ(chart.series.size(), 3u);
     EXPECT_EQ(chart.series[0].label, "Spleen");
     EXPECT_EQ(chart.series[1].label, "Analysis 2");
@@ -296,14 +296,16 @@ INSTANTIATE_TEST_SUITE_P(
         SlopeCase{"worked example", kWorkedExample,
                   "The slope does not differ from 1 (p \u2265 0.05): one cell is enough to make a well respond, as "
                   "the single-hit model assumes."},
-        SlopeCase{"two cells a well", {{50, 4, 48}, {100, 13, 48}, {200, 29, 48}, {400, 44, 48}},
+        SlopeCase{"two cells a well",
+                  {{50, 4, 48}, {100, 13, 48}, {200, 29, 48}, {400, 44, 48}},
                   "The slope is above 1 (p < 0.05): more than one cell may have to act together for a well to "
                   "respond."},
         SlopeCase{"slope one half",
                   {{10, 10, 48}, {30, 15, 48}, {100, 24, 48}, {300, 34, 48}, {1000, 43, 48}, {3000, 47, 48}},
                   "The slope is below 1 (p < 0.05): the cells may differ among themselves, or other cells may "
                   "interfere with the response at the higher doses."},
-        SlopeCase{"one distinct dose", {{100, 5, 24}, {100, 7, 24}},
+        SlopeCase{"one distinct dose",
+                  {{100, 5, 24}, {100, 7, 24}},
                   "Unit slope: not testable with one distinct dose."},
         SlopeCase{"one row", {{100, 12, 24}}, "Goodness of fit: not tested on one row."}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
@@ -315,8 +317,9 @@ TEST(Chart, ASmallAssayWithoutResponsesHasItsExactFiguresAndTheirNote) {
     const Chart chart = chartOf({analysisOf({{10, 0, 24}, {20, 0, 24}})});
     EXPECT_TRUE(holds(chart.panel, "Bias-corrected estimate: 0")) << panelDump(chart);
     EXPECT_TRUE(holds(chart.panel, "Exact 95%: up to 1 in 230")) << panelDump(chart);
-    EXPECT_TRUE(holds(chart.panel, "No well responded: the estimate is 0, which has no bias to correct, and at 0 no "
-                                   "other outcome is possible, so the goodness-of-fit probability is 1."))
+    EXPECT_TRUE(holds(chart.panel,
+                      "No well responded: the estimate is 0, which has no bias to correct, and at 0 no "
+                      "other outcome is possible, so the goodness-of-fit probability is 1."))
         << panelDump(chart);
 }
 
@@ -361,11 +364,17 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"doses to 7", 0, 7, {"0", "2", "4", "6"}, ""},
         TickCase{"doses to 1100", 0, 1100, {"0", "200", "400", "600", "800", "1000"}, ""},
         TickCase{"log fractions to minus 1.79", -1.79, 0, {"\u22121.5", "\u22121.0", "\u22120.5", "0.0"}, ""},
-        TickCase{"log fractions to minus 0.1", -0.1, 0,
-                 {"\u22120.10", "\u22120.08", "\u22120.06", "\u22120.04", "\u22120.02", "0.00"}, ""},
+        TickCase{"log fractions to minus 0.1",
+                 -0.1,
+                 0,
+                 {"\u22120.10", "\u22120.08", "\u22120.06", "\u22120.04", "\u22120.02", "0.00"},
+                 ""},
         TickCase{"log fractions to minus 23", -23, 0, {"\u221220", "\u221215", "\u221210", "\u22125", "0"}, ""},
-        TickCase{"log fractions to minus 13.5", -13.5, 0,
-                 {"\u221212", "\u221210", "\u22128", "\u22126", "\u22124", "\u22122", "0"}, ""},
+        TickCase{"log fractions to minus 13.5",
+                 -13.5,
+                 0,
+                 {"\u221212", "\u221210", "\u22128", "\u22126", "\u22124", "\u22122", "0"},
+                 ""},
         TickCase{"millions of cells", 0, 2.5e6, {"0.0", "0.5", "1.0", "1.5", "2.0", "2.5"}, "\u00d710\u2076"},
         TickCase{"a hundred thousand", 0, 1e5, {"0", "20", "40", "60", "80", "100"}, "\u00d710\u00b3"},
         TickCase{"millilitres", 0, 0.004, {"0", "1", "2", "3", "4"}, "\u00d710\u207b\u00b3"}),
