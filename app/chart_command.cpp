@@ -173,8 +173,8 @@ ChartedFile analyzeForChart(const std::string& file, std::istream& in, std::ostr
         err << "\n";
         return failed(refusal->title, refusal->text);
     }
-    const std::string text = "no convergence after " + std::to_string(answers.lastPassesAsked()) +
-                             " iterations; the analysis was abandoned";
+    const std::string text =
+        "no convergence after " + std::to_string(answers.lastPassesAsked()) + " iterations; the analysis was abandoned";
     err << "titrex: " << shown << ": " << text << "\n";
     return failed("NO CONVERGENCE", text);
 }

@@ -2,6 +2,7 @@
 // `titrex chart` of a large file drawn to PNG as a whole process.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,20 @@ void BM_BuildChart(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_BuildChart)->Arg(1500)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The chart of a small assay, whose panel adds the exact figures made for
+// few wells: the worked example (4 doses of 24 wells, 390,625 outcomes) and
+// 4 doses of 48 wells (5.8 million outcomes).
+void BM_BuildChartOfASmallAssay(benchmark::State& state) {
+    const double wells = static_cast<double>(state.range(0));
+    ChartAnalysis analysis;
+    const double fractions[] = {20.0 / 24, 14.0 / 24, 8.0 / 24, 4.0 / 24};
+    const double doses[] = {1000, 500, 250, 125};
+    for (int i = 0; i < 4; ++i) analysis.rows.rows.push_back({doses[i], std::round(fractions[i] * wells), wells});
+    analysis.result = fitSingleHit(analysis.rows, [](int) { return 0; });
+    for (auto _ : state) benchmark::DoNotOptimize(buildChart(std::span(&analysis, 1)));
+}
+BENCHMARK(BM_BuildChartOfASmallAssay)->Arg(24)->Arg(48)->Unit(benchmark::kMillisecond);
 
 // `titrex chart --output FILE.png` of a data file: start, load, analysis,
 // chart, drawing and the PNG written.

@@ -86,7 +86,7 @@ QString printChart(QPrinter& printer, const Chart& chart) {
     QPainter painter;
     if (!painter.begin(&printer)) {
         const QString name = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
-                                                                            : printer.printerName();
+                                                                           : printer.printerName();
         return QStringLiteral("The printer \"%1\" could not start the print job.").arg(name);
     }
     const QRectF page = printer.pageRect(QPrinter::DevicePixel);

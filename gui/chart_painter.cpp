@@ -22,6 +22,7 @@ const QColor kFrame(68, 68, 68);
 const QColor kGrid(230, 230, 230);
 const QColor kNeutral(51, 51, 51);
 const QColor kPanelFill(246, 246, 246);
+const QColor kReading(85, 85, 85);
 const QColor kPanelFrame(215, 215, 215);
 
 QColor colourOf(int index) {
@@ -87,8 +88,10 @@ struct PanelLayout {
     double height = 0;
 };
 
+// Headings bold, figures in the panel's text, the sentences that read them
+// a little smaller and lighter.
 QFont panelFont(const PanelLine& line, const PanelLayout& layout, const Metrics& m) {
-    return fontOf(m.base * layout.size * (line.heading ? 1 : 0.86), line.heading);
+    return fontOf(m.base * layout.size * (line.heading ? 1 : line.reading ? 0.8 : 0.86), line.heading);
 }
 
 PanelLayout layOutPanel(QPainter& painter, const Chart& chart, double width, double size, const Metrics& m) {
@@ -98,6 +101,8 @@ PanelLayout layOutPanel(QPainter& painter, const Chart& chart, double width, dou
     for (std::size_t i = 0; i < chart.panel.size(); ++i) {
         const PanelLine& line = chart.panel[i];
         if (line.heading && i > 0) y += m.base * size * 0.8;
+        // A figure after the sentence of the one before starts a group.
+        if (!line.heading && !line.reading && i > 0 && chart.panel[i - 1].reading) y += m.base * size * 0.3;
         painter.setFont(panelFont(line, layout, m));
         const QRectF needed =
             painter.boundingRect(QRectF(0, y, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft, toQt(line.text));
@@ -130,6 +135,7 @@ void drawPanel(QPainter& painter, const Chart& chart, const PanelLayout& layout,
         const QRectF rect = layout.rects[i].translated(area.topLeft());
         if (rect.bottom() > area.bottom() + 1) break;  // no half lines where even the smallest text overflows
         painter.setFont(panelFont(chart.panel[i], layout, m));
+        painter.setPen(chart.panel[i].reading ? kReading : kInk);
         painter.drawText(rect, Qt::TextWordWrap | Qt::AlignLeft, toQt(chart.panel[i].text));
     }
 }

@@ -35,9 +35,7 @@ void ChartWidget::showChart(const Chart* chart, const std::string& placeholder) 
     update();
 }
 
-QSize ChartWidget::canvasSize() const {
-    return (QSizeF(size()) * kCanvasDpi / logicalDpiX()).toSize();
-}
+QSize ChartWidget::canvasSize() const { return (QSizeF(size()) * kCanvasDpi / logicalDpiX()).toSize(); }
 
 std::string ChartWidget::pictureFile(const Chart& chart, ChartFormat format) {
     // The picture the window shows: the window's size in pixels of 1/96 inch.

@@ -46,8 +46,7 @@ std::string powerOfTen(int exponent) {
     static const char* const kDigits[] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
                                           "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
     std::string digits;
-    for (int rest = std::abs(exponent); digits.empty() || rest > 0; rest /= 10)
-        digits.insert(0, kDigits[rest % 10]);
+    for (int rest = std::abs(exponent); digits.empty() || rest > 0; rest /= 10) digits.insert(0, kDigits[rest % 10]);
     return std::string("10") + (exponent < 0 ? "\u207b" : "") + digits;
 }
 

@@ -93,8 +93,9 @@ ChartSeries seriesOf(const ChartAnalysis& analysis, ChartedFit fit, std::vector<
     const DilutionSet pooled = pooledByDose(analysis.rows);
     series.points = pointsOf(pooled);
     const AnalysisResult* result = analysis.result ? &*analysis.result : nullptr;
-    // The figures --json gives, from the one computation of them.
-    const BeyondReportStatistics figures = computeBeyondReport(pooled, result);
+    // The figures --json gives, from the one computation of them; those
+    // of small assays only where the panel shows them.
+    const BeyondReportStatistics figures = computeBeyondReport(pooled, result, isSmallAssay(pooled));
     double bound = std::numeric_limits<double>::quiet_NaN();
     if (result != nullptr) {
         series.slopes.fit = -result->proportion;
@@ -109,7 +110,7 @@ ChartSeries seriesOf(const ChartAnalysis& analysis, ChartedFit fit, std::vector<
     addLine(series, ChartLineKind::kLower95, series.slopes.lowerProportion95);
     addLine(series, ChartLineKind::kUpper95, series.slopes.upperProportion95);
     addLine(series, ChartLineKind::kOneSidedBound95, series.slopes.oneSidedBound95);
-    checks = modelCheckLines(result, figures);
+    checks = modelCheckLines(pooled, result, figures);
     return series;
 }
 
@@ -178,8 +179,7 @@ std::vector<LegendEntry> legendOf(const std::vector<ChartSeries>& series) {
     if (anyFit) {
         legend.push_back({LegendSymbol::kSolidLine, keyColour, "Single-hit fit"});
         legend.push_back({LegendSymbol::kDashedLine, keyColour,
-                          anyBound ? "95% bounds (one-sided for 0% or 100% data)"
-                                   : "95% confidence bounds"});
+                          anyBound ? "95% bounds (one-sided for 0% or 100% data)" : "95% confidence bounds"});
     } else {
         legend.push_back({LegendSymbol::kDashedLine, keyColour, "Exact one-sided 95% bound"});
     }

@@ -87,11 +87,11 @@ struct ChartAxis {
 };
 
 enum class LegendSymbol {
-    kPoint,               // a marker of the series' colour
-    kAllResponded,        // the triangle
-    kSolidLine,           // the fitted line
-    kDashedLine,          // the 95% bounds, or the one-sided bound
-    kSeries,              // a marker on a short solid line: one analysis of several
+    kPoint,         // a marker of the series' colour
+    kAllResponded,  // the triangle
+    kSolidLine,     // the fitted line
+    kDashedLine,    // the 95% bounds, or the one-sided bound
+    kSeries,        // a marker on a short solid line: one analysis of several
 };
 
 struct LegendEntry {
@@ -100,10 +100,12 @@ struct LegendEntry {
     std::string text;
 };
 
-// One line of the model-check panel.
+// One line of the model-check panel: a heading, a figure, or the sentence
+// that reads the figure before it.
 struct PanelLine {
     std::string text;
     bool heading = false;
+    bool reading = false;
 };
 
 // Everything the chart shows, in the data's own units: the drawing maps

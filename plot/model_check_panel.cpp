@@ -1,6 +1,7 @@
 #include "plot/model_check_panel.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/number_format.h"
 #include "plot/axis_ticks.h"
@@ -11,6 +12,8 @@ namespace titrex {
 namespace {
 
 constexpr double kSignificance = 0.05;
+
+PanelLine reading(std::string text) { return {std::move(text), false, true}; }
 
 std::string significant(double value, int digits) {
     const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
@@ -43,7 +46,7 @@ void addSlopeLines(const UnitSlopeTest& test, std::vector<PanelLine>& lines) {
     case UnitSlopeTest::Status::kTested:
         lines.push_back({"Unit slope: b = " + chartNumber(test.slope, 3) + ", S.E. " + chartNumber(test.seSlope, 3) +
                          ", likelihood-ratio p = " + panelP(test.likelihoodRatioP)});
-        lines.push_back({slopeReading(test)});
+        lines.push_back(reading(slopeReading(test)));
         break;
     case UnitSlopeTest::Status::kOneDistinctDose:
         lines.push_back({"Unit slope: not testable with one distinct dose."});
@@ -72,6 +75,38 @@ void addReportChecks(const AnalysisResult& result, const BeyondReportStatistics&
     if (figures.unitSlope) addSlopeLines(*figures.unitSlope, lines);
 }
 
+// A proportion of the small-assay figures, which can be 0 (no responses).
+std::string proportionText(double proportion) { return proportion > 0 ? frequencyText(proportion) : "0"; }
+
+// Where the report's large-sample figures are least to be trusted, the
+// three made for few wells, each with what it says; the notes say why one
+// is missing or how one was made.
+void addSmallAssayLines(const DilutionSet& pooled, const SmallAssayFigures& small, std::vector<PanelLine>& lines) {
+    double wells = 0;
+    for (const DilutionRow& row : pooled.rows) wells += row.tested;
+    lines.push_back({"Small assay (" + formatGrouped(wells) + " wells): the exact figures below suit it best."});
+    if (small.biasCorrectedProportion) {
+        lines.push_back({"Bias-corrected estimate: " + proportionText(*small.biasCorrectedProportion)});
+        lines.push_back(reading("The estimate less its first-order bias, which few wells make large."));
+    }
+    if (small.exactGoodnessOfFitP) {
+        lines.push_back({"Exact goodness of fit: p = " + panelP(*small.exactGoodnessOfFitP)});
+        lines.push_back(
+            reading("The chance of rows as unlikely as these if the fit is right; below 0.05 they are "
+                    "worth repeating."));
+    }
+    if (const std::optional<OrderingInterval>& interval = small.exactInterval95) {
+        const std::string upper =
+            frequencyText(interval->upperProportion) + (interval->upperUnbounded ? " (every cell)" : "");
+        lines.push_back({"Exact 95%: " +
+                         (interval->lowerProportion > 0 ? frequencyText(interval->lowerProportion) + " \u2013 " + upper
+                                                        : "up to " + upper) +
+                         (interval->inPieces ? " (the outer ends: it comes in pieces)" : "")});
+        lines.push_back(reading("An interval that keeps its 95% coverage however few the wells."));
+    }
+    for (const std::string& note : small.notes) lines.push_back(reading(note));
+}
+
 }  // namespace
 
 std::string panelP(double p) {
@@ -88,7 +123,8 @@ std::string panelP(double p) {
     return formatFixed(mantissa, 2) + " \u00d7 " + powerOfTen(shown);
 }
 
-std::vector<PanelLine> modelCheckLines(const AnalysisResult* result, const BeyondReportStatistics& figures) {
+std::vector<PanelLine> modelCheckLines(const DilutionSet& pooled, const AnalysisResult* result,
+                                       const BeyondReportStatistics& figures) {
     std::vector<PanelLine> lines;
     if (result != nullptr) {
         addReportChecks(*result, figures, lines);
@@ -96,14 +132,17 @@ std::vector<PanelLine> modelCheckLines(const AnalysisResult* result, const Beyon
         if (bound->upper) {
             lines.push_back({"No well responded: the single-hit fit has no estimate."});
             lines.push_back({"Exact one-sided 95% bound: at most " + frequencyText(bound->proportion)});
-            lines.push_back({"A higher proportion would have made at least one well respond with 95% probability."});
+            lines.push_back(
+                reading("A higher proportion would have made at least one well respond with 95% probability."));
         } else {
             lines.push_back({"Every well responded: the single-hit fit has no estimate."});
             lines.push_back({"Exact one-sided 95% bound: at least " + frequencyText(bound->proportion)});
-            lines.push_back({"A lower proportion would have left at least one well without a response with 95% "
-                             "probability."});
+            lines.push_back(
+                reading("A lower proportion would have left at least one well without a response with 95% "
+                        "probability."));
         }
     }
+    if (figures.smallAssay && figures.smallAssayFigures) addSmallAssayLines(pooled, *figures.smallAssayFigures, lines);
     return lines;
 }
 

@@ -56,8 +56,9 @@ double numberAfter(const std::string& json, const std::string& key, std::size_t 
 
 std::string pointLine(double dose, double wells, double notResponding, const char* marker = "point") {
     const std::string log = notResponding > 0 ? jsonNumber(std::log(notResponding / wells)) : "null";
-    return "{\"dose\":" + jsonNumber(dose) + ",\"wells\":" + jsonNumber(wells) + ",\"nonResponding\":" +
-           jsonNumber(notResponding) + ",\"logFraction\":" + log + ",\"marker\":\"" + marker + "\"}";
+    return "{\"dose\":" + jsonNumber(dose) + ",\"wells\":" + jsonNumber(wells) +
+           ",\"nonResponding\":" + jsonNumber(notResponding) + ",\"logFraction\":" + log + ",\"marker\":\"" + marker +
+           "\"}";
 }
 
 // The width and height an IHDR chunk gives, right after the PNG signature.

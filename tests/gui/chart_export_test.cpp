@@ -19,8 +19,7 @@ namespace {
 ChartAnalysis analysisOf(std::vector<DilutionRow> rows) {
     ChartAnalysis analysis;
     analysis.rows.rows = std::move(rows);
-    if (chartedFit(analysis) == ChartedFit::kNone)
-        analysis.result = fitSingleHit(analysis.rows, [](int) { return 0; });
+    if (chartedFit(analysis) == ChartedFit::kNone) analysis.result = fitSingleHit(analysis.rows, [](int) { return 0; });
     return analysis;
 }
 
@@ -98,8 +97,8 @@ private slots:
     void aPngHasTheAskedSizeAndIsDrawn() {
         QFETCH(int, width);
         QFETCH(int, height);
-        const QImage image = QImage::fromData(chartFileBytes(workedExample(), ChartFormat::kPng, QSize(width, height)),
-                                              "PNG");
+        const QImage image =
+            QImage::fromData(chartFileBytes(workedExample(), ChartFormat::kPng, QSize(width, height)), "PNG");
         QCOMPARE(image.size(), QSize(width, height));
         const double inked = inkedShare(image);
         QVERIFY2(inked > 0.02 && inked < 0.6, qPrintable(QString::number(inked)));

@@ -11,11 +11,11 @@
 #include <QTest>
 
 #include "analysis/analysis_controller.h"
+#include "analysis_typing.h"
 #include "gui/chart_widget.h"
 #include "gui/desktop_application.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
-#include "analysis_typing.h"
 #include "modal_answers.h"
 #include "plot/chart_controller.h"
 #include "started_program.h"

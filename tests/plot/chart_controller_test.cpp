@@ -187,8 +187,7 @@ TEST_F(ChartControllerTest, SaveProposesTheAnalysisNameAndWritesThePictureOfTheC
     chart.subFileSave();
     ASSERT_EQ(platform.dialogs.size(), 1u);
     EXPECT_EQ(platform.dialogs[0].proposedName, "Spleen.png");
-    EXPECT_EQ(platform.dialogs[0].filter,
-              "PNG Image (*.png)|*.png|SVG Image (*.svg)|*.svg|PDF Document (*.pdf)|*.pdf");
+    EXPECT_EQ(platform.dialogs[0].filter, "PNG Image (*.png)|*.png|SVG Image (*.svg)|*.svg|PDF Document (*.pdf)|*.pdf");
     EXPECT_TRUE(platform.dialogs[0].overwritePrompt);
     EXPECT_EQ(testing::fileBytes(target), std::string("svg of ") + kWorkedTitle);
     EXPECT_EQ(settings.dataDirectory, m_temp.path());
@@ -236,9 +235,9 @@ TEST_F(ChartControllerTest, PrintGoesToOnePageOfTheChosenPrinterOrSaysWhyNot) {
     platform.calls.clear();
     chart.subFilePrint();
     EXPECT_EQ(platform.printFileProposals, (std::vector<std::string>{"/data/Spleen chart.pdf"}));
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"printDialog", "busy(on)",
-                                                        std::string("chart.print(") + kWorkedTitle + ")", "pause(500)",
-                                                        "busy(off)"}));
+    EXPECT_EQ(platform.calls,
+              (std::vector<std::string>{"printDialog", "busy(on)", std::string("chart.print(") + kWorkedTitle + ")",
+                                        "pause(500)", "busy(off)"}));
     view.printFailure = "The printer \"P\" could not start the print job.";
     chart.subFilePrint();
     ASSERT_EQ(platform.messages.size(), 1u);

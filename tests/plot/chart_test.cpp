@@ -199,9 +199,9 @@ TEST(Chart, RowsThatNeitherFitNorHaveABoundAreLeftOut) {
 }
 
 TEST(Chart, SeveralAnalysesShareOnePlotWithAColourAndALegendEntryEach) {
-    const Chart chart = chartOf({analysisOf(kWorkedExample, "Spleen"),
-                                 analysisOf({{1e4, 20, 24}, {3e3, 9, 24}, {1e3, 3, 24}}, ""),
-                                 analysisOf({{100, 0, 24}})});
+    const Chart chart =
+        chartOf({analysisOf(kWorkedExample, "Spleen"), analysisOf({{1e4, 20, 24}, {3e3, 9, 24}, {1e3, 3, 24}}, ""),
+                 analysisOf({{100, 0, 24}})});
     ASSERT_EQ(chart.series.size(), 3u);
     EXPECT_EQ(chart.series[0].label, "Spleen");
     EXPECT_EQ(chart.series[1].label, "Analysis 2");
@@ -244,7 +244,10 @@ TEST(Chart, LargeDosesAreLabelledInAPowerOfTenThatTheCaptionNames) {
 // The panel of the worked example: --json's figures of the same rows
 // (analyze --json: exactPearsonP 0.98306, exactDevianceP 0.98238, the
 // profile interval 1 in 806.95 to 1 in 436.33, slope 1.0886 with S.E.
-// 0.22901 and likelihood-ratio p 0.69584), as the panel writes them.
+// 0.22901 and likelihood-ratio p 0.69584; 96 wells, a small assay: the
+// bias-corrected frequency 593.50, the exact goodness-of-fit probability 1
+// (the observed counts are the likeliest at the estimate) and the exact
+// interval 1 in 807.86 to 1 in 436.01), as the panel writes them.
 TEST(Chart, ThePanelGivesTheModelChecksOfTheWorkedExample) {
     const Chart chart = chartOf({analysisOf(kWorkedExample)});
     const std::vector<std::string> expected = {
@@ -255,6 +258,13 @@ TEST(Chart, ThePanelGivesTheModelChecksOfTheWorkedExample) {
         "Unit slope: b = 1.089, S.E. 0.229, likelihood-ratio p = 0.696",
         "The slope does not differ from 1 (p \u2265 0.05): one cell is enough to make a well respond, as the "
         "single-hit model assumes.",
+        "Small assay (96 wells): the exact figures below suit it best.",
+        "Bias-corrected estimate: 1 in 593",
+        "The estimate less its first-order bias, which few wells make large.",
+        "Exact goodness of fit: p = 1.00",
+        "The chance of rows as unlikely as these if the fit is right; below 0.05 they are worth repeating.",
+        "Exact 95%: 1 in 808 \u2013 1 in 436",
+        "An interval that keeps its 95% coverage however few the wells.",
     };
     std::vector<std::string> texts;
     for (const PanelLine& line : chart.panel) texts.push_back(line.text);
@@ -286,17 +296,38 @@ INSTANTIATE_TEST_SUITE_P(
         SlopeCase{"worked example", kWorkedExample,
                   "The slope does not differ from 1 (p \u2265 0.05): one cell is enough to make a well respond, as "
                   "the single-hit model assumes."},
-        SlopeCase{"two cells a well", {{50, 4, 48}, {100, 13, 48}, {200, 29, 48}, {400, 44, 48}},
+        SlopeCase{"two cells a well",
+                  {{50, 4, 48}, {100, 13, 48}, {200, 29, 48}, {400, 44, 48}},
                   "The slope is above 1 (p < 0.05): more than one cell may have to act together for a well to "
                   "respond."},
         SlopeCase{"slope one half",
                   {{10, 10, 48}, {30, 15, 48}, {100, 24, 48}, {300, 34, 48}, {1000, 43, 48}, {3000, 47, 48}},
                   "The slope is below 1 (p < 0.05): the cells may differ among themselves, or other cells may "
                   "interfere with the response at the higher doses."},
-        SlopeCase{"one distinct dose", {{100, 5, 24}, {100, 7, 24}},
+        SlopeCase{"one distinct dose",
+                  {{100, 5, 24}, {100, 7, 24}},
                   "Unit slope: not testable with one distinct dose."},
         SlopeCase{"one row", {{100, 12, 24}}, "Goodness of fit: not tested on one row."}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
+
+// No responses in 48 wells: the estimate is 0 and the exact interval reaches
+// down to it; --json's figures of the same rows give the upper end 1 in
+// 230.19 and the note on why there is no bias to correct.
+TEST(Chart, ASmallAssayWithoutResponsesHasItsExactFiguresAndTheirNote) {
+    const Chart chart = chartOf({analysisOf({{10, 0, 24}, {20, 0, 24}})});
+    EXPECT_TRUE(holds(chart.panel, "Bias-corrected estimate: 0")) << panelDump(chart);
+    EXPECT_TRUE(holds(chart.panel, "Exact 95%: up to 1 in 230")) << panelDump(chart);
+    EXPECT_TRUE(holds(chart.panel,
+                      "No well responded: the estimate is 0, which has no bias to correct, and at 0 no "
+                      "other outcome is possible, so the goodness-of-fit probability is 1."))
+        << panelDump(chart);
+}
+
+TEST(Chart, AnAssayOf200WellsOrMoreHasNoSmallAssayFigures) {
+    const Chart chart = chartOf({analysisOf({{1000, 42, 50}, {500, 29, 50}, {250, 17, 50}, {125, 9, 50}})});
+    for (const PanelLine& line : chart.panel) EXPECT_FALSE(line.text.starts_with("Small assay")) << line.text;
+    EXPECT_FALSE(holds(chart.panel, "An interval that keeps its 95% coverage however few the wells."));
+}
 
 TEST(Chart, TheSlopeLineOfTheSecondSlopeCaseGivesRsFigures) {
     const Chart chart = chartOf({analysisOf({{50, 4, 48}, {100, 13, 48}, {200, 29, 48}, {400, 44, 48}})});
@@ -333,11 +364,17 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"doses to 7", 0, 7, {"0", "2", "4", "6"}, ""},
         TickCase{"doses to 1100", 0, 1100, {"0", "200", "400", "600", "800", "1000"}, ""},
         TickCase{"log fractions to minus 1.79", -1.79, 0, {"\u22121.5", "\u22121.0", "\u22120.5", "0.0"}, ""},
-        TickCase{"log fractions to minus 0.1", -0.1, 0,
-                 {"\u22120.10", "\u22120.08", "\u22120.06", "\u22120.04", "\u22120.02", "0.00"}, ""},
+        TickCase{"log fractions to minus 0.1",
+                 -0.1,
+                 0,
+                 {"\u22120.10", "\u22120.08", "\u22120.06", "\u22120.04", "\u22120.02", "0.00"},
+                 ""},
         TickCase{"log fractions to minus 23", -23, 0, {"\u221220", "\u221215", "\u221210", "\u22125", "0"}, ""},
-        TickCase{"log fractions to minus 13.5", -13.5, 0,
-                 {"\u221212", "\u221210", "\u22128", "\u22126", "\u22124", "\u22122", "0"}, ""},
+        TickCase{"log fractions to minus 13.5",
+                 -13.5,
+                 0,
+                 {"\u221212", "\u221210", "\u22128", "\u22126", "\u22124", "\u22122", "0"},
+                 ""},
         TickCase{"millions of cells", 0, 2.5e6, {"0.0", "0.5", "1.0", "1.5", "2.0", "2.5"}, "\u00d710\u2076"},
         TickCase{"a hundred thousand", 0, 1e5, {"0", "20", "40", "60", "80", "100"}, "\u00d710\u00b3"},
         TickCase{"millilitres", 0, 0.004, {"0", "1", "2", "3", "4"}, "\u00d710\u207b\u00b3"}),
