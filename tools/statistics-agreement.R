@@ -101,6 +101,18 @@ unit_slope <- function(m, d, r, n) {
   line <- coef(lm(log(-log1p(-q)) ~ x, weights = n))
   fit <- suppressWarnings(glm(cbind(r, n - r) ~ x, family = binomial(link = "cloglog"), control = tight,
                               start = line))
+  # From the least-squares line glm's steps can run off to a slope of
+  # -1e14, where the likelihood has no value; then it starts again from
+  # optim's maximum of the exact likelihood, which it must keep.
+  exact <- function(p) {
+    u <- exp(p[1] + p[2] * x)
+    sum(ifelse(r > 0, r * log_respond(u), 0) - (n - r) * u)
+  }
+  if (!is.finite(exact(coef(fit)))) {
+    o <- optim(line, function(p) -exact(p), method = "BFGS", control = list(reltol = 1e-15))
+    fit <- suppressWarnings(glm(cbind(r, n - r) ~ x, family = binomial(link = "cloglog"), control = tight,
+                                start = o$par))
+  }
   b <- coef(fit)[[2]]
   se <- sqrt(vcov(fit)[2, 2])
   u <- exp(coef(fit)[[1]] + b * x)
