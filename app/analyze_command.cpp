@@ -11,7 +11,7 @@
 
 #include "analysis/analysis_document.h"
 #include "analysis/analysis_file.h"
-#include "app/absolute_path.h"
+#include "app/command_input.h"
 #include "app/command_options.h"
 #include "app/commands.h"
 #include "app/extended_statistics_json.h"
@@ -26,7 +26,6 @@
 #include "engine/run_time_error.h"
 #include "engine/utf8.h"
 #include "files/text_file.h"
-#include "platform/app_settings.h"
 
 namespace titrex {
 
@@ -161,8 +160,6 @@ std::string failureJson(const std::string& file, const std::string& title, const
                       .object();
 }
 
-std::string saveName(const std::string& file) { return file == "-" ? "stdin.txa" : proposedSaveName(file); }
-
 // What one run of the command keeps across its files.
 struct Run {
     explicit Run(std::ostream& out) : output(out) {}
@@ -191,7 +188,7 @@ std::optional<std::string> earlierSaveOf(const Run& run, const std::string& targ
 }
 
 std::string saveTarget(const std::string& folder, const std::string& file) {
-    return folder + (folder.ends_with('/') ? "" : "/") + saveName(file);
+    return folder + (folder.ends_with('/') ? "" : "/") + commandSaveName(file);
 }
 
 // Saves the report as the window's Save does, into `target`; false, after
@@ -215,45 +212,17 @@ bool saveReport(AnalysisDocument& document, const std::string& report, const std
     return true;
 }
 
-void loadFailed(const std::string& file, const FileResult& failure, const Options& options, Run& run,
-                std::ostream& err) {
-    err << "titrex: " << terminalText(file) << ": could not load the data: " << terminalText(failure.reason)
-        << " (error " << failure.errorNumber << ")\n";
-    if (options.json)
-        run.jsonItems.push_back(failureJson(file, "Titrex ERROR #" + std::to_string(failure.errorNumber),
-                                            "An error occurred loading the data."));
-}
-
 // Opens the file into an empty analysis window's document, as the window's
 // Open does; false after saying why it could not.
 bool loadFile(const std::string& file, AnalysisDocument& document, const Options& options, std::istream& in,
               Run& run, std::ostream& err) {
-    document.grid.setColumnCaptions(AppSettings().columnCaptions);
-    LoadOutcome load;
-    if (file == "-") {
-        std::string text;
-        {
-            std::string bytes;
-            if (FileResult read = readStreamBytes(in, bytes); !read.ok()) {
-                loadFailed(file, read, options, run, err);
-                return false;
-            }
-            decodeFileTextInPlace(bytes);
-            text = std::move(bytes);
-        }
-        load = loadAnalysisText(document, "", text, AppendChoice::No);
-    } else {
-        // The window's file dialog gives full paths, and the report names the file.
-        // A file named here may be a pipe, as `cat` would read it.
-        load = loadAnalysisFile(document, absolutePath(file), AppendChoice::No, FileKinds::AnyReadable);
-    }
-    if (load.status == LoadStatus::Refused) {
-        err << "titrex: " << terminalText(file) << ": not loaded: " << terminalText(load.reason) << "\n";
-        if (options.json) run.jsonItems.push_back(failureJson(file, std::string(kLoadRefusalTitle), load.reason));
-        return false;
-    }
+    const LoadOutcome load = loadCommandFile(file, document, in);
     if (!load.ok()) {
-        loadFailed(file, {load.errorNumber, load.reason}, options, run, err);
+        reportLoadFailure(file, load, err);
+        if (options.json) {
+            const LoadFailureMessage message = loadFailureMessage(load);
+            run.jsonItems.push_back(failureJson(file, message.title, message.text));
+        }
         return false;
     }
     if (load.skippedDataLines > 0)
@@ -267,11 +236,8 @@ bool loadFile(const std::string& file, AnalysisDocument& document, const Options
 // passes abandoned.
 void noReport(const std::string& file, const AnalysisOutcome& outcome, const MoreIterations& answers,
               const Options& options, Run& run, std::ostream& err) {
-    const std::string shown = terminalText(file);
     if (const std::optional<AnalysisRefusal>& refusal = outcome.refusal) {
-        err << "titrex: " << shown << ": " << terminalText(refusal->title) << ": " << terminalText(refusal->text);
-        if (refusal->cell) err << " (row " << refusal->cell->row << ", column " << refusal->cell->column << ")";
-        err << "\n";
+        reportRefusal(file, *refusal, err);
         if (options.json)
             run.jsonItems.push_back(
                 failureJson(file, refusal->title, refusal->text,
@@ -283,7 +249,7 @@ void noReport(const std::string& file, const AnalysisOutcome& outcome, const Mor
         answers.limitReached()
             ? "no convergence after " + passes + " iterations, the most the command line runs; the analysis was abandoned"
             : "no convergence after " + passes + " iterations; the analysis was abandoned (see --more-iterations)";
-    err << "titrex: " << shown << ": " << text << "\n";
+    err << "titrex: " << terminalText(file) << ": " << text << "\n";
     if (options.json) run.jsonItems.push_back(failureJson(file, "NO CONVERGENCE", text));
 }
 
@@ -349,13 +315,7 @@ int runAnalyzeCommand(const std::vector<std::string>& args, std::istream& in, st
             allReported = false;
         }
     }
-    if (options->json) {
-        std::string json = "[\n";
-        for (std::size_t i = 0; i < run.jsonItems.size(); ++i)
-            json += run.jsonItems[i] + (i + 1 < run.jsonItems.size() ? ",\n" : "\n");
-        json += "]\n";
-        run.output.write(json);
-    }
+    if (options->json) run.output.write(jsonItemArray(run.jsonItems));
     if (!run.output.finish(err, "titrex analyze")) return kExitSomeFailed;
     return allReported ? kExitOk : kExitSomeFailed;
 }

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "analysis/analysis_document.h"
-#include "app/absolute_path.h"
+#include "app/command_input.h"
 #include "app/command_options.h"
 #include "app/commands.h"
 #include "app/json.h"
@@ -15,7 +15,6 @@
 #include "engine/analyze.h"
 #include "files/text_file.h"
 #include "gui/headless_chart.h"
-#include "platform/app_settings.h"
 #include "plot/chart.h"
 #include "plot/chart_format.h"
 
@@ -124,36 +123,17 @@ struct ChartedFile {
 // result go to the chart, rows where no well or every well responded too.
 ChartedFile analyzeForChart(const std::string& file, std::istream& in, std::ostream& err) {
     ChartedFile charted{file, std::nullopt, {}, {}};
-    const std::string shown = terminalText(file);
     const auto failed = [&](const std::string& title, const std::string& text) {
         charted.errorTitle = title;
         charted.errorText = text;
         return charted;
     };
     AnalysisDocument document;
-    document.grid.setColumnCaptions(AppSettings().columnCaptions);
-    LoadOutcome load;
-    if (file == "-") {
-        std::string bytes;
-        if (const FileResult read = readStreamBytes(in, bytes); !read.ok()) {
-            load.status = LoadStatus::Failed;
-            load.errorNumber = read.errorNumber;
-            load.reason = read.reason;
-        } else {
-            load = loadAnalysisText(document, "", decodeFileText(bytes), AppendChoice::No);
-        }
-    } else {
-        // A file named here may be a pipe, as `cat` would read it.
-        load = loadAnalysisFile(document, absolutePath(file), AppendChoice::No, FileKinds::AnyReadable);
-    }
-    if (load.status == LoadStatus::Refused) {
-        err << "titrex: " << shown << ": not loaded: " << terminalText(load.reason) << "\n";
-        return failed(std::string(kLoadRefusalTitle), load.reason);
-    }
+    const LoadOutcome load = loadCommandFile(file, document, in);
     if (!load.ok()) {
-        err << "titrex: " << shown << ": could not load the data: " << terminalText(load.reason) << " (error "
-            << load.errorNumber << ")\n";
-        return failed("Titrex ERROR #" + std::to_string(load.errorNumber), "An error occurred loading the data.");
+        reportLoadFailure(file, load, err);
+        const LoadFailureMessage message = loadFailureMessage(load);
+        return failed(message.title, message.text);
     }
     MoreIterations answers(0);
     AnalysisOutcome outcome = analyze({document.analysisName, document.filePath, document.grid, true},
@@ -168,20 +148,16 @@ ChartedFile analyzeForChart(const std::string& file, std::istream& in, std::ostr
         return charted;
     }
     if (const std::optional<AnalysisRefusal>& refusal = outcome.refusal) {
-        err << "titrex: " << shown << ": " << terminalText(refusal->title) << ": " << terminalText(refusal->text);
-        if (refusal->cell) err << " (row " << refusal->cell->row << ", column " << refusal->cell->column << ")";
-        err << "\n";
+        reportRefusal(file, *refusal, err);
         return failed(refusal->title, refusal->text);
     }
     const std::string text =
         "no convergence after " + std::to_string(answers.lastPassesAsked()) + " iterations; the analysis was abandoned";
-    err << "titrex: " << shown << ": " << text << "\n";
+    err << "titrex: " << terminalText(file) << ": " << text << "\n";
     return failed("NO CONVERGENCE", text);
 }
 
 constexpr int kMemberIndent = 4;
-
-std::string optionalNumber(const std::optional<double>& value) { return value ? jsonNumber(*value) : "null"; }
 
 std::string rangeJson(double low, double high) {
     std::string text = "[";
@@ -197,7 +173,7 @@ std::string pointJson(const ChartPoint& point) {
         .number("dose", point.dose)
         .number("wells", point.wells)
         .number("nonResponding", point.nonResponding)
-        .raw("logFraction", optionalNumber(point.logFraction))
+        .raw("logFraction", jsonNumber(point.logFraction))
         .text("marker", point.marker == ChartMarker::kPoint ? "point" : "allResponded")
         .object();
 }
@@ -211,10 +187,10 @@ std::string seriesJson(const std::string& file, const ChartSeries& series, const
     }
     points += "\n    ]";
     JsonMembers slopes = JsonMembers::compact();
-    slopes.raw("fit", optionalNumber(series.slopes.fit))
-        .raw("lowerProportion95", optionalNumber(series.slopes.lowerProportion95))
-        .raw("upperProportion95", optionalNumber(series.slopes.upperProportion95))
-        .raw("oneSidedBound95", optionalNumber(series.slopes.oneSidedBound95));
+    slopes.raw("fit", jsonNumber(series.slopes.fit))
+        .raw("lowerProportion95", jsonNumber(series.slopes.lowerProportion95))
+        .raw("upperProportion95", jsonNumber(series.slopes.upperProportion95))
+        .raw("oneSidedBound95", jsonNumber(series.slopes.oneSidedBound95));
     return "  " + JsonMembers::lines(kMemberIndent)
                       .text("file", file)
                       .text("name", series.name)
@@ -238,13 +214,11 @@ std::string valuesJson(const std::vector<ChartedFile>& files, const Chart& chart
     std::size_t series = 0;
     for (const ChartedFile& file : files)
         items.push_back(file.analysis ? seriesJson(file.file, chart.series[series++], chart) : failureJson(file));
-    std::string json = "[\n";
-    for (std::size_t i = 0; i < items.size(); ++i) json += items[i] + (i + 1 < items.size() ? ",\n" : "\n");
-    return json + "]\n";
+    return jsonItemArray(items);
 }
 
 std::string defaultOutput(const std::string& file, ChartFormat format) {
-    const std::string base = file == "-" ? "stdin.txa" : proposedSaveName(file);
+    const std::string base = commandSaveName(file);
     return base.substr(0, base.size() - 3) + std::string(chartExtension(format));
 }
 

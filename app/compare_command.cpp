@@ -136,10 +136,7 @@ bool addInput(const std::string& given, std::istream& in, ComparisonTable& table
     return allRead;
 }
 
-std::string optionalNumber(const std::string& text) {
-    const std::optional<double> value = readDisplayNumber(text);
-    return value ? jsonNumber(*value) : "null";
-}
+std::string optionalNumber(const std::string& text) { return jsonNumber(readDisplayNumber(text)); }
 
 std::string comparisonJson(const ComparisonTable& table, const std::vector<std::string>& texts, int comparisonRow) {
     std::string rows = "[";

@@ -21,8 +21,6 @@ using Members = JsonMembers;
 
 constexpr int kMemberIndent = 4;
 
-std::string optionalNumber(const std::optional<double>& value) { return value ? jsonNumber(*value) : "null"; }
-
 const char* slopeReason(UnitSlopeTest::Status status) {
     switch (status) {
     case UnitSlopeTest::Status::kOneDistinctDose: return "one distinct dose: there is no slope to estimate";
@@ -33,8 +31,8 @@ const char* slopeReason(UnitSlopeTest::Status status) {
 }
 
 void addReportMembers(const BeyondReportStatistics& figures, Members& members) {
-    members.raw("exactPearsonP", optionalNumber(figures.exactPearsonP));
-    members.raw("exactDevianceP", optionalNumber(figures.exactDevianceP));
+    members.raw("exactPearsonP", jsonNumber(figures.exactPearsonP));
+    members.raw("exactDevianceP", jsonNumber(figures.exactDevianceP));
 
     const ProportionInterval interval = figures.profileLikelihood95.value_or(
         ProportionInterval{std::nan(""), std::nan(""), false});
@@ -86,16 +84,16 @@ std::string textsJson(const std::vector<std::string>& values, int indent) {
 void addSmallAssayMembers(const SmallAssayFigures& small, Members& members) {
     const int indent = kMemberIndent + 2;
     Members inner = Members::lines(indent);
-    inner.raw("biasCorrectedProportion", optionalNumber(small.biasCorrectedProportion))
-        .raw("biasCorrectedFrequency", optionalNumber(frequencyOf(small.biasCorrectedProportion)))
-        .raw("exactGoodnessOfFitP", optionalNumber(small.exactGoodnessOfFitP));
+    inner.raw("biasCorrectedProportion", jsonNumber(small.biasCorrectedProportion))
+        .raw("biasCorrectedFrequency", jsonNumber(frequencyOf(small.biasCorrectedProportion)))
+        .raw("exactGoodnessOfFitP", jsonNumber(small.exactGoodnessOfFitP));
     if (small.exactInterval95) {
         const OrderingInterval& interval = *small.exactInterval95;
         Members ends = Members::lines(indent + 2);
         ends.number("lowerProportion", interval.lowerProportion)
             .number("upperProportion", interval.upperProportion)
-            .raw("lowerFrequency", optionalNumber(frequencyOf(interval.lowerProportion)))
-            .raw("upperFrequency", optionalNumber(frequencyOf(interval.upperProportion)))
+            .raw("lowerFrequency", jsonNumber(frequencyOf(interval.lowerProportion)))
+            .raw("upperFrequency", jsonNumber(frequencyOf(interval.upperProportion)))
             .flag("upperUnbounded", interval.upperUnbounded)
             .flag("inPieces", interval.inPieces);
         inner.object("exactInterval95", ends);

@@ -62,6 +62,14 @@ std::string jsonNumber(double value) {
     return std::string(buffer.data(), end);
 }
 
+std::string jsonNumber(const std::optional<double>& value) { return value ? jsonNumber(*value) : "null"; }
+
+std::string jsonItemArray(const std::vector<std::string>& items) {
+    std::string json = "[\n";
+    for (std::size_t i = 0; i < items.size(); ++i) json += items[i] + (i + 1 < items.size() ? ",\n" : "\n");
+    return json + "]\n";
+}
+
 JsonMembers& JsonMembers::raw(std::string_view key, std::string_view json) {
     m_text += ',';
     if (m_indent >= 0) {

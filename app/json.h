@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace titrex {
 
@@ -13,6 +15,12 @@ std::string jsonString(std::string_view text);
 // A JSON number: the shortest text that reads back as the same double;
 // null for values JSON cannot hold.
 std::string jsonNumber(double value);
+// The same, null where there is no value.
+std::string jsonNumber(const std::optional<double>& value);
+
+// The commands' arrays of one item a file: "[", each item (made apart, in
+// its own layout) on lines of its own, "]", and the output's last line end.
+std::string jsonItemArray(const std::vector<std::string>& items);
 
 // The members of a JSON object, in one of the two layouts the commands
 // print: one member a line, indented, `"key": value` (analyze), or all on
