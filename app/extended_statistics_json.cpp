@@ -15,10 +15,8 @@ namespace titrex {
 
 namespace {
 
-// Members in the layout of `titrex analyze --json`: one a line, nested
-// objects indented by two more.
-using Members = JsonMembers;
-
+// The members of `titrex analyze --json` stand one a line, nested objects
+// indented by two more.
 constexpr int kMemberIndent = 4;
 
 const char* slopeReason(UnitSlopeTest::Status status) {
@@ -30,13 +28,13 @@ const char* slopeReason(UnitSlopeTest::Status status) {
     }
 }
 
-void addReportMembers(const BeyondReportStatistics& figures, Members& members) {
+void addReportMembers(const BeyondReportStatistics& figures, JsonMembers& members) {
     members.raw("exactPearsonP", jsonNumber(figures.exactPearsonP));
     members.raw("exactDevianceP", jsonNumber(figures.exactDevianceP));
 
     const ProportionInterval interval = figures.profileLikelihood95.value_or(
         ProportionInterval{std::nan(""), std::nan(""), false});
-    Members profile = Members::lines(kMemberIndent + 2);
+    JsonMembers profile = JsonMembers::lines(kMemberIndent + 2);
     profile.number("lowerProportion", interval.lowerProportion)
         .number("upperProportion", interval.upperProportion)
         .number("lowerFrequency", 1 / interval.lowerProportion)
@@ -46,7 +44,7 @@ void addReportMembers(const BeyondReportStatistics& figures, Members& members) {
 
     if (!figures.unitSlope) return;
     const UnitSlopeTest& test = *figures.unitSlope;
-    Members slope = Members::lines(kMemberIndent + 2);
+    JsonMembers slope = JsonMembers::lines(kMemberIndent + 2);
     slope.flag("testable", test.status == UnitSlopeTest::Status::kTested);
     if (test.status == UnitSlopeTest::Status::kTested) {
         slope.number("slope", test.slope)
@@ -81,15 +79,15 @@ std::string textsJson(const std::vector<std::string>& values, int indent) {
     return json + "]";
 }
 
-void addSmallAssayMembers(const SmallAssayFigures& small, Members& members) {
+void addSmallAssayMembers(const SmallAssayFigures& small, JsonMembers& members) {
     const int indent = kMemberIndent + 2;
-    Members inner = Members::lines(indent);
+    JsonMembers inner = JsonMembers::lines(indent);
     inner.raw("biasCorrectedProportion", jsonNumber(small.biasCorrectedProportion))
         .raw("biasCorrectedFrequency", jsonNumber(frequencyOf(small.biasCorrectedProportion)))
         .raw("exactGoodnessOfFitP", jsonNumber(small.exactGoodnessOfFitP));
     if (small.exactInterval95) {
         const OrderingInterval& interval = *small.exactInterval95;
-        Members ends = Members::lines(indent + 2);
+        JsonMembers ends = JsonMembers::lines(indent + 2);
         ends.number("lowerProportion", interval.lowerProportion)
             .number("upperProportion", interval.upperProportion)
             .raw("lowerFrequency", jsonNumber(frequencyOf(interval.lowerProportion)))
@@ -112,11 +110,11 @@ void addSmallAssayMembers(const SmallAssayFigures& small, Members& members) {
 }  // namespace
 
 std::string beyondReportJson(const BeyondReportStatistics& figures, bool withReport) {
-    Members members = Members::lines(kMemberIndent);
+    JsonMembers members = JsonMembers::lines(kMemberIndent);
     if (withReport) addReportMembers(figures, members);
     if (figures.oneSidedBound95) {
         const OneSidedBound& bound = *figures.oneSidedBound95;
-        Members inner = Members::lines(kMemberIndent + 2);
+        JsonMembers inner = JsonMembers::lines(kMemberIndent + 2);
         inner.text("side", bound.upper ? "upper" : "lower")
             .number("proportion", bound.proportion)
             .number("frequency", 1 / bound.proportion);
