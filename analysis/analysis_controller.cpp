@@ -387,13 +387,7 @@ void AnalysisController::subFilePrint() {
         return;
     }
     m_platform.busy(true);
-    const std::string failure = m_platform.print(analysisPrintJob(text, m_platform.today()));
-    if (!failure.empty()) {
-        m_platform.busy(false);
-        ask("The Titrex analysis was not printed:\r\n\r\n" + failure, "NOT PRINTED", kStyleExclamationOk);
-        return;
-    }
-    endOutput(m_platform);
+    endPrint(m_platform, "analysis", m_platform.print(analysisPrintJob(text, m_platform.today())));
 }
 
 void AnalysisController::subFileCopy() {

@@ -170,14 +170,7 @@ void ComparisonController::subFilePrint() {
     if (!m_platform.printDialog((folder.ends_with('/') ? folder : folder + '/') + "comparison.pdf")) return;
     m_platform.busy(true);
     const std::string report = subCompareReport(m_grid.table(), m_grid.currentRow());
-    const std::string failure = m_platform.print(comparisonPrintJob(report, m_platform.today()));
-    if (!failure.empty()) {
-        m_platform.busy(false);
-        m_platform.messageBox(
-            {"The Titrex comparison was not printed:\r\n\r\n" + failure, "NOT PRINTED", kStyleExclamationOk});
-        return;
-    }
-    endOutput(m_platform);
+    endPrint(m_platform, "comparison", m_platform.print(comparisonPrintJob(report, m_platform.today())));
 }
 
 void ComparisonController::subFileCopy() {

@@ -5,6 +5,7 @@
 #include "analysis/analysis_output.h"
 #include "engine/message_style.h"
 #include "files/text_file.h"
+#include "platform/document_output.h"
 
 namespace titrex {
 
@@ -12,9 +13,6 @@ namespace {
 
 const char* const kDialogTitle = "Titrex Chart";
 const char* const kPictureFilter = "PNG Image (*.png)|*.png|SVG Image (*.svg)|*.svg|PDF Document (*.pdf)|*.pdf";
-// Save, Print and Copy keep the busy pointer this long after their work, as
-// the analysis window's do.
-constexpr int kAfterWorkPauseMs = 500;
 
 }  // namespace
 
@@ -98,16 +96,10 @@ void ChartController::subFileSave() {
                                "UNKNOWN PICTURE TYPE", kStyleExclamationOk});
         return;
     }
-    m_platform.busy(true);
-    const FileResult written = writeFileAtomically(*path, m_view.pictureFile(*m_chart, *format));
-    if (!written.ok()) {
-        m_platform.busy(false);
-        m_platform.messageBox({"The Titrex chart was not saved:\r\n\r\n" + *path + "\r\n\r\n" + written.reason + ".",
-                               "FILE NOT SAVED", kStyleExclamationOk});
-        return;
-    }
-    m_platform.pause(kAfterWorkPauseMs);
-    m_platform.busy(false);
+    const auto write = [&](const std::string& target) {
+        return writeFileAtomically(target, m_view.pictureFile(*m_chart, *format));
+    };
+    if (writeChosenFile(m_platform, *path, "chart", write)) endOutput(m_platform);
 }
 
 void ChartController::subFilePrint() {
@@ -116,23 +108,14 @@ void ChartController::subFilePrint() {
     // goes by the base name alone.
     if (!m_platform.printDialog(analysisFileIn(m_settings.dataDirectory, m_document, " chart.pdf"))) return;
     m_platform.busy(true);
-    const std::string failure = m_view.printChart(*m_chart);
-    if (!failure.empty()) {
-        m_platform.busy(false);
-        m_platform.messageBox(
-            {"The Titrex chart was not printed:\r\n\r\n" + failure, "NOT PRINTED", kStyleExclamationOk});
-        return;
-    }
-    m_platform.pause(kAfterWorkPauseMs);
-    m_platform.busy(false);
+    endPrint(m_platform, "chart", m_view.printChart(*m_chart));
 }
 
 void ChartController::subFileCopy() {
     if (!m_chart) return;
     m_platform.busy(true);
     m_view.copyChart(*m_chart, chartText(*m_chart));
-    m_platform.pause(kAfterWorkPauseMs);
-    m_platform.busy(false);
+    endOutput(m_platform);
 }
 
 }  // namespace titrex
