@@ -20,7 +20,6 @@
 #include "gui/dialog_font.h"
 #include "gui/selected_block.h"
 #include "gui/grid_view.h"
-#include "gui/qt_platform.h"
 #include "gui/qt_text.h"
 #include "gui/twips.h"
 

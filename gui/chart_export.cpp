@@ -9,14 +9,13 @@
 #include <QSvgGenerator>
 
 #include "gui/chart_painter.h"
-#include "gui/qt_platform.h"
+#include "gui/qt_printing.h"
 #include "gui/qt_text.h"
 
 namespace titrex {
 
 namespace {
 
-constexpr double kPixelsPerInch = 96;
 constexpr int kPdfResolution = 1200;
 
 QByteArray pngBytes(const Chart& chart, QSize size) {
@@ -35,7 +34,7 @@ QByteArray svgBytes(const Chart& chart, QSize size) {
     generator.setOutputDevice(&buffer);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setResolution(static_cast<int>(kPixelsPerInch));
+    generator.setResolution(static_cast<int>(kChartPixelsPerInch));
     generator.setTitle(toQt(chart.title));
     generator.setDescription(QStringLiteral("Titrex chart"));
     QPainter painter(&generator);
@@ -53,7 +52,7 @@ QByteArray pdfBytes(const Chart& chart, QSize size) {
         writer.setResolution(kPdfResolution);
         writer.setTitle(toQt(chart.title));
         writer.setCreator(QStringLiteral("Titrex"));
-        const QSizeF points(size.width() * 72.0 / kPixelsPerInch, size.height() * 72.0 / kPixelsPerInch);
+        const QSizeF points(size.width() * 72.0 / kChartPixelsPerInch, size.height() * 72.0 / kChartPixelsPerInch);
         writer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
         QPainter painter(&writer);
         paintChart(painter, QRectF(0, 0, writer.width(), writer.height()), chart);
@@ -84,11 +83,7 @@ QByteArray chartFileBytes(const Chart& chart, ChartFormat format, QSize size) {
 QString printChart(QPrinter& printer, const Chart& chart) {
     printer.setPageOrientation(QPageLayout::Landscape);
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        const QString name = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
-                                                                           : printer.printerName();
-        return QStringLiteral("The printer \"%1\" could not start the print job.").arg(name);
-    }
+    if (!painter.begin(&printer)) return printJobNotStarted(printer);
     const QRectF page = printer.pageRect(QPrinter::DevicePixel);
     paintChart(painter, QRectF(QPointF(0, 0), page.size()), chart);
     painter.end();

@@ -9,14 +9,12 @@
 #include <algorithm>
 #include <array>
 
-#include "gui/qt_platform.h"
 #include "gui/qt_text.h"
 
 namespace titrex {
 
 namespace {
 
-constexpr double kCanvasDpi = 96;
 const QColor kInk(34, 34, 34);
 const QColor kFrame(68, 68, 68);
 const QColor kGrid(230, 230, 230);
@@ -291,7 +289,7 @@ void drawData(QPainter& painter, const Chart& chart, const Mapping& map, const M
 
 void paintChart(QPainter& painter, const QRectF& target, const Chart& chart) {
     const QPaintDevice* device = painter.device();
-    const double scale = (device != nullptr ? device->logicalDpiX() : kCanvasDpi) / kCanvasDpi;
+    const double scale = (device != nullptr ? device->logicalDpiX() : kChartPixelsPerInch) / kChartPixelsPerInch;
     const QSizeF canvas = target.size() / scale;
     if (canvas.width() <= 0 || canvas.height() <= 0) return;
 

@@ -8,6 +8,9 @@ class QPainter;
 
 namespace titrex {
 
+// The chart's unit of size: a pixel of 1/96 inch, the screen's usual one.
+inline constexpr double kChartPixelsPerInch = 96;
+
 // Draws the chart into `target`, in the painter's device coordinates: the
 // title, the plot with its axes, ticks, points, lines and legend, and the
 // model-check panel beside it (below it on a target taller than wide). The

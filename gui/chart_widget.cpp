@@ -7,16 +7,9 @@
 
 #include "gui/chart_export.h"
 #include "gui/chart_painter.h"
-#include "gui/qt_platform.h"
 #include "gui/qt_text.h"
 
 namespace titrex {
-
-namespace {
-
-constexpr double kCanvasDpi = 96;
-
-}  // namespace
 
 ChartWidget::ChartWidget(QPrinter& printer, QWidget* parent) : QWidget(parent), m_printer(printer) {
     setWindowTitle(QStringLiteral("Chart"));
@@ -35,7 +28,7 @@ void ChartWidget::showChart(const Chart* chart, const std::string& placeholder) 
     update();
 }
 
-QSize ChartWidget::canvasSize() const { return (QSizeF(size()) * kCanvasDpi / logicalDpiX()).toSize(); }
+QSize ChartWidget::canvasSize() const { return (QSizeF(size()) * kChartPixelsPerInch / logicalDpiX()).toSize(); }
 
 std::string ChartWidget::pictureFile(const Chart& chart, ChartFormat format) {
     // The picture the window shows: the window's size in pixels of 1/96 inch.
@@ -47,7 +40,7 @@ std::string ChartWidget::printChart(const Chart& chart) { return fromQt(titrex::
 
 void ChartWidget::copyChart(const Chart& chart, const std::string& text) {
     auto* contents = new QMimeData;
-    contents->setImageData(chartImage(chart, canvasSize(), devicePixelRatioF() * logicalDpiX() / kCanvasDpi));
+    contents->setImageData(chartImage(chart, canvasSize(), devicePixelRatioF() * logicalDpiX() / kChartPixelsPerInch));
     contents->setText(toQt(text));
     QGuiApplication::clipboard()->setMimeData(contents);
 }

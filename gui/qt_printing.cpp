@@ -49,8 +49,7 @@ QString printOn(QPrinter& printer, const PrintJob& job) {
     printer.setPageOrientation(job.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                              : QPageLayout::Portrait);
     QPainter painter;
-    if (!painter.begin(&printer))
-        return QStringLiteral("The printer \"%1\" could not start the print job.").arg(printerName(printer));
+    if (!painter.begin(&printer)) return printJobNotStarted(printer);
 
     const QRectF page = printer.pageRect(QPrinter::DevicePixel).translated(-printer.pageRect(QPrinter::DevicePixel).topLeft());
     const double offset = job.originOffsetTwips * printer.resolution() / 1440.0;
@@ -93,6 +92,10 @@ QString printOn(QPrinter& printer, const PrintJob& job) {
     }
     if (!painter.end()) return QStringLiteral("The printer \"%1\" did not finish the print job.").arg(printerName(printer));
     return {};
+}
+
+QString printJobNotStarted(const QPrinter& printer) {
+    return QStringLiteral("The printer \"%1\" could not start the print job.").arg(printerName(printer));
 }
 
 }  // namespace titrex

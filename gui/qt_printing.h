@@ -14,4 +14,8 @@ namespace titrex {
 // printer, otherwise why it did not.
 QString printOn(QPrinter& printer, const PrintJob& job);
 
+// What a print says when the printer (or the file a print to a file goes
+// to) would not start its job.
+QString printJobNotStarted(const QPrinter& printer);
+
 }  // namespace titrex
