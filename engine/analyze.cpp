@@ -29,7 +29,9 @@ AnalysisRefusal refusal(std::string text, std::string title) {
     return r;
 }
 
-// Whether the row fails none of checkRow's checks.
+// Whether the row fails none of checkRow's checks. Asked first: checkRow's
+// empty answer, made for every row, costs the analysis of 100,000 rows
+// about a seventh of its time (BM_Analyze).
 bool passesChecks(const DilutionRow& r) {
     return !(r.dose <= 0) && !(r.responses < 0) && isWhole(r.responses) && !(r.tested <= 0) && isWhole(r.tested) &&
            !(r.responses > r.tested);
@@ -165,7 +167,7 @@ AnalysisOutcome analyze(const AnalysisInput& input, const MorePassesQuestion& as
     } catch (const RunTimeError& e) {
         outcome.refusal = failure(e.number());
     } catch (const std::bad_alloc&) {
-        outcome.checkedRows = {};
+        outcome.checkedRows = {};  // before the message, which needs memory of its own
         outcome.refusal = failure(kErrOutOfMemory);
     }
     outcome.report.reset();
