@@ -20,12 +20,13 @@ std::string gridTableText(int lastRow, const std::function<std::string(int row, 
 // after long cells narrowed, so the columns line up at 8-character stops.
 std::string writtenTableText(std::string tableText);
 
-// `before`, then writtenTableText(gridTableText(lastRow, cellText)), in one
-// pass, from `rowTexts(row)`, the row's five texts, which need only last
-// until the next row is asked for. With cells holding no tab or line break,
-// narrowing comes down to a rule per cell: the pair after a cell loses a
-// tab when the cell has at least 8 characters (10 for a line's first cell);
-// after an empty cell a pair never does. Other cells take the long way.
+// `before`, then writtenTableText of the gridTableText of rows 0 to
+// lastRow, in one pass, from `rowTexts(row)`, the row's five texts, which
+// need only last until the next row is asked for. With cells holding no
+// tab or line break, narrowing comes down to a rule per cell: the pair
+// after a cell loses a tab when the cell has at least 8 characters (10 for
+// a line's first cell); after an empty cell a pair never does. Other cells
+// take the long way.
 // `room`, where known, is the size of the table at most.
 template <class RowTextsOf>
 std::string writtenGridRowsText(int lastRow, RowTextsOf&& rowTexts, std::string before = {}, std::size_t room = 0) {
@@ -72,18 +73,6 @@ std::string writtenGridRowsText(int lastRow, RowTextsOf&& rowTexts, std::string 
     }
     text.resize(static_cast<std::size_t>(out - text.data()));
     return text;
-}
-
-// The same from `cellText(row, column)`, whose texts need only last until
-// the next row is asked for.
-template <class CellText>
-std::string writtenGridTableText(int lastRow, CellText&& cellText, std::string before = {}) {
-    return writtenGridRowsText(
-        lastRow,
-        [&](int row) {
-            return RowTexts{cellText(row, 0), cellText(row, 1), cellText(row, 2), cellText(row, 3), cellText(row, 4)};
-        },
-        std::move(before));
 }
 
 }  // namespace titrex

@@ -100,7 +100,7 @@ namespace {
 
 // The one-pass table must equal joining, doubling and narrowing, for any
 // cells: short, long, empty, multi-byte, and with tabs or line breaks.
-TEST(WrittenGridTableText, EqualsDoublingAndNarrowingTheJoinedTable) {
+TEST(WrittenGridRowsText, EqualsDoublingAndNarrowingTheJoinedTable) {
     const std::vector<std::string> pieces = {"", "", "1", "24", "100", "1234567", "12345678", "123456789",
                                              "1234567890", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
                                              "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
@@ -116,7 +116,8 @@ TEST(WrittenGridTableText, EqualsDoublingAndNarrowingTheJoinedTable) {
             return cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
         };
         const auto copy = [&](int row, int column) { return cell(row, column); };
-        ASSERT_EQ(writtenGridTableText(lastRow, cell), writtenTableText(gridTableText(lastRow, copy))) << table;
+        const auto row = [&](int r) { return RowTexts{cell(r, 0), cell(r, 1), cell(r, 2), cell(r, 3), cell(r, 4)}; };
+        ASSERT_EQ(writtenGridRowsText(lastRow, row), writtenTableText(gridTableText(lastRow, copy))) << table;
     }
 }
 
