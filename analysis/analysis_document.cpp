@@ -104,30 +104,6 @@ std::string refusalText(const std::string& path, const std::string& reason) {
     return "The file was not opened:\r\n\r\n" + path + "\r\n\r\n" + sentence + ".";
 }
 
-template <typename ReadContent>
-LoadOutcome load(AnalysisDocument& document, const std::string& path, AppendChoice choice, ReadContent read) {
-    const LoadStart start = beginLoad(document, path, choice);
-    LoadOutcome outcome;
-    if (!start.goOn) {
-        outcome.status = LoadStatus::Cancelled;
-        return outcome;
-    }
-    // Like any other failure of the read, running out of memory on a huge
-    // file ends the load with its error number, never the program.
-    try {
-        AnalysisFileRead content = read(start.appending);
-        if (!content.ok()) return failed(content.status);
-        outcome.skippedDataLines = content.content.skippedDataLines;
-        finishLoad(document, start, content.content);
-    } catch (const std::bad_alloc&) {
-        return failed({kErrOutOfMemory, "out of memory"});
-    } catch (const std::length_error&) {
-        return failed({kErrOutOfMemory, "out of memory"});
-    }
-    outcome.appended = start.appending;
-    return outcome;
-}
-
 }  // namespace
 
 LoadSource readLoadSource(const std::string& path, FileKinds kinds) {
@@ -172,12 +148,27 @@ LoadOutcome refusedLoad(const LoadRefusal& refusal) {
 
 LoadOutcome loadAnalysisSource(AnalysisDocument& document, const std::string& path, const FileResult& read,
                                std::string_view text, AppendChoice choice) {
-    return load(document, path, choice, [&](bool appending) {
-        if (read.ok()) return parseAnalysisText(text, appending);
-        AnalysisFileRead failedRead;
-        failedRead.status = read;
-        return failedRead;
-    });
+    const LoadStart start = beginLoad(document, path, choice);
+    LoadOutcome outcome;
+    if (!start.goOn) {
+        outcome.status = LoadStatus::Cancelled;
+        return outcome;
+    }
+    if (!read.ok()) return failed(read);
+    // Like any other failure of the read, running out of memory on a huge
+    // file ends the load with its error number, never the program.
+    try {
+        AnalysisFileRead content = parseAnalysisText(text, start.appending);
+        if (!content.ok()) return failed(content.status);
+        outcome.skippedDataLines = content.content.skippedDataLines;
+        finishLoad(document, start, content.content);
+    } catch (const std::bad_alloc&) {
+        return failed({kErrOutOfMemory, "out of memory"});
+    } catch (const std::length_error&) {
+        return failed({kErrOutOfMemory, "out of memory"});
+    }
+    outcome.appended = start.appending;
+    return outcome;
 }
 
 LoadOutcome loadAnalysisFile(AnalysisDocument& document, const std::string& path, AppendChoice choice,
