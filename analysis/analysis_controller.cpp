@@ -321,13 +321,11 @@ void AnalysisController::openChosenFile(const std::string& path) {
     loadAnalysisFile(path);
 }
 
-void AnalysisController::loadAnalysisFile(const std::string& path, FileKinds kinds) {
+void AnalysisController::loadAnalysisFile(const std::string& path) {
     m_platform.busy(true);  // reading and checking a large file takes its time
-    const LoadSource source = readLoadSource(path, kinds);
+    const LoadSource source = readLoadSource(path);
     load(path, source.read, source.text);
 }
-
-void AnalysisController::loadAnalysisText(const std::string& path, std::string_view text) { load(path, {}, text); }
 
 void AnalysisController::load(const std::string& path, const FileResult& read, std::string_view text) {
     // What is no file to load is refused before the append question, and
@@ -402,10 +400,6 @@ void AnalysisController::subFileCopy() {
 
 // ---- the analysis
 
-void AnalysisController::subAnalyze() { analyzeGrid(false); }
-
-DilutionSet AnalysisController::analyzeKeepingRows() { return analyzeGrid(true); }
-
 void AnalysisController::commitPendingEdit() {
     if (m_view.gridHasFocus()) {
         m_view.focusName();
@@ -418,7 +412,7 @@ void AnalysisController::commitPendingEdit() {
     }
 }
 
-DilutionSet AnalysisController::analyzeGrid(bool keepCheckedRows) {
+void AnalysisController::subAnalyze() {
     m_platform.busy(true);
     commitPendingEdit();
     // "Analyzing..." stands in the pane from the end of the checks; only the
@@ -429,8 +423,7 @@ DilutionSet AnalysisController::analyzeGrid(bool keepCheckedRows) {
         if (!analyzingShown) setResults(std::string(kAnalyzingText));
         analyzingShown = true;
     };
-    const AnalysisInput input{m_document.analysisName, m_document.filePath, m_document.grid,
-                              keepCheckedRows || m_follower != nullptr};
+    const AnalysisInput input{m_document.analysisName, m_document.filePath, m_document.grid, m_follower != nullptr};
     AnalysisOutcome outcome = analyze(input, [&](int passesSoFar) {
         showAnalyzing();
         m_platform.busy(false);
@@ -470,7 +463,6 @@ DilutionSet AnalysisController::analyzeGrid(bool keepCheckedRows) {
         setResults(std::string(kNoResultsText));  // the passes were abandoned
     }
     if (m_follower != nullptr) m_follower->analyzed(m_document.analysisName, outcome.checkedRows, m_lastResult);
-    return std::move(outcome.checkedRows);
 }
 
 // ---- rows and blocks

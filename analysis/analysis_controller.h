@@ -67,10 +67,7 @@ public:
 
     // The loading half of Open: the file is read, and refused when it is
     // no file to load; then the append question, then the load.
-    void loadAnalysisFile(const std::string& path, FileKinds kinds = FileKinds::RegularOnly);
-    // The same with the file's text already read (CR LF lines), for
-    // standard input; `path` is the file the window is then tied to.
-    void loadAnalysisText(const std::string& path, std::string_view text);
+    void loadAnalysisFile(const std::string& path);
     // How the last load ended, for callers that report it their own way.
     const LoadOutcome& lastLoad() const { return m_lastLoad; }
     // What the last save that reached the file wrote; ok when it did.
@@ -87,10 +84,6 @@ public:
     void subFilePrint() override;
     void subFileSave() override;
     bool runCommand(std::string_view name) override;
-
-    // subAnalyze, also giving the rows once every one of them passed the
-    // checks (empty otherwise), for statistics beyond the report.
-    DilutionSet analyzeKeepingRows();
 
     // AnalysisCommands
     void subAnalyze() override;
@@ -126,8 +119,6 @@ private:
     // Open's steps after its dialog has chosen `path`.
     void openChosenFile(const std::string& path);
     void load(const std::string& path, const FileResult& read, std::string_view text);
-    // The analysis with the window's steps around it.
-    DilutionSet analyzeGrid(bool keepCheckedRows);
     // Moving the focus away makes the grid and the name box hand over an
     // edit in progress.
     void commitPendingEdit();

@@ -248,17 +248,32 @@ TEST_F(AnalysisControllerTest, TheIterationQuestionNamesThePassesMade) {
     EXPECT_FALSE(controller.lastResult());
 }
 
-TEST_F(AnalysisControllerTest, AnalysisKeepingRowsGivesTheCheckedRows) {
+// A window that follows the analyses, as the chart does: what it was told last.
+struct RecordingFollower : AnalysisFollower {
+    DilutionSet rows;
+    void analyzed(const std::string& /*name*/, const DilutionSet& checkedRows,
+                  const std::optional<AnalysisResult>& /*result*/) override {
+        rows = checkedRows;
+    }
+    void analysisOutdated() override {}
+    void analysisReplaced() override {}
+};
+
+TEST_F(AnalysisControllerTest, AFollowerIsGivenTheCheckedRows) {
+    RecordingFollower follower;
+    controller.setFollower(&follower);
     typeFourRows();
     controller.nameChangedByUser("Spleen");
-    const DilutionSet rows = controller.analyzeKeepingRows();
+    controller.subAnalyze();
+    const DilutionSet& rows = follower.rows;
     EXPECT_EQ(document().resultsText, kFourRowsReport);
     ASSERT_EQ(rows.rows.size(), 4u);
     EXPECT_EQ(rows.name, "Spleen");
     EXPECT_EQ(rows.rows[3].dose, 125);
     EXPECT_EQ(rows.rows[3].responses, 4);
     controller.cellChangedByUser(2, 1, "-500");
-    EXPECT_TRUE(controller.analyzeKeepingRows().rows.empty());
+    controller.subAnalyze();
+    EXPECT_TRUE(follower.rows.rows.empty());
 }
 
 TEST_F(AnalysisControllerTest, ARefusedCellBecomesTheCurrentCellAlone) {
@@ -483,15 +498,14 @@ TEST_F(AnalysisControllerTest, SavingOntoAFolderIsRefused) {
     EXPECT_TRUE(std::filesystem::is_directory(path("folder.txa")));
 }
 
-// Standard input's text loads as a file's would; the load's outcome stays
-// for the caller.
-TEST_F(AnalysisControllerTest, TextLoadsAsAFileWould) {
-    controller.loadAnalysisText("", "Analysis Name: Piped\r\n\r\n1000\t20\t24\r\n\r\n500\t14\t24\r\n");
+// The load's outcome stays for the caller, a failed one's too.
+TEST_F(AnalysisControllerTest, TheLoadsOutcomeStaysForTheCaller) {
+    writeFile("piped.txa", "Analysis Name: Piped\r\n\r\n1000\t20\t24\r\n\r\n500\t14\t24\r\n");
+    controller.loadAnalysisFile(path("piped.txa"));
     EXPECT_TRUE(controller.lastLoad().ok());
     EXPECT_EQ(controller.lastLoad().skippedDataLines, 1);
     EXPECT_EQ(document().analysisName, "Piped");
     EXPECT_EQ(document().grid.cellText(1, 1), "500");
-    EXPECT_EQ(document().filePath, "");
     controller.loadAnalysisFile(path("missing.txa"));  // the grid holds data: the append question first
     EXPECT_EQ(controller.lastLoad().status, LoadStatus::Failed);
     EXPECT_EQ(controller.lastLoad().errorNumber, 53);

@@ -46,6 +46,18 @@ TEST(LoadAnalysis, IntoAnEmptyGridAsksNothingAndTiesTheDocumentToTheFile) {
     EXPECT_EQ(document.resultsText, "Analysis Results");
 }
 
+// Standard input's text loads as a file's would, tied to no file.
+TEST(LoadAnalysis, TextLoadsAsAFileWould) {
+    AnalysisDocument document;
+    const LoadOutcome outcome = loadAnalysisText(
+        document, "", "Analysis Name: Piped\r\n\r\n1000\t20\t24\r\n\r\n500\t14\t24\r\n", AppendChoice::No);
+    EXPECT_TRUE(outcome.ok());
+    EXPECT_EQ(outcome.skippedDataLines, 1);
+    EXPECT_EQ(document.analysisName, "Piped");
+    EXPECT_EQ(document.grid.cellText(1, 1), "500");
+    EXPECT_EQ(document.filePath, "");
+}
+
 TEST(LoadAnalysis, CancelKeepsEverything) {
     AnalysisDocument document = documentWithRows(3);
     document.filePath = "/lab/old.txa";
