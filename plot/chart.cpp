@@ -213,14 +213,10 @@ DilutionSet pooledByDose(const DilutionSet& rows) {
 
 ChartedFit chartedFit(const ChartAnalysis& analysis) {
     if (analysis.result) return ChartedFit::kFit;
-    double responses = 0, tested = 0;
-    for (const DilutionRow& row : analysis.rows.rows) {
-        responses += row.responses;
-        tested += row.tested;
-    }
-    if (tested <= 0) return ChartedFit::kNone;
-    if (responses == 0) return ChartedFit::kNoResponses;
-    if (responses == tested) return ChartedFit::kAllResponding;
+    const WellCounts wells = wellCounts(analysis.rows);
+    if (wells.tested <= 0) return ChartedFit::kNone;
+    if (wells.responding == 0) return ChartedFit::kNoResponses;
+    if (wells.responding == wells.tested) return ChartedFit::kAllResponding;
     return ChartedFit::kNone;
 }
 

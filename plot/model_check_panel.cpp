@@ -82,9 +82,8 @@ std::string proportionText(double proportion) { return proportion > 0 ? frequenc
 // three made for few wells, each with what it says; the notes say why one
 // is missing or how one was made.
 void addSmallAssayLines(const DilutionSet& pooled, const SmallAssayFigures& small, std::vector<PanelLine>& lines) {
-    double wells = 0;
-    for (const DilutionRow& row : pooled.rows) wells += row.tested;
-    lines.push_back({"Small assay (" + formatGrouped(wells) + " wells): the exact figures below suit it best."});
+    lines.push_back({"Small assay (" + formatGrouped(wellCounts(pooled).tested) +
+                     " wells): the exact figures below suit it best."});
     if (small.biasCorrectedProportion) {
         lines.push_back({"Bias-corrected estimate: " + proportionText(*small.biasCorrectedProportion)});
         lines.push_back(reading("The estimate less its first-order bias, which few wells make large."));

@@ -12,10 +12,15 @@
 
 namespace titrex {
 
-bool isSmallAssay(const DilutionSet& rows) {
-    double wells = 0;
-    for (const DilutionRow& row : rows.rows) wells += row.tested;
-    return !rows.rows.empty() && wells < kSmallAssayWells;
+bool isSmallAssay(const DilutionSet& rows) { return !rows.rows.empty() && wellCounts(rows).tested < kSmallAssayWells; }
+
+WellCounts wellCounts(const DilutionSet& rows) {
+    WellCounts wells;
+    for (const DilutionRow& row : rows.rows) {
+        wells.responding += row.responses;
+        wells.tested += row.tested;
+    }
+    return wells;
 }
 
 namespace {
@@ -37,22 +42,10 @@ void addReportFigures(const DilutionSet& rows, const AnalysisResult& result, Bey
     figures.unitSlope = testUnitSlope(doses, maximum);
 }
 
-// No or only responses: the data the analysis refuses but can still bound.
-bool noOrOnlyResponses(const DilutionSet& rows) {
-    double responses = 0, tested = 0;
-    for (const DilutionRow& row : rows.rows) {
-        responses += row.responses;
-        tested += row.tested;
-    }
-    return !rows.rows.empty() && (responses == 0 || responses == tested);
-}
-
-void addRefusedFigures(const DilutionSet& rows, BeyondReportStatistics& figures) {
-    if (!noOrOnlyResponses(rows)) return;
-    double responses = 0;
-    for (const DilutionRow& row : rows.rows) responses += row.responses;
+// Rows where no well or every well responded, which the analysis refuses
+// but which can still be bounded.
+void addRefusedFigures(const DilutionSet& rows, bool none, BeyondReportStatistics& figures) {
     const std::vector<WeightedRow> doses = totalsByDose(rows);
-    const bool none = responses == 0;
     figures.oneSidedBound95 =
         OneSidedBound{none, none ? upperProportionWithoutResponses(doses) : lowerProportionAllResponding(doses)};
 }
@@ -62,12 +55,15 @@ void addRefusedFigures(const DilutionSet& rows, BeyondReportStatistics& figures)
 BeyondReportStatistics computeBeyondReport(const DilutionSet& checkedRows, const AnalysisResult* result,
                                            bool withSmallAssay) {
     BeyondReportStatistics figures;
-    figures.smallAssay = isSmallAssay(checkedRows);
+    const WellCounts wells = wellCounts(checkedRows);
+    const bool anyRows = !checkedRows.rows.empty();
+    figures.smallAssay = anyRows && wells.tested < kSmallAssayWells;
+    const bool noOrOnlyResponses = anyRows && (wells.responding == 0 || wells.responding == wells.tested);
     if (result)
         addReportFigures(checkedRows, *result, figures);
-    else
-        addRefusedFigures(checkedRows, figures);
-    if (withSmallAssay && (result || noOrOnlyResponses(checkedRows)))
+    else if (noOrOnlyResponses)
+        addRefusedFigures(checkedRows, wells.responding == 0, figures);
+    if (withSmallAssay && (result || noOrOnlyResponses))
         figures.smallAssayFigures = computeSmallAssayFigures(checkedRows);
     return figures;
 }

@@ -19,6 +19,12 @@ inline constexpr double kSmallAssayWells = 200;
 
 bool isSmallAssay(const DilutionSet& rows);
 
+// The rows' wells: those that responded, and all of them.
+struct WellCounts {
+    double responding = 0, tested = 0;
+};
+WellCounts wellCounts(const DilutionSet& rows);
+
 // A 95% interval for the proportion f.
 struct ProportionInterval {
     double lowerProportion = 0;
