@@ -12,6 +12,7 @@
 #include "support/file_bytes.h"
 #include "support/four_row_example.h"
 #include "analysis_doubles/recording_analysis_view.h"
+#include "analysis_doubles/typed_rows.h"
 #include "support/temp_folder.h"
 
 namespace titrex {
@@ -25,14 +26,8 @@ class AnalysisControllerTest : public testing::TempFolderTest {
 protected:
     AnalysisControllerTest() : view(platform), controller(platform, view, settings) {}
 
-    void typeRows(const std::vector<std::vector<std::string>>& rows) {
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            for (std::size_t c = 0; c < rows[r].size(); ++c)
-                controller.cellChangedByUser(static_cast<int>(r) + 1, static_cast<int>(c) + 1, rows[r][c]);
-    }
-    void typeFourRows() {
-        typeRows({{"1000", "20", "24"}, {"500", "14", "24"}, {"250", "8", "24"}, {"125", "4", "24"}});
-    }
+    void typeRows(const testing::TypedRows& rows) { testing::typeRows(controller, rows); }
+    void typeFourRows() { typeRows(testing::kWorkedExampleRows); }
     void writeFile(const std::string& name, const std::string& bytes) {
         std::ofstream(path(name), std::ios::binary) << bytes;
     }
@@ -212,9 +207,7 @@ TEST_F(AnalysisControllerTest, TheWindowStepsOfEachOutcomeStandInTheirOrder) {
         RecordingAnalysisView stepsView(steps);
         AnalysisController analysis(steps, stepsView, settings);
         RecordingCellMoves moves(steps, analysis.grid());
-        for (std::size_t r = 0; r < c.rows.size(); ++r)
-            for (std::size_t k = 0; k < c.rows[r].size(); ++k)
-                analysis.cellChangedByUser(static_cast<int>(r) + 1, static_cast<int>(k) + 1, c.rows[r][k]);
+        testing::typeRows(analysis, c.rows);
         analysis.nameChangedByUser(c.name);
         analysis.grid().setListener(&moves);
         steps.inputAnswers.assign(c.answers.begin(), c.answers.end());

@@ -4,6 +4,7 @@
 
 #include "analysis/analysis_controller.h"
 #include "analysis_doubles/recording_analysis_view.h"
+#include "analysis_doubles/typed_rows.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 #include "support/test_name.h"
@@ -61,13 +62,9 @@ protected:
         analysis.setFollower(&chart);
     }
 
-    void typeRows(const std::vector<std::vector<std::string>>& rows) {
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            for (std::size_t c = 0; c < rows[r].size(); ++c)
-                analysis.cellChangedByUser(static_cast<int>(r) + 1, static_cast<int>(c) + 1, rows[r][c]);
-    }
+    void typeRows(const testing::TypedRows& rows) { testing::typeRows(analysis, rows); }
     void analyzeWorkedExample() {
-        typeRows({{"1000", "20", "24"}, {"500", "14", "24"}, {"250", "8", "24"}, {"125", "4", "24"}});
+        typeRows(testing::kWorkedExampleRows);
         analysis.nameChangedByUser("Spleen");
         analysis.subAnalyze();
     }
