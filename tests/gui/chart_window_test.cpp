@@ -69,12 +69,7 @@ private slots:
         m_program = startedProgram();
         QVERIFY(m_program != nullptr);
     }
-    void cleanup() {
-        dropLeftoverAnswers();
-        m_program.reset();
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-    }
+    void cleanup() { endStartedProgram(m_program); }
 
     void theButtonAndTheMenuItemOpenTheChartWindow() {
         QVERIFY(main().toolAction(ToolButton::Chart)->isEnabled());

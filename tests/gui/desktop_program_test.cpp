@@ -125,14 +125,7 @@ private slots:
         m_program = startedProgram();
         QVERIFY(m_program != nullptr);
     }
-    void cleanup() {
-        dropLeftoverAnswers();
-        m_program.reset();
-        // A test that ended the program asked the event loop to quit; the
-        // next test starts with a loop that runs again.
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-    }
+    void cleanup() { endStartedProgram(m_program); }
 
     void startUpLeavesTheMainWindowWithTheAnalysisWindowMaximized() {
         QVERIFY(main().isVisible());

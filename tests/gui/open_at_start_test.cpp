@@ -83,12 +83,7 @@ private slots:
         write(QStringLiteral("picture.png"), binaryBytes());
         write(QStringLiteral("spleen.txc"), QByteArrayLiteral("Titrex comparison\r\n"));
     }
-    void cleanup() {
-        dropLeftoverAnswers();
-        m_program.reset();
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-    }
+    void cleanup() { endStartedProgram(m_program); }
 
     void aFileNamedAtStartOpensOnceTheMainWindowIsUp_data() {
         QTest::addColumn<QString>("file");

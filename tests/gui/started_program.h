@@ -34,4 +34,14 @@ inline void dropLeftoverAnswers() {
     for (QTimer* poller : qApp->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly)) delete poller;
 }
 
+// Ends a test's program and what it left behind. A test that ended the
+// program asked the event loop to quit; the next test starts with a loop
+// that runs again.
+inline void endStartedProgram(std::unique_ptr<DesktopApplication>& program) {
+    dropLeftoverAnswers();
+    program.reset();
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
 }  // namespace titrex

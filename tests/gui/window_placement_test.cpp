@@ -54,9 +54,7 @@ private slots:
         // The settings keep what the file says.
         const std::string read(settings.constData(), static_cast<std::size_t>(settings.indexOf(',', 2)));
         QCOMPARE(std::to_string(program->shell().settings().windowTop), read.substr(2));
-        program.reset();
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
+        endStartedProgram(program);
     }
 };
 
