@@ -69,6 +69,16 @@ TEST_P(StatesInAContext, AreThoseOfEveryItemAndButton) {
 constexpr AnalysisMenuState kGridFocused{GridFocus::In, true, true};
 constexpr AnalysisMenuState kGridNotFocused{GridFocus::Out, true, true};
 
+// While the comparison window is active, whatever the grid's focus: the
+// analysis's own commands off, Compare pressed.
+const std::map<MenuItem, bool> kComparingItems = {{MenuItem::FileNew, false},
+                                                  {MenuItem::EditInsert, false},
+                                                  {MenuItem::AnalyzeAnalyze, false},
+                                                  {MenuItem::AnalyzeCompare, false},
+                                                  {MenuItem::AnalyzeChart, false}};
+const std::map<ToolButton, bool> kComparingButtons = {
+    {ToolButton::New, false}, {ToolButton::Insert, false}, {ToolButton::Analyze, false}, {ToolButton::Chart, false}};
+
 INSTANTIATE_TEST_SUITE_P(
     Contexts, StatesInAContext,
     ::testing::Values(
@@ -85,34 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Compare Analyses goes with the others and comes back with them.
         StatesCase{"the comparison window is active",
                    {ChildWindow::Comparison, kGridNotFocused},
-                   {{MenuItem::FileNew, false},
-                    {MenuItem::EditInsert, false},
-                    {MenuItem::AnalyzeAnalyze, false},
-                    {MenuItem::AnalyzeCompare, false},
-                    {MenuItem::AnalyzeChart, false}},
-                   {{ToolButton::New, false}, {ToolButton::Insert, false}, {ToolButton::Analyze, false},
-                    {ToolButton::Chart, false}},
+                   kComparingItems,
+                   kComparingButtons,
                    ToolButton::Compare},
         // The analysis grid is then out of sight, whatever its focus was.
         StatesCase{"the comparison window is active with the grid focused behind it",
                    {ChildWindow::Comparison, kGridFocused},
-                   {{MenuItem::FileNew, false},
-                    {MenuItem::EditInsert, false},
-                    {MenuItem::AnalyzeAnalyze, false},
-                    {MenuItem::AnalyzeCompare, false},
-                    {MenuItem::AnalyzeChart, false}},
-                   {{ToolButton::New, false}, {ToolButton::Insert, false}, {ToolButton::Analyze, false},
-                    {ToolButton::Chart, false}},
+                   kComparingItems,
+                   kComparingButtons,
                    ToolButton::Compare},
         StatesCase{"the comparison window is active before the grid ever had the focus",
                    {ChildWindow::Comparison, {}},
-                   {{MenuItem::FileNew, false},
-                    {MenuItem::EditInsert, false},
-                    {MenuItem::AnalyzeAnalyze, false},
-                    {MenuItem::AnalyzeCompare, false},
-                    {MenuItem::AnalyzeChart, false}},
-                   {{ToolButton::New, false}, {ToolButton::Insert, false}, {ToolButton::Analyze, false},
-                    {ToolButton::Chart, false}},
+                   kComparingItems,
+                   kComparingButtons,
                    ToolButton::Compare},
         // Save, Copy and Print go to the chart, which needs a picture for them.
         StatesCase{"the chart window is active with a chart",
