@@ -27,9 +27,9 @@ struct UnitSlopeTest {
     double waldP = 1;
 };
 
-// `doses` from totalsByDose; `singleHit` is singleHitMaximum of them. Both
-// fits of the test are over every f, f > 1 too, as R's glm and statmod's
-// elda fit: a test compares maxima of the likelihood.
-UnitSlopeTest testUnitSlope(std::span<const WeightedRow> doses, const Likelihood& singleHit);
+// `doses` from totalsByDose; `boundedSingleHit` is singleHitMaximum of
+// them. Both fits of the test are over every f, f > 1 too, as R's glm and
+// statmod's elda fit: a test compares maxima of the likelihood.
+UnitSlopeTest testUnitSlope(std::span<const WeightedRow> doses, const Likelihood& boundedSingleHit);
 
 }  // namespace titrex
