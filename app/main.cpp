@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     // saves, rather than a signal that ends them half-way.
     std::signal(SIGPIPE, SIG_IGN);
     std::ios::sync_with_stdio(false);
-    if (line.kind == Kind::Help) return printed(titrex::kProgramHelp);
+    if (line.kind == Kind::Help) return printed(titrex::programHelp());
     if (line.kind == Kind::Version) return printed(std::string("titrex ") + titrex::kProgramVersion + "\n");
     if (line.kind == Kind::UsageError) {
         std::cerr << "titrex: " << line.error << "\n" << titrex::kProgramUsage;

@@ -12,29 +12,25 @@ const char* const kProgramUsage =
     "       titrex --version\n"
     "       titrex --help\n";
 
-const char* const kProgramHelp =
-    "Usage: titrex [--] [FILE]\n"
-    "       titrex analyze [options] FILE...\n"
-    "       titrex compare [options] FILE|DIR...\n"
-    "       titrex chart [options] FILE...\n"
-    "       titrex --version\n"
-    "       titrex --help\n"
-    "\n"
-    "Without a command, titrex starts the desktop program. Given a FILE (an\n"
-    "analysis file, or a text file of TAB- or comma-separated data), it opens\n"
-    "FILE into the analysis window as File > Open does. Put -- before a FILE\n"
-    "whose name begins with '-' or is the name of a command.\n"
-    "\n"
-    "Commands, which open no window and need no display:\n"
-    "  analyze   analyse each FILE and print its report (or --json)\n"
-    "  compare   compare saved analyses and print the comparison report\n"
-    "  chart     draw the Chart window's picture of the files (or --values)\n"
-    "Run 'titrex analyze --help', 'titrex compare --help' or 'titrex chart --help'\n"
-    "for their options.\n"
-    "\n"
-    "Options:\n"
-    "  --version  print the version\n"
-    "  --help     print this help\n";
+std::string programHelp() {
+    return std::string(kProgramUsage) +
+           "\n"
+           "Without a command, titrex starts the desktop program. Given a FILE (an\n"
+           "analysis file, or a text file of TAB- or comma-separated data), it opens\n"
+           "FILE into the analysis window as File > Open does. Put -- before a FILE\n"
+           "whose name begins with '-' or is the name of a command.\n"
+           "\n"
+           "Commands, which open no window and need no display:\n"
+           "  analyze   analyse each FILE and print its report (or --json)\n"
+           "  compare   compare saved analyses and print the comparison report\n"
+           "  chart     draw the Chart window's picture of the files (or --values)\n"
+           "Run 'titrex analyze --help', 'titrex compare --help' or 'titrex chart --help'\n"
+           "for their options.\n"
+           "\n"
+           "Options:\n"
+           "  --version  print the version\n"
+           "  --help     print this help\n";
+}
 
 namespace {
 

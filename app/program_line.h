@@ -28,8 +28,9 @@ struct ProgramLine {
 // makes the next argument a FILE whatever it looks like.
 ProgramLine parseProgramLine(const std::vector<std::string>& args);
 
-// The program's --help text, and the usage lines a usage error ends with.
-extern const char* const kProgramHelp;
+// The usage lines a usage error ends with, and the program's --help text,
+// which begins with them.
 extern const char* const kProgramUsage;
+std::string programHelp();
 
 }  // namespace titrex
