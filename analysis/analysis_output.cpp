@@ -36,8 +36,7 @@ std::string analysisBaseName(const AnalysisDocument& document) {
 }
 
 std::string analysisFileIn(const std::string& folder, const AnalysisDocument& document, std::string_view ending) {
-    return (folder.empty() || folder.ends_with('/') ? folder : folder + '/') + analysisBaseName(document) +
-           std::string(ending);
+    return pathInFolder(folder, analysisBaseName(document) + std::string(ending));
 }
 
 std::string analysisPrintFile(const AnalysisDocument& document, const std::string& folder) {

@@ -187,10 +187,6 @@ std::optional<std::string> earlierSaveOf(const Run& run, const std::string& targ
     return std::nullopt;
 }
 
-std::string saveTarget(const std::string& folder, const std::string& file) {
-    return folder + (folder.ends_with('/') ? "" : "/") + commandSaveName(file);
-}
-
 // Saves the report as the window's Save does, into `target`; false, after
 // saying why, when it is not saved.
 bool saveReport(AnalysisDocument& document, const std::string& report, const std::string& file,
@@ -275,8 +271,9 @@ bool analyzeFile(const std::string& file, const Options& options, std::istream& 
 
     // Saved before it is printed: output that cannot be written (a closed
     // pipe) loses no file.
-    const bool saved = !options.saveFolder ||
-                       saveReport(document, report.text, file, saveTarget(*options.saveFolder, file), run, err);
+    const bool saved =
+        !options.saveFolder ||
+        saveReport(document, report.text, file, pathInFolder(*options.saveFolder, commandSaveName(file)), run, err);
     if (options.json) {
         run.jsonItems.push_back(resultJson(file, document.analysisName, report.result,
                                            beyondReportJson(computeBeyondReport(outcome.checkedRows, &report.result), true)));

@@ -166,8 +166,7 @@ void ComparisonController::subFileSave() {
 }
 
 void ComparisonController::subFilePrint() {
-    const std::string& folder = m_settings.dataDirectory;
-    if (!m_platform.printDialog((folder.ends_with('/') ? folder : folder + '/') + "comparison.pdf")) return;
+    if (!m_platform.printDialog(pathInFolder(m_settings.dataDirectory, "comparison.pdf"))) return;
     m_platform.busy(true);
     const std::string report = subCompareReport(m_grid.table(), m_grid.currentRow());
     endPrint(m_platform, "comparison", m_platform.print(comparisonPrintJob(report, m_platform.today())));

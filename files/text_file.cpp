@@ -263,4 +263,10 @@ FileResult writeTextFile(const std::string& path, std::string_view text, std::st
     return writeFileAtomically(path, pieces);
 }
 
+std::string pathInFolder(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (!path.empty() && !path.ends_with('/')) path += '/';
+    return path += name;
+}
+
 }  // namespace titrex

@@ -102,4 +102,8 @@ FileResult writeFileAtomically(const std::string& path, std::span<const std::str
 // writeFileAtomically. Memory too short for the bytes is error 7.
 FileResult writeTextFile(const std::string& path, std::string_view text, std::string_view ending = {});
 
+// The path of the file `name` in `folder`, with one slash between them
+// where the folder does not end in one; `name` alone for no folder.
+std::string pathInFolder(std::string_view folder, std::string_view name);
+
 }  // namespace titrex

@@ -233,5 +233,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"writing over a folder", true, "folder", 75}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
 
+TEST(PathInFolder, PutsOneSlashBetweenAndNoneBeforeANameWithoutFolder) {
+    EXPECT_EQ(pathInFolder("/lab/assays", "spleen.txa"), "/lab/assays/spleen.txa");
+    EXPECT_EQ(pathInFolder("/lab/assays/", "spleen.txa"), "/lab/assays/spleen.txa");
+    EXPECT_EQ(pathInFolder("/", "spleen.txa"), "/spleen.txa");
+    EXPECT_EQ(pathInFolder("", "spleen.txa"), "spleen.txa");
+}
+
 }  // namespace
 }  // namespace titrex
