@@ -9,8 +9,8 @@
 #include "engine/message_style.h"
 #include "engine/text_helpers.h"
 #include "engine/utf8.h"
-#include "platform/document_output.h"
 #include "platform/delete_rows_question.h"
+#include "platform/document_output.h"
 
 namespace titrex {
 
@@ -73,7 +73,7 @@ void AnalysisController::setName(const std::string& name) {
 
 void AnalysisController::setDocumentTitle() {
     m_platform.setParentCaption(m_document.filePath.empty() ? "Titrex"
-                                                           : "Titrex - [" + lowerCaseText(m_document.filePath) + "]");
+                                                            : "Titrex - [" + lowerCaseText(m_document.filePath) + "]");
 }
 
 void AnalysisController::takeDialogFolder() { m_settings.dataDirectory = m_platform.currentFolder(); }
@@ -250,7 +250,7 @@ bool AnalysisController::save() {
     else
         content = saveText(m_document);
     const std::string_view text = content.kind == SaveKind::Report ? std::string_view(m_document.resultsText)
-                                                                    : std::string_view(content.text);
+                                                                   : std::string_view(content.text);
     if (content.kind == SaveKind::Nothing) {
         ask("No Titrex analysis to save.", "NO ANALYSIS TO SAVE", kStyleExclamationOk);
         return !m_dialogFileName.empty();
@@ -339,7 +339,8 @@ void AnalysisController::load(const std::string& path, const FileResult& read, s
     AppendChoice choice = AppendChoice::No;
     if (m_document.grid.lastDataRow() > 0) {
         m_platform.busy(false);
-        const int answer = ask("Append this data to the existing data?", "APPEND DATA?", kStyleQuestionYesNoCancelNoDefault);
+        const int answer =
+            ask("Append this data to the existing data?", "APPEND DATA?", kStyleQuestionYesNoCancelNoDefault);
         if (answer == kAnswerCancel) {
             m_lastLoad = {};
             m_lastLoad.status = LoadStatus::Cancelled;

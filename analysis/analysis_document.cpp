@@ -202,7 +202,8 @@ void newAnalysis(AnalysisDocument& document) {
 
 std::string documentTableText(const AnalysisDocument& document) {
     const DataGrid& grid = document.grid;
-    return gridTableText(grid.lastDataRow(), [&grid](int row, int column) { return std::string(grid.cellText(row, column)); });
+    return gridTableText(grid.lastDataRow(),
+                         [&grid](int row, int column) { return std::string(grid.cellText(row, column)); });
 }
 
 bool hasResults(const AnalysisDocument& document) {
@@ -226,11 +227,9 @@ bool reportOutOfDate(const AnalysisDocument& document) {
 }
 
 SaveContent saveText(const AnalysisDocument& document) {
-    if (hasResults(document) && !reportOutOfDate(document))
-        return {SaveKind::Report, document.resultsText};
+    if (hasResults(document) && !reportOutOfDate(document)) return {SaveKind::Report, document.resultsText};
     if (document.grid.lastDataRow() < 1) return {SaveKind::Nothing, {}};
-    return {SaveKind::Data,
-            composeDataText(document.filePath, document.analysisName, writtenDocumentTable(document))};
+    return {SaveKind::Data, composeDataText(document.filePath, document.analysisName, writtenDocumentTable(document))};
 }
 
 FileResult saveAnalysisFile(AnalysisDocument& document, const std::string& path, std::string_view text) {
@@ -255,7 +254,8 @@ std::string proposedNameOfAnalysis(std::string_view analysisName) {
     std::string name;
     for (const char c : analysisName) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool refused = byte < 32 || byte == 127 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+        const bool refused = byte < 32 || byte == 127 ||
+                             std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
         name += refused ? '_' : c;
     }
     const std::size_t first = name.find_first_not_of(" .");

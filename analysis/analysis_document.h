@@ -35,9 +35,9 @@ enum class LoadStatus {
 
 struct LoadOutcome {
     LoadStatus status = LoadStatus::Loaded;
-    bool appended = false;  // the rows went after the existing data
-    int errorNumber = 0;    // for Failed
-    std::string reason;     // for Failed and Refused
+    bool appended = false;     // the rows went after the existing data
+    int errorNumber = 0;       // for Failed
+    std::string reason;        // for Failed and Refused
     int skippedDataLines = 0;  // data lines before the file's last paragraph, which the load leaves out
     bool ok() const { return status == LoadStatus::Loaded; }
 };

@@ -82,8 +82,8 @@ int dataLikeLines(std::string_view text) {
     for (std::size_t start = 0; start <= text.size();) {
         const std::size_t end = std::min(text.find(kCrLf, start), text.size());
         const std::string_view line = text.substr(start, end - start);
-        const bool fields =
-            std::count(line.begin(), line.end(), '\t') >= 2 || std::count(line.begin(), line.end(), ',') >= 2;
+        const bool fields = std::count(line.begin(), line.end(), '\t') >= 2 ||
+                            std::count(line.begin(), line.end(), ',') >= 2;
         if (fields && !startsWithZero(line)) ++count;
         start = end + kCrLf.size();
     }
@@ -188,8 +188,8 @@ AnalysisFileRead parseAnalysisText(std::string_view text, bool appending) {
     }
 
     const std::size_t firstBreak = table.find(kCrLf);
-    const std::string_view firstLine =
-        firstBreak == std::string::npos ? std::string_view() : std::string_view(table).substr(0, firstBreak);
+    const std::string_view firstLine = firstBreak == std::string::npos ? std::string_view()
+                                                                       : std::string_view(table).substr(0, firstBreak);
     const auto commas = std::count(firstLine.begin(), firstLine.end(), ',');
     const bool commaSeparated = commas >= 2;
     const auto separators = commaSeparated ? commas : std::count(firstLine.begin(), firstLine.end(), '\t');

@@ -11,13 +11,13 @@ namespace titrex {
 // What an analysis file, or a plain TAB- or comma-separated data file,
 // gives the analysis window.
 struct AnalysisFileContent {
-    bool hasName = false;       // the text holds "Analysis Name: "
-    std::string name;           // rest of that line, blanks trimmed at both ends
-    std::string resultsText;    // from the first "Analysis Name: " to the end, unchanged
-    std::string table;          // fields split by single TABs, lines by CR LF, no commas
-    int fieldCount = 3;         // 3 Dose..Tested, 4 with Comments, 5 with a row label first
+    bool hasName = false;            // the text holds "Analysis Name: "
+    std::string name;                // rest of that line, blanks trimmed at both ends
+    std::string resultsText;         // from the first "Analysis Name: " to the end, unchanged
+    std::string table;               // fields split by single TABs, lines by CR LF, no commas
+    int fieldCount = 3;              // 3 Dose..Tested, 4 with Comments, 5 with a row label first
     bool firstLineIsHeader = false;  // only when replacing: the table starts with captions
-    int lineCount = 1;          // 1 + the CRs of table after its first character
+    int lineCount = 1;               // 1 + the CRs of table after its first character
     // Lines laid out as data (two TABs or two commas at least) before the
     // last paragraph, which only that paragraph's rows are taken from.
     int skippedDataLines = 0;
@@ -61,13 +61,11 @@ TextCheck checkAnalysisText(std::string_view text);
 AnalysisFileRead parseAnalysisText(std::string_view text, bool appending);
 
 // readTextFile, then parseAnalysisText.
-AnalysisFileRead readAnalysisFile(const std::string& path, bool appending,
-                                  FileKinds kinds = FileKinds::RegularOnly);
+AnalysisFileRead readAnalysisFile(const std::string& path, bool appending, FileKinds kinds = FileKinds::RegularOnly);
 
 // The data file's text without its final CR LF: the file line when there
 // is a path, the name line when there is a name, then the written table.
-std::string composeDataText(std::string_view currentPath, std::string_view analysisName,
-                            std::string_view writtenTable);
+std::string composeDataText(std::string_view currentPath, std::string_view analysisName, std::string_view writtenTable);
 
 // Replaces the whole file with `text` and a CR LF, atomically.
 FileResult writeAnalysisFile(const std::string& path, std::string_view text);

@@ -51,8 +51,9 @@ PrintJob analysisPrintJob(const std::string& printText, const CalendarDate& date
     const PrintFont title{"Arial", 16, true};
     const PrintFont dateFont{"Arial", 10, false};
     const PrintFont body{"Courier New", 10, false};
-    job.lines = {{title, ""}, {title, "Titrex"}, {dateFont, ""},
-                 {dateFont, formatLongDate(date.year, date.month, date.day)}, {dateFont, ""}, {dateFont, ""}};
+    job.lines = {{title, ""},    {title, "Titrex"},
+                 {dateFont, ""}, {dateFont, formatLongDate(date.year, date.month, date.day)},
+                 {dateFont, ""}, {dateFont, ""}};
     for (std::string& line : textLines(printText)) job.lines.push_back({body, std::move(line)});
     return job;
 }

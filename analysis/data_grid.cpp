@@ -44,8 +44,8 @@ void DataGrid::storeRow(int row, const Cells& cells) {
 }
 
 void DataGrid::updateDataState(int row, const Cells& cells) {
-    const bool hasData = std::any_of(cells.begin() + kFirstDataColumn, cells.end(),
-                                     [](std::string_view text) { return !text.empty(); });
+    const bool hasData =
+        std::any_of(cells.begin() + kFirstDataColumn, cells.end(), [](std::string_view text) { return !text.empty(); });
     m_rowHasData[static_cast<std::size_t>(row)] = hasData ? 1 : 0;
     if (hasData)
         m_lastDataRow = std::max(m_lastDataRow, row);

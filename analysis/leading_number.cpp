@@ -12,9 +12,7 @@ namespace {
 
 bool isSkipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-bool canBeInANumber(char c) {
-    return isDecimalDigit(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
-}
+bool canBeInANumber(char c) { return isDecimalDigit(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e'; }
 
 }  // namespace
 

@@ -81,7 +81,8 @@ std::size_t PackedRows::sizeOf(std::uint64_t record) const {
     const char* at = m_records.data() + record;
     if (std::none_of(at, at + RowTexts().size(), [](char c) { return (c & 0x80) != 0; })) {
         std::size_t size = RowTexts().size();
-        for (std::size_t column = 0; column < RowTexts().size(); ++column) size += static_cast<unsigned char>(at[column]);
+        for (std::size_t column = 0; column < RowTexts().size(); ++column)
+            size += static_cast<unsigned char>(at[column]);
         return size;
     }
     std::size_t texts = 0;

@@ -210,8 +210,8 @@ bool saveReport(AnalysisDocument& document, const std::string& report, const std
 
 // Opens the file into an empty analysis window's document, as the window's
 // Open does; false after saying why it could not.
-bool loadFile(const std::string& file, AnalysisDocument& document, const Options& options, std::istream& in,
-              Run& run, std::ostream& err) {
+bool loadFile(const std::string& file, AnalysisDocument& document, const Options& options, std::istream& in, Run& run,
+              std::ostream& err) {
     const LoadOutcome load = loadCommandFile(file, document, in);
     if (!load.ok()) {
         reportLoadFailure(file, load, err);
@@ -243,7 +243,8 @@ void noReport(const std::string& file, const AnalysisOutcome& outcome, const Mor
     const std::string passes = std::to_string(answers.lastPassesAsked());
     const std::string text =
         answers.limitReached()
-            ? "no convergence after " + passes + " iterations, the most the command line runs; the analysis was abandoned"
+            ? "no convergence after " + passes +
+                  " iterations, the most the command line runs; the analysis was abandoned"
             : "no convergence after " + passes + " iterations; the analysis was abandoned (see --more-iterations)";
     err << "titrex: " << terminalText(file) << ": " << text << "\n";
     if (options.json) run.jsonItems.push_back(failureJson(file, "NO CONVERGENCE", text));
@@ -275,8 +276,9 @@ bool analyzeFile(const std::string& file, const Options& options, std::istream& 
         !options.saveFolder ||
         saveReport(document, report.text, file, pathInFolder(*options.saveFolder, commandSaveName(file)), run, err);
     if (options.json) {
-        run.jsonItems.push_back(resultJson(file, document.analysisName, report.result,
-                                           beyondReportJson(computeBeyondReport(outcome.checkedRows, &report.result), true)));
+        run.jsonItems.push_back(
+            resultJson(file, document.analysisName, report.result,
+                       beyondReportJson(computeBeyondReport(outcome.checkedRows, &report.result), true)));
     } else {
         run.output.write(report.text);
         run.output.write("\r\n");
@@ -307,8 +309,8 @@ int runAnalyzeCommand(const std::vector<std::string>& args, std::istream& in, st
             // where the load and the analysis, which trap it themselves, do not
             err << "titrex: " << terminalText(file) << ": out of memory (error " << kErrOutOfMemory << ")\n";
             if (options->json)
-                run.jsonItems.push_back(failureJson(file, "Titrex ERROR #" + std::to_string(kErrOutOfMemory),
-                                                    "out of memory"));
+                run.jsonItems.push_back(
+                    failureJson(file, "Titrex ERROR #" + std::to_string(kErrOutOfMemory), "out of memory"));
             allReported = false;
         }
     }

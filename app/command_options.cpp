@@ -28,7 +28,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::span<con
             name = arg.substr(0, equals);
             inlineValue = arg.substr(equals + 1);
         }
-        const auto option = std::find_if(known.begin(), known.end(), [&](const CommandOption& o) { return o.name == name; });
+        const auto option =
+            std::find_if(known.begin(), known.end(), [&](const CommandOption& o) { return o.name == name; });
         if (option == known.end()) {
             line.error = "unknown option '" + arg + "'";
             return line;

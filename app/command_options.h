@@ -18,9 +18,9 @@ struct CommandOption {
 // A command's arguments, taken apart.
 struct CommandLine {
     std::vector<std::pair<std::string, std::string>> options;  // name and value ("" for a flag), as given
-    std::vector<std::string> operands;  // the files and folders; "-" is standard input
-    bool help = false;                  // --help or -h: nothing else was read
-    std::string error;                  // a usage error; empty when there is none
+    std::vector<std::string> operands;                         // the files and folders; "-" is standard input
+    bool help = false;                                         // --help or -h: nothing else was read
+    std::string error;                                         // a usage error; empty when there is none
 };
 
 // Reads options of `known`, --help and -h, and operands, in any order;

@@ -125,7 +125,8 @@ bool addInput(const std::string& given, std::istream& in, ComparisonTable& table
     const std::string input = absolutePath(given);
     std::error_code ec;
     // A file named here may be a pipe; those a folder lists must be regular files.
-    if (!std::filesystem::is_directory(input, ec)) return add(input, readComparisonEntryFile(input, FileKinds::AnyReadable));
+    if (!std::filesystem::is_directory(input, ec))
+        return add(input, readComparisonEntryFile(input, FileKinds::AnyReadable));
     const DirectoryListing listing = listAnalysisFiles(input);
     bool allRead = true;
     for (const std::string& path : listing.paths) allRead = add(path, readComparisonEntryFile(path)) && allRead;
@@ -214,8 +215,8 @@ int runCompareCommand(const std::vector<std::string>& args, std::istream& in, st
     if (options.savePath) {
         const FileResult result = writeTextFile(*options.savePath, comparisonFileText(report));
         if (!result.ok()) {
-            err << "titrex compare: " << terminalText(*options.savePath) << ": not saved: "
-                << terminalText(result.reason) << '\n';
+            err << "titrex compare: " << terminalText(*options.savePath)
+                << ": not saved: " << terminalText(result.reason) << '\n';
             saved = false;
         }
     }

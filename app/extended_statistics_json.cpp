@@ -32,8 +32,8 @@ void addReportMembers(const BeyondReportStatistics& figures, JsonMembers& member
     members.raw("exactPearsonP", jsonNumber(figures.exactPearsonP));
     members.raw("exactDevianceP", jsonNumber(figures.exactDevianceP));
 
-    const ProportionInterval interval = figures.profileLikelihood95.value_or(
-        ProportionInterval{std::nan(""), std::nan(""), false});
+    const ProportionInterval interval =
+        figures.profileLikelihood95.value_or(ProportionInterval{std::nan(""), std::nan(""), false});
     JsonMembers profile = JsonMembers::lines(kMemberIndent + 2);
     profile.number("lowerProportion", interval.lowerProportion)
         .number("upperProportion", interval.upperProportion)
@@ -139,10 +139,10 @@ std::string overallTestJson(const ComparisonTable& table, const std::vector<std:
             included += (included.empty() ? "" : ",") + row;
         } else {
             leftOut += std::string(leftOut.empty() ? "" : ",") + JsonMembers::compact()
-                                                                       .raw("row", row)
-                                                                       .text("filename", table.rows[i].filename)
-                                                                       .text("reason", read.whyNot)
-                                                                       .object();
+                                                                     .raw("row", row)
+                                                                     .text("filename", table.rows[i].filename)
+                                                                     .text("reason", read.whyNot)
+                                                                     .object();
         }
     }
     JsonMembers overall = JsonMembers::compact();

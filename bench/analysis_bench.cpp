@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "assay_rows.h"
 #include "analysis/analysis_document.h"
 #include "analysis/analysis_file.h"
+#include "assay_rows.h"
 #include "engine/analysis_report.h"
 #include "engine/analyze.h"
 #include "engine/estimator.h"

@@ -32,14 +32,16 @@ inline std::string analysisReport(int index) {
     text += frequencyLine("    Lower Proportion:", 9, std::exp(a - 1.96 * s), "Lower Frequency:", 5);
     text += frequencyLine("    Upper Proportion:", 9, std::exp(a + 1.96 * s), "Upper Frequency:", 5);
     const std::size_t k = 10 - (a < 0 ? 1 : 0) - (std::fabs(a) >= 10 ? 1 : 0) - (std::fabs(a) >= 100 ? 1 : 0);
-    text += "    Log Proportion: " + spaces(k) + formatNumber(a, kPattern5) + spaces(7) + "S.E. of Log Prop.:" +
-            spaces(3) + formatNumber(s, kPattern4);
-    text += "\r\n\r\n  Test for internal inconsistency in the assay\r\n"
-            "    Chi-square (Pearson):    1.234         p-value:             0.5392\r\n"
-            "    Chi-square (Deviance):   1.301         p-value:             0.5218\r\n"
-            "    Degrees of Freedom:      2\r\n\r\nEND\r\n\r\n";
-    text += "Row\t\tDose\t\tResponses\tTested\t\tComments\r\n"
-            "1\t\t1000\t\t5\t\t24\t\t\r\n2\t\t3000\t\t12\t\t24\t\t\r\n3\t\t10000\t\t20\t\t24\t\tpilot\r\n";
+    text += "    Log Proportion: " + spaces(k) + formatNumber(a, kPattern5) + spaces(7) +
+            "S.E. of Log Prop.:" + spaces(3) + formatNumber(s, kPattern4);
+    text +=
+        "\r\n\r\n  Test for internal inconsistency in the assay\r\n"
+        "    Chi-square (Pearson):    1.234         p-value:             0.5392\r\n"
+        "    Chi-square (Deviance):   1.301         p-value:             0.5218\r\n"
+        "    Degrees of Freedom:      2\r\n\r\nEND\r\n\r\n";
+    text +=
+        "Row\t\tDose\t\tResponses\tTested\t\tComments\r\n"
+        "1\t\t1000\t\t5\t\t24\t\t\r\n2\t\t3000\t\t12\t\t24\t\t\r\n3\t\t10000\t\t20\t\t24\t\tpilot\r\n";
     return text;
 }
 

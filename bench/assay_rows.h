@@ -23,7 +23,8 @@ inline std::vector<GridRow> assayRows(int count) {
         const double dose = std::round(std::pow(10.0, 2 + 3.0 * (i % 25) / 25));
         const double respond = 1 - std::exp(-dose / 1000);
         int responses = 0;
-        for (int well = 0; well < 24; ++well) responses += static_cast<double>(random()) < respond * 4294967295.0 ? 1 : 0;
+        for (int well = 0; well < 24; ++well)
+            responses += static_cast<double>(random()) < respond * 4294967295.0 ? 1 : 0;
         rows.push_back({std::to_string(i + 1), std::to_string(static_cast<long long>(dose)), std::to_string(responses),
                         "24", i % 10 == 0 ? "plate " + std::to_string(i / 10) : ""});
     }

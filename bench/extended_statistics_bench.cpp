@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "assay_rows.h"
 #include "app/commands.h"
 #include "app/extended_statistics_json.h"
+#include "assay_rows.h"
 #include "engine/estimator.h"
 
 namespace titrex {
@@ -35,8 +35,8 @@ std::vector<GridRow> benchRows(int count, bool distinctDoses) {
 }
 
 void BM_AnalyzeJsonCommand(benchmark::State& state) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("titrex-bench-json-" + std::to_string(state.range(0)) + "-" + std::to_string(state.range(1)) + ".txt");
+    const auto path = std::filesystem::temp_directory_path() / ("titrex-bench-json-" + std::to_string(state.range(0)) +
+                                                                "-" + std::to_string(state.range(1)) + ".txt");
     {
         std::ofstream out(path, std::ios::binary);
         out << "Dose\tResponses\tTested\tComments\r\n";

@@ -44,19 +44,13 @@ void BM_AllFigures_36_36_6_6(benchmark::State& state) {
 }
 BENCHMARK(BM_AllFigures_36_36_6_6)->Unit(benchmark::kMillisecond);
 
-void BM_AllFigures_6x24_3fold(benchmark::State& state) {
-    run(state, series(50000, 3, 24, {24, 20, 10, 4, 2, 0}));
-}
+void BM_AllFigures_6x24_3fold(benchmark::State& state) { run(state, series(50000, 3, 24, {24, 20, 10, 4, 2, 0})); }
 BENCHMARK(BM_AllFigures_6x24_3fold)->Unit(benchmark::kMillisecond);
 
-void BM_AllFigures_6x24_10fold(benchmark::State& state) {
-    run(state, series(50000, 10, 24, {24, 10, 2, 0, 0, 0}));
-}
+void BM_AllFigures_6x24_10fold(benchmark::State& state) { run(state, series(50000, 10, 24, {24, 10, 2, 0, 0, 0})); }
 BENCHMARK(BM_AllFigures_6x24_10fold)->Unit(benchmark::kMillisecond);
 
-void BM_AllFigures_6x24_2fold(benchmark::State& state) {
-    run(state, series(40000, 2, 24, {24, 21, 13, 10, 6, 5}));
-}
+void BM_AllFigures_6x24_2fold(benchmark::State& state) { run(state, series(40000, 2, 24, {24, 21, 13, 10, 6, 5})); }
 BENCHMARK(BM_AllFigures_6x24_2fold)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void goodnessOfFit(benchmark::State& state, double fold, const std::vector<double>& responding) {

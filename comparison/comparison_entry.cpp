@@ -8,9 +8,9 @@ namespace titrex {
 namespace {
 
 constexpr std::array<std::string ComparisonEntry::*, kComparisonColumnCount> kColumnMembers = {
-    &ComparisonEntry::filename,   &ComparisonEntry::analysisName, &ComparisonEntry::logProportion,
-    &ComparisonEntry::seLog,      &ComparisonEntry::difference,   &ComparisonEntry::ratio,
-    &ComparisonEntry::interval,   &ComparisonEntry::oneTailed,    &ComparisonEntry::twoTailed,
+    &ComparisonEntry::filename, &ComparisonEntry::analysisName, &ComparisonEntry::logProportion,
+    &ComparisonEntry::seLog,    &ComparisonEntry::difference,   &ComparisonEntry::ratio,
+    &ComparisonEntry::interval, &ComparisonEntry::oneTailed,    &ComparisonEntry::twoTailed,
 };
 
 std::string ComparisonEntry::*columnMember(int column) {

@@ -23,11 +23,11 @@ inline constexpr int kComparisonColumnCount = 9;
 // the report read the numbers back from these texts, so the rounding of the
 // display is part of the data.
 struct ComparisonEntry {
-    std::string filename;      // full path, lower case
-    std::string analysisName;  // as the file has it, not trimmed
-    std::string logProportion; // "##0.00000"
-    std::string seLog;         // "##0.0000"
-    std::string difference;    // the five result texts, empty when not tested
+    std::string filename;       // full path, lower case
+    std::string analysisName;   // as the file has it, not trimmed
+    std::string logProportion;  // "##0.00000"
+    std::string seLog;          // "##0.0000"
+    std::string difference;     // the five result texts, empty when not tested
     std::string ratio;
     std::string interval;
     std::string oneTailed;

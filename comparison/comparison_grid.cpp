@@ -41,7 +41,9 @@ void ComparisonGrid::resetTo(std::vector<ComparisonEntry> rows) {
     keepCurrentRowInTable();
 }
 
-void ComparisonGrid::setBlankRows(int count) { resetTo(std::vector<ComparisonEntry>(static_cast<std::size_t>(std::max(count, 0)))); }
+void ComparisonGrid::setBlankRows(int count) {
+    resetTo(std::vector<ComparisonEntry>(static_cast<std::size_t>(std::max(count, 0))));
+}
 
 void ComparisonGrid::setRows(std::vector<ComparisonEntry> rows) { resetTo(std::move(rows)); }
 

@@ -34,8 +34,7 @@ RatioTest fnRatioTest(double logProportionR, double seLogR, double logProportion
     const double lower = std::exp(d - kNormal975 * s);
     const double upper = std::exp(d + kNormal975 * s);
     // Differences too large for their exponent have no text.
-    if (!std::isfinite(d) || !std::isfinite(ratio) || !std::isfinite(lower) || !std::isfinite(upper))
-        return test;
+    if (!std::isfinite(d) || !std::isfinite(ratio) || !std::isfinite(lower) || !std::isfinite(upper)) return test;
 
     test.tested = true;
     test.d = d;

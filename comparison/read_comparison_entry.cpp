@@ -54,8 +54,7 @@ EntryReading readComparisonEntry(std::string_view path, std::string_view text) {
 
     const std::string_view line = restOfLine(text, marker + kBlankAfterColon);
     const std::size_t seStart = advanceCharacters(line, 0, kSeOffset);
-    if (seStart >= line.size())
-        return refused(EntryStatus::kMalformed, "the log proportion line ends before its S.E.");
+    if (seStart >= line.size()) return refused(EntryStatus::kMalformed, "the log proportion line ends before its S.E.");
     const std::string_view logText = trimSpacesAndTabs(line.substr(0, advanceCharacters(line, 0, kLogWindow)));
     const std::string_view seText = trimSpacesAndTabs(line.substr(seStart));
     const std::optional<double> logProportion = readDisplayNumber(logText);

@@ -63,8 +63,8 @@ std::string reportDataTable(const GridTexts& grid, int rowCount, std::string bef
 
 std::string pValueText(double p) { return p < 0.001 ? "< 0.001" : formatNumber(p, kPatternP); }
 
-std::string composeAnalysisReport(const std::string& analysisName, const AnalysisResult& r,
-                                  const std::string& filePath, const std::string& writtenTable) {
+std::string composeAnalysisReport(const std::string& analysisName, const AnalysisResult& r, const std::string& filePath,
+                                  const std::string& writtenTable) {
     std::string text;
     text.reserve(1024 + writtenTable.size());
     text += "Analysis Name: " + analysisName + kCrLf;
@@ -76,8 +76,8 @@ std::string composeAnalysisReport(const std::string& analysisName, const Analysi
     text += kCrLf;
     text += proportionLine("    Proportion:", 15, r.proportion, "Frequency:", 11) + kCrLf;
     text += proportionLine("    Proportion - 1 S.E.:", 6, r.proportionMinus1SE, "Frequency - 1 S.E.:", 2) + kCrLf;
-    text += proportionLine("    Proportion + 1 S.E.:", 6, r.proportionPlus1SE, "Frequency + 1 S.E.:", 2) + kCrLf +
-            kCrLf;
+    text +=
+        proportionLine("    Proportion + 1 S.E.:", 6, r.proportionPlus1SE, "Frequency + 1 S.E.:", 2) + kCrLf + kCrLf;
     text += std::string("  95% Confidence Interval") + kCrLf;
     text += proportionLine("    Lower Proportion:", 9, r.lowerProportion95, "Lower Frequency:", 5) + kCrLf;
     text += proportionLine("    Upper Proportion:", 9, r.upperProportion95, "Upper Frequency:", 5) + kCrLf;

@@ -22,8 +22,7 @@ std::string composeAnalysisReport(const std::string& analysisName, const Analysi
 // then rows 1 to rowCount, each its number and its four cells (columns 1 to
 // 4) as typed, with doubled and narrowed tabs. `dataRowBytes`, where known,
 // is the bytes of the data rows' four cells: room is made at once.
-std::string reportDataTable(const GridTexts& grid, int rowCount, std::string before = {},
-                            std::size_t dataRowBytes = 0);
+std::string reportDataTable(const GridTexts& grid, int rowCount, std::string before = {}, std::size_t dataRowBytes = 0);
 
 // The p-value as the report shows it: "< 0.001" below 0.001, else four decimals.
 std::string pValueText(double p);

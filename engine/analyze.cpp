@@ -146,13 +146,15 @@ void analyzeInto(const AnalysisInput& input, const MorePassesQuestion& askForMor
     report.result = *result;
     report.nameMissing = input.name.empty();
     // The table is written from the cells as typed, straight after the head.
-    report.text = reportDataTable(input.grid, rowCount,
-                                  composeAnalysisReport(std::string(input.name), *result, std::string(input.filePath), {}),
-                                  cellBytes);
+    report.text =
+        reportDataTable(input.grid, rowCount,
+                        composeAnalysisReport(std::string(input.name), *result, std::string(input.filePath), {}),
+                        cellBytes);
 }
 
 AnalysisRefusal failure(int errorNumber) {
-    AnalysisRefusal failed = refusal("An error occurred in the analysis.", "Titrex ERROR #" + std::to_string(errorNumber));
+    AnalysisRefusal failed =
+        refusal("An error occurred in the analysis.", "Titrex ERROR #" + std::to_string(errorNumber));
     failed.clearsResults = true;
     return failed;
 }

@@ -14,8 +14,8 @@ enum ErrorNumber : int {
     kErrOutOfStringSpace = 14,
     kErrCannotContinue = 17,  // the requested operation cannot be performed
     kErrOutOfStackSpace = 28,
-    kErrLibraryNotLoaded = 48,       // error in loading a library
-    kErrBadCallingConvention = 49,   // of a library function
+    kErrLibraryNotLoaded = 48,      // error in loading a library
+    kErrBadCallingConvention = 49,  // of a library function
     kErrInternal = 51,
     kErrBadFileNameOrNumber = 52,
     kErrFileNotFound = 53,

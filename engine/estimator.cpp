@@ -1,8 +1,8 @@
 #include "engine/estimator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <span>

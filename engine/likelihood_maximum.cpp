@@ -99,8 +99,7 @@ void maximiserBounds(std::span<const WeightedRow> rows, double& lower, double& u
 
 }  // namespace
 
-MaximumSearch::MaximumSearch(std::span<const WeightedRow> rows, std::span<const double> candidates)
-    : m_rows(rows) {
+MaximumSearch::MaximumSearch(std::span<const WeightedRow> rows, std::span<const double> candidates) : m_rows(rows) {
     double lower = 0, upper = 0;
     maximiserBounds(rows, lower, upper);
     m_hi = std::min(upper, 0.0);

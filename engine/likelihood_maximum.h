@@ -66,7 +66,7 @@ private:
     bool m_started = false;
     bool m_done = false;
     Likelihood m_current;
-    std::optional<double> m_rejected;      // a trial that lowered the likelihood
+    std::optional<double> m_rejected;                    // a trial that lowered the likelihood
     std::optional<double> m_lastStep, m_stepBeforeLast;  // lengths of the last two moves
 };
 

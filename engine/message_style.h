@@ -24,13 +24,12 @@ inline constexpr int kAnswerYes = 6;
 inline constexpr int kAnswerNo = 7;
 
 // The styles the program shows.
-inline constexpr int kStyleExclamationOk = kIconExclamation + kButtonsOk;                     // 48
-inline constexpr int kStyleInformationOk = kIconInformation + kButtonsOk;                     // 64
-inline constexpr int kStyleStopOk = kIconStop + kButtonsOk;                                   // 16
-inline constexpr int kStyleExclamationRetryCancel = kIconExclamation + kButtonsRetryCancel;  // 53
-inline constexpr int kStyleQuestionYesNoCancel = kIconQuestion + kButtonsYesNoCancel;         // 35
-inline constexpr int kStyleQuestionYesNoCancelNoDefault =
-    kStyleQuestionYesNoCancel + kSecondButtonDefault;                                          // 291
-inline constexpr int kStyleQuestionYesNo = kIconQuestion + kButtonsYesNo;                     // 36
+inline constexpr int kStyleExclamationOk = kIconExclamation + kButtonsOk;                                    // 48
+inline constexpr int kStyleInformationOk = kIconInformation + kButtonsOk;                                    // 64
+inline constexpr int kStyleStopOk = kIconStop + kButtonsOk;                                                  // 16
+inline constexpr int kStyleExclamationRetryCancel = kIconExclamation + kButtonsRetryCancel;                  // 53
+inline constexpr int kStyleQuestionYesNoCancel = kIconQuestion + kButtonsYesNoCancel;                        // 35
+inline constexpr int kStyleQuestionYesNoCancelNoDefault = kStyleQuestionYesNoCancel + kSecondButtonDefault;  // 291
+inline constexpr int kStyleQuestionYesNo = kIconQuestion + kButtonsYesNo;                                    // 36
 
 }  // namespace titrex

@@ -16,8 +16,8 @@ constexpr std::size_t kBufferSize = 400;
 
 std::string toFixedChars(double value, int precision) {
     std::array<char, kBufferSize> buffer;
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                   std::chars_format::fixed, precision);
+    auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, precision);
     if (ec != std::errc()) throw RunTimeError(kErrOverflow);
     return std::string(buffer.data(), end);
 }
@@ -59,7 +59,7 @@ bool formatFixedShort(double value, int decimals, std::string& text) {
     const double scale = kPowers[decimals];
     const double product = magnitude * scale;
     if (!(product < 1e15)) return false;
-    auto units = static_cast<std::uint64_t>(product);  // the floor: product is not negative
+    auto units = static_cast<std::uint64_t>(product);              // the floor: product is not negative
     const double fraction = product - static_cast<double>(units);  // exact below 2^52
     bool up = fraction > 0.5;
     if (fraction == 0.5) up = std::fma(magnitude, scale, -product) >= 0;  // a tie goes away from zero
@@ -126,8 +126,7 @@ std::string formatNumber(double value, std::string_view pattern) {
 std::string formatGeneral(double value) {
     if (!std::isfinite(value)) throw RunTimeError(kErrOverflow);
     std::array<char, 64> buffer;
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                   std::chars_format::general, 15);
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 15);
     if (ec != std::errc()) throw RunTimeError(kErrOverflow);
     std::string text(buffer.data(), end);
     for (char& c : text)
@@ -137,9 +136,9 @@ std::string formatGeneral(double value) {
 }
 
 std::string formatLongDate(int year, int month, int day) {
-    static constexpr std::array<const char*, 12> kMonths = {
-        "January", "February", "March",     "April",   "May",      "June",
-        "July",    "August",   "September", "October", "November", "December"};
+    static constexpr std::array<const char*, 12> kMonths = {"January",   "February", "March",    "April",
+                                                            "May",       "June",     "July",     "August",
+                                                            "September", "October",  "November", "December"};
     std::string text = (month >= 1 && month <= 12) ? kMonths[static_cast<std::size_t>(month - 1)] : "";
     text += ' ';
     if (day < 10) text += '0';

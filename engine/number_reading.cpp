@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "engine/run_time_error.h"
@@ -19,10 +19,10 @@ namespace {
 struct NumberSpan {
     std::size_t length = 0;
     std::size_t mantissaStart = 0, mantissaEnd = 0;
-    long long exponent = 0;      // as written after the E
-    std::uint64_t digits = 0;    // significant digits as a whole number
-    long long scale = 0;         // the value is digits * 10^scale
-    bool shortMantissa = true;   // digits holds them all
+    long long exponent = 0;     // as written after the E
+    std::uint64_t digits = 0;   // significant digits as a whole number
+    long long scale = 0;        // the value is digits * 10^scale
+    bool shortMantissa = true;  // digits holds them all
 };
 
 NumberSpan scanNumber(std::string_view text) {

@@ -67,8 +67,9 @@ std::string writtenGridRowsText(int lastRow, RowTextsOf&& rowTexts, std::string 
         }
         if (breaks) {  // the rule per cell does not hold: the long way
             text.resize(start);
-            return text + writtenTableText(gridTableText(
-                              lastRow, [&](int r, int k) { return std::string(rowTexts(r)[static_cast<std::size_t>(k)]); }));
+            return text + writtenTableText(gridTableText(lastRow, [&](int r, int k) {
+                       return std::string(rowTexts(r)[static_cast<std::size_t>(k)]);
+                   }));
         }
     }
     text.resize(static_cast<std::size_t>(out - text.data()));

@@ -11,8 +11,7 @@ double fnTwoTailNormalP(double z) {
     const double t = 1 / (1 + 0.2316419 * z);
     const double phi = 0.3989422804 * checkedExp(-z * z / 2);
     const double p =
-        1 - phi * t *
-                (0.31938153 + t * (-0.356563782 + t * (1.781477937 + t * (-1.821255978 + t * 1.330274429))));
+        1 - phi * t * (0.31938153 + t * (-0.356563782 + t * (1.781477937 + t * (-1.821255978 + t * 1.330274429))));
     return 2 * (1 - p);
 }
 

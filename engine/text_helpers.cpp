@@ -60,8 +60,8 @@ std::string& fnReplaceAll(std::string& text, std::string_view search, std::strin
         // The common case of one character (tabs, commas): count, then copy
         // byte by byte into a text of the final size.
         const char target = search[0];
-        const auto count = static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(found),
-                                                                text.end(), target));
+        const auto count =
+            static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(found), text.end(), target));
         result.resize(text.size() - count + count * replacement.size());
         char* out = result.data();
         std::memcpy(out, text.data(), found);

@@ -98,7 +98,8 @@ FileResult mayFollow(const std::string& link, const struct stat& linkStatus) {
     const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
     if (!shared || linkStatus.st_uid == systemCalls().geteuid() || linkStatus.st_uid == folder.st_uid) return {};
     return {kErrPathFileAccess,
-            "The link " + link + " belongs to another user in a folder that everyone may write to, and is not followed"};
+            "The link " + link +
+                " belongs to another user in a folder that everyone may write to, and is not followed"};
 }
 
 // Follows the links of `path` to the file it names, which need not exist.
@@ -130,9 +131,11 @@ FileResult refusal(const SaveTarget& target) {
     if (!target.exists) return {};
     const mode_t mode = target.status.st_mode;
     if (S_ISDIR(mode)) return {kErrPathFileAccess, "The target is a folder"};
-    if (!S_ISREG(mode)) return {kErrPathFileAccess, std::string("The target is ") + kindOfFile(mode) + ", not a regular file"};
+    if (!S_ISREG(mode))
+        return {kErrPathFileAccess, std::string("The target is ") + kindOfFile(mode) + ", not a regular file"};
     // A read-only file stays unchanged, even for a user who could rename over it.
-    if ((mode & 0222) == 0 || systemCalls().faccessat(AT_FDCWD, target.path.c_str(), W_OK, 0) != 0) return fileFailure(EACCES);
+    if ((mode & 0222) == 0 || systemCalls().faccessat(AT_FDCWD, target.path.c_str(), W_OK, 0) != 0)
+        return fileFailure(EACCES);
     return {};
 }
 
@@ -172,7 +175,8 @@ void removeIfAbandoned(int folder, const std::string& name) {
     const std::optional<pid_t> process = temporaryOwner(name);
     if (!process || *process == systemCalls().getpid()) return;
     if (systemCalls().kill(*process, 0) == 0 || errno != ESRCH) return;  // alive, or not ours to know
-    const Descriptor file(systemCalls().openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
+    const Descriptor file(
+        systemCalls().openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
     if (file.get() < 0) return;
     struct stat status {};
     if (systemCalls().fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
@@ -181,8 +185,8 @@ void removeIfAbandoned(int folder, const std::string& name) {
     if (systemCalls().flock(file.get(), LOCK_EX | LOCK_NB) != 0) return;
     // still the file looked at, not one put in its place since
     struct stat named {};
-    if (systemCalls().fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_ino != status.st_ino ||
-        named.st_dev != status.st_dev)
+    if (systemCalls().fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_ino != status.st_ino || named.st_dev != status.st_dev)
         return;
     systemCalls().unlinkat(folder, name.c_str(), 0);
 }
@@ -408,7 +412,8 @@ FileResult writeFileAtomically(const std::string& path, Pieces bytes, TemporaryF
         // "name/" can only be a folder
         struct stat status {};
         if (systemCalls().fstatat(AT_FDCWD, path.c_str(), &status, 0) != 0) return fileFailure(errno, path);
-        return S_ISDIR(status.st_mode) ? FileResult{kErrPathFileAccess, "The target is a folder"} : fileFailure(ENOTDIR);
+        return S_ISDIR(status.st_mode) ? FileResult{kErrPathFileAccess, "The target is a folder"}
+                                       : fileFailure(ENOTDIR);
     }
     SaveTarget target;
     if (FileResult resolved = resolveTarget(path, target); !resolved.ok()) return resolved;

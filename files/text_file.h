@@ -29,7 +29,7 @@ std::string encodeFileText(std::string_view text);
 // run-time error number of the failure (fileErrorNumber).
 struct FileResult {
     int errorNumber = 0;
-    std::string reason;  // the operating system's words, for the command line
+    std::string reason;            // the operating system's words, for the command line
     bool notARegularFile = false;  // a read found a folder, a FIFO, a device or a socket
     bool ok() const { return errorNumber == 0; }
 };

@@ -31,11 +31,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kFileNames[] = {"a.txt", "x.TXT", "sub/x.txt", "c.txa", "d.csv", "out/e.txa"};
+// clang-format off
 const char* const kWords[] = {
     "--name", "--more-iterations", "--json", "--save", "--against", "--table", "--help", "-h", "-", "--",
     "out", "out/", "sub", ".", "", "20", "-1", "0", "2", "1e19", "2147483647", "--save=", "--name=",
     "--more-iterations=100", "--against=2", "a.txt", "x.TXT", "sub/x.txt", "c.txa", "d.csv", "out/e.txa",
 };
+// clang-format on
 
 fs::path g_scratch;
 

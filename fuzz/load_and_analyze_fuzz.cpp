@@ -92,7 +92,10 @@ long double maximumOf(const std::vector<Row>& rows) {
         long double sum = 0;
         for (const Row& row : rows) {
             const long double u = std::exp(a) * row.dose, growth = std::expm1(u);
-            sum += row.responses * (u == 0 ? 1 : std::isinf(growth) ? 0 : u / growth) - (row.tested - row.responses) * u;
+            sum += row.responses * (u == 0               ? 1
+                                    : std::isinf(growth) ? 0
+                                                         : u / growth) -
+                   (row.tested - row.responses) * u;
         }
         return sum;
     };
@@ -155,7 +158,8 @@ void requireSoundSmallAssay(const titrex::DilutionSet& rows, const titrex::Analy
     requireProportion(interval.upperProportion);
     if (!(interval.lowerProportion <= interval.upperProportion)) std::abort();
     if (result) {
-        const double estimate = titrex::singleHitMaximum(titrex::totalsByDose(rows), std::span(&result->logProportion, 1)).a;
+        const double estimate =
+            titrex::singleHitMaximum(titrex::totalsByDose(rows), std::span(&result->logProportion, 1)).a;
         // p is 1 at the estimate and near 1 around it: the interval holds a
         // neighbourhood of it (up to f = 1 where the estimate is there).
         if (std::fabs(estimate) < 700) {
@@ -206,9 +210,9 @@ std::string analyse(std::string_view text, int loads) {
         return document.resultsText;
     }
     const titrex::AnalysisResult& result = outcome->report->result;
-    for (double v : {result.logProportion, result.seLog, result.proportion, result.proportionMinus1SE,
-                     result.proportionPlus1SE, result.lowerProportion95, result.upperProportion95,
-                     result.pearsonChiSquare, result.devianceChiSquare})
+    for (double v :
+         {result.logProportion, result.seLog, result.proportion, result.proportionMinus1SE, result.proportionPlus1SE,
+          result.lowerProportion95, result.upperProportion95, result.pearsonChiSquare, result.devianceChiSquare})
         requireFinite(v);
     requireCleanReport(document, outcome->report->text);
     requireMaximum(document, result);

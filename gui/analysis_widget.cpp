@@ -18,9 +18,9 @@
 #include "analysis/analysis_controller.h"
 #include "gui/data_grid_model.h"
 #include "gui/dialog_font.h"
-#include "gui/selected_block.h"
 #include "gui/grid_view.h"
 #include "gui/qt_text.h"
+#include "gui/selected_block.h"
 #include "gui/twips.h"
 
 namespace titrex {
@@ -98,8 +98,7 @@ void AnalysisWidget::attach(AnalysisController* controller) {
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &AnalysisWidget::fitLabelColumn);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &AnalysisWidget::fitLabelColumn);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &AnalysisWidget::currentChanged);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &AnalysisWidget::selectionChanged);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &AnalysisWidget::selectionChanged);
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (m_following || m_controller == nullptr) return;
         m_shownTopRow = value + 1;
@@ -164,7 +163,9 @@ void AnalysisWidget::currentChanged(const QModelIndex& current, const QModelInde
                                          current.column() + 1);
 }
 
-std::optional<GridBlock> AnalysisWidget::selectedBlock() const { return titrex::selectedBlock(*m_grid->selectionModel()); }
+std::optional<GridBlock> AnalysisWidget::selectedBlock() const {
+    return titrex::selectedBlock(*m_grid->selectionModel());
+}
 
 void AnalysisWidget::selectionChanged() {
     if (m_following || m_controller == nullptr) return;

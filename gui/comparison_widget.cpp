@@ -32,7 +32,8 @@ protected:
         if (index.column() == kColumnFilename - 1) option->textElideMode = Qt::ElideLeft;
         if (!(option->state & QStyle::State_Selected)) return;
         const QVariant foreground = index.data(Qt::ForegroundRole);
-        if (foreground.canConvert<QBrush>()) option->palette.setBrush(QPalette::HighlightedText, foreground.value<QBrush>());
+        if (foreground.canConvert<QBrush>())
+            option->palette.setBrush(QPalette::HighlightedText, foreground.value<QBrush>());
         option->palette.setColor(QPalette::Highlight, QColor(204, 228, 247));
     }
 };
@@ -77,8 +78,7 @@ void ComparisonWidget::attach(ComparisonController* controller) {
     m_model = new ComparisonTableModel(controller->grid(), this);
     m_model->setPositionHandler([this] { followCurrentRow(); });
     m_table->setModel(m_model);
-    connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &ComparisonWidget::currentChanged);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, &ComparisonWidget::currentChanged);
     // The row numbers need more room as the table grows.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyRowNumberWidth(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { applyRowNumberWidth(); });
@@ -172,7 +172,8 @@ void ComparisonWidget::applyColumnWidths() {
     extra -= fromName;
     filename -= std::clamp(extra, 0, std::max(0, filename - shortest));
     for (int c = 1; c <= kComparisonColumnCount; ++c)
-        if (m_setWidths[static_cast<std::size_t>(c)] > 0) m_table->setColumnWidth(c - 1, widths[static_cast<std::size_t>(c)]);
+        if (m_setWidths[static_cast<std::size_t>(c)] > 0)
+            m_table->setColumnWidth(c - 1, widths[static_cast<std::size_t>(c)]);
 }
 
 void ComparisonWidget::suspendRedraw(bool suspended) { m_table->setUpdatesEnabled(!suspended); }

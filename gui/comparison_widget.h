@@ -49,7 +49,7 @@ private:
     ComparisonController* m_controller = nullptr;
     ComparisonTableModel* m_model = nullptr;
     QTableView* m_table;
-    bool m_following = false;  // the view is being set from the model
+    bool m_following = false;           // the view is being set from the model
     std::array<int, 10> m_setWidths{};  // pixels, column 0 the row numbers
 };
 

@@ -15,9 +15,7 @@ DataGridModel::~DataGridModel() { m_grid.setListener(nullptr); }
 
 int DataGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_grid.rowCount(); }
 
-int DataGridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : DataGrid::kLastColumn;
-}
+int DataGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : DataGrid::kLastColumn; }
 
 QVariant DataGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
@@ -61,9 +59,7 @@ void DataGridModel::cellsChanged(int firstRow, int lastRow, int firstColumn, int
         emit dataChanged(index(firstRow - 1, firstColumn - 1), index(lastRow - 1, lastColumn - 1));
 }
 
-void DataGridModel::rowsAboutToBeInserted(int firstRow, int lastRow) {
-    beginInsertRows({}, firstRow - 1, lastRow - 1);
-}
+void DataGridModel::rowsAboutToBeInserted(int firstRow, int lastRow) { beginInsertRows({}, firstRow - 1, lastRow - 1); }
 
 void DataGridModel::rowsInserted() { endInsertRows(); }
 

@@ -5,7 +5,6 @@
 
 #include "analysis/analysis_controller.h"
 #include "comparison/comparison_controller.h"
-#include "plot/chart_controller.h"
 #include "gui/analysis_widget.h"
 #include "gui/chart_widget.h"
 #include "gui/comparison_widget.h"
@@ -13,6 +12,7 @@
 #include "gui/main_window.h"
 #include "gui/program_icon.h"
 #include "gui/qt_platform.h"
+#include "plot/chart_controller.h"
 #include "shell/main_controller.h"
 
 namespace titrex {
@@ -34,7 +34,8 @@ DesktopApplication::DesktopApplication()
     // shows the last one whenever it is opened.
     m_chartWidget = new ChartWidget(m_platform->printer(), m_mainWindow.get());
     m_chartWidget->hide();
-    m_chart = std::make_unique<ChartController>(*m_platform, *m_chartWidget, m_shell->settings(), m_analysis->document());
+    m_chart =
+        std::make_unique<ChartController>(*m_platform, *m_chartWidget, m_shell->settings(), m_analysis->document());
     m_analysis->setFollower(m_chart.get());
     m_chartWidget->setCloseRequest([this] { m_mainWindow->closeChartWindow(); });
     m_mainWindow->setChartWidget(m_chartWidget, [this](bool shown) {

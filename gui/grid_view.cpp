@@ -21,7 +21,8 @@ namespace {
 class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(GridView* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor)) m_grid->watchEditor(line);
         return editor;
@@ -119,7 +120,8 @@ void GridView::keyPressEvent(QKeyEvent* event) {
         // A printable key starts an edit of the cell with what it enters,
         // and a refused one starts none.
         const QString text = event->text();
-        if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (!text.isEmpty() && text.at(0).isPrint() &&
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             QString entered;
             if (!filterTyped(event, QString(), entered)) {
                 event->accept();

@@ -42,8 +42,9 @@ void HelpWindow::showContents() {
     if (!m_folder.isEmpty())
         m_browser->setSource(QUrl::fromLocalFile(QDir(m_folder).filePath(QStringLiteral("index.html"))));
     else
-        m_browser->setHtml(QStringLiteral("<h1>Titrex Help</h1><p>The user guide is not installed: no folder "
-                                          "share/titrex/help was found beside the program.</p>"));
+        m_browser->setHtml(
+            QStringLiteral("<h1>Titrex Help</h1><p>The user guide is not installed: no folder "
+                           "share/titrex/help was found beside the program.</p>"));
     show();
     raise();
     activateWindow();

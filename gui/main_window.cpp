@@ -30,9 +30,9 @@ namespace {
 
 // The toolbar pictures by their 1-based number.
 QString pictureFile(int picture) {
-    static const char* const kFiles[] = {"01-new",        "02-open",  "03-save",     "04-insert-rows",
+    static const char* const kFiles[] = {"01-new",         "02-open",    "03-save",     "04-insert-rows",
                                          "05-delete-rows", "06-analyze", "07-save-alt", "08-copy",
-                                         "09-print",      "10-compare", "11-chart",    "12-help"};
+                                         "09-print",       "10-compare", "11-chart",    "12-help"};
     if (picture < 1 || picture > kToolbarPictureCount) return {};
     return QStringLiteral(":/icons/%1.svg").arg(QLatin1String(kFiles[picture - 1]));
 }
@@ -200,7 +200,8 @@ void MainWindow::placeMain(int state, int left, int top, int height, int width) 
     const WindowRect asked{twipsToPixels(left), twipsToPixels(top), twipsToPixels(width) + frame.width(),
                            twipsToPixels(height) + frame.height()};
     // The screen the window's middle falls on, else the main one.
-    const QScreen* screen = QGuiApplication::screenAt(QPoint(asked.left + asked.width / 2, asked.top + asked.height / 2));
+    const QScreen* screen =
+        QGuiApplication::screenAt(QPoint(asked.left + asked.width / 2, asked.top + asked.height / 2));
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
     WindowRect placed = asked;
     if (screen != nullptr) {

@@ -65,8 +65,6 @@ void OffscreenSession::scrollGridOnePage() {
     grid->viewport()->repaint();
 }
 
-void OffscreenSession::setClipboardText(const std::string& text) {
-    QGuiApplication::clipboard()->setText(toQt(text));
-}
+void OffscreenSession::setClipboardText(const std::string& text) { QGuiApplication::clipboard()->setText(toQt(text)); }
 
 }  // namespace titrex

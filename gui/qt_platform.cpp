@@ -118,8 +118,8 @@ int QtPlatform::messageBox(const MessageRequest& request) {
         if (b.button == QMessageBox::Cancel) button->setText(QStringLiteral("&Cancel"));
         answers.emplace_back(button, b.answer);
     }
-    const std::size_t defaultIndex = std::min<std::size_t>(static_cast<std::size_t>(request.defaultButton() - 1),
-                                                           buttons.size() - 1);
+    const std::size_t defaultIndex =
+        std::min<std::size_t>(static_cast<std::size_t>(request.defaultButton() - 1), buttons.size() - 1);
     box.setDefaultButton(static_cast<QPushButton*>(answers[defaultIndex].first));
     // Escape gives Cancel where there is one, and OK on a box with only OK.
     box.setEscapeButton(answers.back().first);

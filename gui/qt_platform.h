@@ -29,8 +29,7 @@ public:
     bool programEnded() const { return m_ended; }
 
     int messageBox(const MessageRequest& request) override;
-    std::string inputBox(const std::string& prompt, const std::string& title,
-                         const std::string& defaultText) override;
+    std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
     std::optional<std::string> openFileDialog(const FileDialogRequest& request) override;
     std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override;
     bool printDialog(const std::string& proposedFile) override;

@@ -51,7 +51,8 @@ QString printOn(QPrinter& printer, const PrintJob& job) {
     QPainter painter;
     if (!painter.begin(&printer)) return printJobNotStarted(printer);
 
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel).translated(-printer.pageRect(QPrinter::DevicePixel).topLeft());
+    const QRectF page =
+        printer.pageRect(QPrinter::DevicePixel).translated(-printer.pageRect(QPrinter::DevicePixel).topLeft());
     const double offset = job.originOffsetTwips * printer.resolution() / 1440.0;
     const double width = page.width() - offset;
     const double tabStop = job.tabStopTwips * printer.resolution() / 1440.0;
@@ -63,8 +64,7 @@ QString printOn(QPrinter& printer, const PrintJob& job) {
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setTabStopDistance(tabStopDistanceFor(tabStop, font, &printer));
-        QTextLayout layout(toQt(line.text), font,
-                           &printer);
+        QTextLayout layout(toQt(line.text), font, &printer);
         layout.setTextOption(option);
         layout.beginLayout();
         bool any = false;
@@ -90,7 +90,8 @@ QString printOn(QPrinter& printer, const PrintJob& job) {
             y += lineHeight;
         }
     }
-    if (!painter.end()) return QStringLiteral("The printer \"%1\" did not finish the print job.").arg(printerName(printer));
+    if (!painter.end())
+        return QStringLiteral("The printer \"%1\" did not finish the print job.").arg(printerName(printer));
     return {};
 }
 

@@ -98,8 +98,8 @@ void buildTitleWindow(QWidget* window, TitleWindow which) {
     place(title, QStringLiteral("Limiting Dilution Analysis Software"), {"Times New Roman", 12}, 150, 1260, 5235, 300,
           centred)
         ->setObjectName(QStringLiteral("panTitle1"));
-    place(title, QStringLiteral("Version ") + toQt(kProgramVersion), {"MS Sans Serif", 8.25}, 150, 1695,
-          5235, 195, centred)
+    place(title, QStringLiteral("Version ") + toQt(kProgramVersion), {"MS Sans Serif", 8.25}, 150, 1695, 5235, 195,
+          centred)
         ->setObjectName(QStringLiteral("version"));
     if (!splash)
         place(title, QStringLiteral("Build 2001122011"), {"MS Sans Serif", 8.25, false}, 3900, 1695, 1290, 195)
@@ -107,22 +107,19 @@ void buildTitleWindow(QWidget* window, TitleWindow which) {
 
     QFrame* notice = bevelledPanel(title, 150, splash ? 2040 : 2055, 5235, splash ? 2880 : 2325, QFrame::Sunken);
     notice->setObjectName(QStringLiteral("noticePanel"));
-    place(notice, toQt(kDisclaimerText), {"Arial", 6.75, false}, 60, 60, 5115, 1500,
-          Qt::AlignLeft | Qt::AlignTop, true)
+    place(notice, toQt(kDisclaimerText), {"Arial", 6.75, false}, 60, 60, 5115, 1500, Qt::AlignLeft | Qt::AlignTop, true)
         ->setObjectName(QStringLiteral("disclaimer"));
     if (splash)
-        place(notice, toQt(kLegalNoticeText), {"Arial", 6.75, false}, 60, 1545, 5115, 795,
-              Qt::AlignLeft | Qt::AlignTop, true)
+        place(notice, toQt(kLegalNoticeText), {"Arial", 6.75, false}, 60, 1545, 5115, 795, Qt::AlignLeft | Qt::AlignTop,
+              true)
             ->setObjectName(QStringLiteral("legalNotice"));
     const LabelFont line{"MS Sans Serif", 8.25, false};
-    const QString rights = QStringLiteral("Copyright \u00A9 ") + toQt(kProgramCopyright) +
-                           QStringLiteral(". All rights reserved.");
-    place(notice, rights, line, 60, splash ? 2400 : 1620, 5100, 195, centred)
-        ->setObjectName(QStringLiteral("rights"));
+    const QString rights =
+        QStringLiteral("Copyright \u00A9 ") + toQt(kProgramCopyright) + QStringLiteral(". All rights reserved.");
+    place(notice, rights, line, 60, splash ? 2400 : 1620, 5100, 195, centred)->setObjectName(QStringLiteral("rights"));
     place(notice, toQt(kMakerLine), line, 60, splash ? 2625 : 1845, 5100, 195, centred);
     if (!splash)
-        place(notice, toQt(kCreditLine), line, 60, 2070, 5100, 225, centred)
-            ->setObjectName(QStringLiteral("credit"));
+        place(notice, toQt(kCreditLine), line, 60, 2070, 5100, 225, centred)->setObjectName(QStringLiteral("credit"));
 }
 
 }  // namespace titrex

@@ -40,9 +40,7 @@ void MainController::startUp() {
         [this] { m_platform.registerHelpFile(kHelpFileName); },
         [this] { m_view.showSplash(); },
         [this] { m_platform.processEvents(); },
-        [this] {
-            m_settings.windowState = m_platform.screenSize().heightTwips > kScreenHeightForNormalWindow ? 0 : 2;
-        },
+        [this] { m_settings.windowState = m_platform.screenSize().heightTwips > kScreenHeightForNormalWindow ? 0 : 2; },
         [this] {
             const ScreenSize screen = m_platform.screenSize();
             m_settings.windowTop = centredOffset(screen.heightTwips, m_view.mainOuterHeight());
@@ -96,11 +94,11 @@ void MainController::startUp() {
 
 void MainController::openFile(const std::string& path) {
     if (hasComparisonFileExtension(path)) {
-        m_platform.messageBox({"This is a Titrex comparison file, a report that Titrex writes but does not open:\r\n\r\n" +
-                                   path +
-                                   "\r\n\r\nRead or print it with a text editor; Compare Analyses compares the "
-                                   "analysis files again.",
-                               "FILE NOT OPENED", kStyleExclamationOk});
+        m_platform.messageBox(
+            {"This is a Titrex comparison file, a report that Titrex writes but does not open:\r\n\r\n" + path +
+                 "\r\n\r\nRead or print it with a text editor; Compare Analyses compares the "
+                 "analysis files again.",
+             "FILE NOT OPENED", kStyleExclamationOk});
         return;
     }
     if (AnalysisCommands* analysis = analysisWindow()) analysis->openFile(path);
@@ -185,8 +183,8 @@ void MainController::pictureOrTarget(void (ChartCommands::*chartCommand)(), void
 
 void MainController::compareCommand() {
     if (m_analysis != nullptr && m_analysis->analysisChanged()) {
-        const int answer = m_platform.messageBox(
-            {"Save the Titrex analysis file?", "SAVE ANALYSIS FILE?", kStyleQuestionYesNoCancel});
+        const int answer =
+            m_platform.messageBox({"Save the Titrex analysis file?", "SAVE ANALYSIS FILE?", kStyleQuestionYesNoCancel});
         if (answer != kAnswerYes && answer != kAnswerNo) return;
         if (answer == kAnswerYes) analysisWindow()->subFileSave();
     }
@@ -220,9 +218,7 @@ void MainController::menuClicked(MenuItem item) {
     case MenuItem::FileSave: pictureOrTarget(&ChartCommands::subFileSave, &DocumentCommands::subFileSave); break;
     case MenuItem::FileCopy: pictureOrTarget(&ChartCommands::subFileCopy, &DocumentCommands::subFileCopy); break;
     case MenuItem::FilePrint: pictureOrTarget(&ChartCommands::subFilePrint, &DocumentCommands::subFilePrint); break;
-    case MenuItem::FilePrintSetup:
-        try {
-            m_platform.printSetupDialog();
+    case MenuItem::FilePrintSetup: try { m_platform.printSetupDialog();
         } catch (...) {
             // Whatever the dialog does is of no interest, failures included.
         }

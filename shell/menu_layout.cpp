@@ -49,10 +49,8 @@ constexpr std::array kPopupMenu = {
 };
 
 constexpr std::array kMenus = {
-    Menu{"menFile", "&File", true, kFileMenu},
-    Menu{"menEdit", "&Edit", true, kEditMenu},
-    Menu{"menAnalyze", "&Analyze", true, kAnalyzeMenu},
-    Menu{"menHelp", "&Help", true, kHelpMenu},
+    Menu{"menFile", "&File", true, kFileMenu},          Menu{"menEdit", "&Edit", true, kEditMenu},
+    Menu{"menAnalyze", "&Analyze", true, kAnalyzeMenu}, Menu{"menHelp", "&Help", true, kHelpMenu},
     Menu{"mnuDropedit", "dropedit", false, kPopupMenu},
 };
 

@@ -58,8 +58,10 @@ private:
             ++m_at;
             std::size_t look = m_at;
             while (look < m_text.size() && isBlank(m_text[look])) ++look;
-            if (look < m_text.size() && isLineEnd(m_text[look])) m_at = look;
-            else return;
+            if (look < m_text.size() && isLineEnd(m_text[look]))
+                m_at = look;
+            else
+                return;
         }
         while (m_at < m_text.size() && (isLineEnd(m_text[m_at]) || isBlank(m_text[m_at]))) ++m_at;
     }

@@ -1,8 +1,8 @@
 #include "statistics/exact_goodness_of_fit.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <numeric>
 #include <vector>
@@ -49,7 +49,8 @@ SortedDose sortedDose(const DoseLaw& law) {
 
 class BranchAndBound {
 public:
-    BranchAndBound(std::vector<SortedDose> heads, const std::vector<SortedDose>& tail, double threshold, double nodeLimit)
+    BranchAndBound(std::vector<SortedDose> heads, const std::vector<SortedDose>& tail, double threshold,
+                   double nodeLimit)
         : m_heads(std::move(heads)), m_threshold(threshold), m_nodeLimit(nodeLimit) {
         // Every outcome of the last doses, in increasing log-probability,
         // with the probability of all up to each.
@@ -172,9 +173,9 @@ std::optional<double> exactGoodnessOfFitP(const PooledAssay& assay, double f, do
     }
     // The most concentrated doses first, where few partial outcomes stay
     // open; the most spread out ones, up to kTailOutcomes outcomes, last.
-    std::sort(doses.begin(), doses.end(), [](const SortedDose& x, const SortedDose& y) { return x.entropy < y.entropy; });
-    const double tailLimit =
-        std::clamp(std::exp(assay.logOutcomeCount() / 2), kFewestTailOutcomes, kMostTailOutcomes);
+    std::sort(doses.begin(), doses.end(),
+              [](const SortedDose& x, const SortedDose& y) { return x.entropy < y.entropy; });
+    const double tailLimit = std::clamp(std::exp(assay.logOutcomeCount() / 2), kFewestTailOutcomes, kMostTailOutcomes);
     std::size_t split = doses.size() - 1;
     for (double outcomes = doses.back().outcomes; split > 0 && outcomes * doses[split - 1].outcomes <= tailLimit;)
         outcomes *= doses[--split].outcomes;

@@ -16,11 +16,11 @@ namespace policies = boost::math::policies;
 
 // No exceptions: a value out of range gives NaN (or 0 on underflow), which
 // the JSON shows as null.
-using QuietPolicy = policies::policy<policies::domain_error<policies::errno_on_error>,
-                                     policies::pole_error<policies::errno_on_error>,
-                                     policies::overflow_error<policies::errno_on_error>,
-                                     policies::evaluation_error<policies::errno_on_error>,
-                                     policies::underflow_error<policies::ignore_error>>;
+using QuietPolicy =
+    policies::policy<policies::domain_error<policies::errno_on_error>, policies::pole_error<policies::errno_on_error>,
+                     policies::overflow_error<policies::errno_on_error>,
+                     policies::evaluation_error<policies::errno_on_error>,
+                     policies::underflow_error<policies::ignore_error>>;
 
 }  // namespace
 
@@ -36,7 +36,8 @@ double exactTwoTailNormalP(double z) {
     if (std::isnan(z)) return z;
     // The argument in long double: rounding z / sqrt 2 in double would cost
     // about 2 (z / sqrt 2)^2 ulps, 1e-13 relative at p = 1e-300.
-    const long double x = static_cast<long double>(std::fabs(z)) * boost::math::constants::one_div_root_two<long double>();
+    const long double x =
+        static_cast<long double>(std::fabs(z)) * boost::math::constants::one_div_root_two<long double>();
     return static_cast<double>(boost::math::erfc(x, QuietPolicy()));
 }
 

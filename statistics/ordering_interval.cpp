@@ -207,8 +207,8 @@ std::optional<OrderingInterval> searchInterval(const PooledAssay& assay, const S
     }
     double exposure = 0;  // sum T d: without responses the likelihood is exp(-f sum T d)
     for (std::size_t i = 0; i < assay.size(); ++i) exposure += assay.tested[i] * assay.dose[i];
-    std::optional<double> ceiling =
-        responses ? ratio.where(beyond, +1, farStep) : std::optional<double>(std::log(-beyond / exposure));
+    std::optional<double> ceiling = responses ? ratio.where(beyond, +1, farStep)
+                                              : std::optional<double>(std::log(-beyond / exposure));
     if (ceiling && *ceiling >= 0) ceiling.reset();
     // Short of a ceiling below f = 1, p(1) decides whether the set reaches it.
     double upperA = 0;
@@ -263,7 +263,8 @@ public:
         }
         m_order.resize(k);
         std::iota(m_order.begin(), m_order.end(), 0);
-        std::stable_sort(m_order.begin(), m_order.end(), [&](std::size_t x, std::size_t y) { return spread[x] < spread[y]; });
+        std::stable_sort(m_order.begin(), m_order.end(),
+                         [&](std::size_t x, std::size_t y) { return spread[x] < spread[y]; });
         for (const std::size_t i : m_order) {
             m_tested.push_back(static_cast<int>(assay.tested[i]));
             m_logC.push_back(logBinomialCoefficients(m_tested.back()));
@@ -311,7 +312,8 @@ public:
             const double before = lifted + drift * (jump.at - last), after = before + jump.by;
             const double nudge = toward * 4e-14 * std::max(1.0, std::fabs(jump.at));
             const double high = jump.by > 0 ? jump.at + nudge : jump.at - nudge;
-            if (std::max(before, after) > kIntervalLevel / 2 && (next - high) * toward > 0 && (high - last) * toward > 0)
+            if (std::max(before, after) > kIntervalLevel / 2 && (next - high) * toward > 0 &&
+                (high - last) * toward > 0)
                 suspects.push_back(high);
             lifted += jump.by;
         }
@@ -344,8 +346,8 @@ public:
                 outer.clear();
                 inner.clear();
                 atMiddle = sum(middle, kFloors[f], false, out, in, &outer, &inner);
-                if (m_failed || atMiddle.high - atMiddle.low <=
-                                    std::fabs((atMiddle.low + atMiddle.high) / 2 - kIntervalLevel) / 4)
+                if (m_failed ||
+                    atMiddle.high - atMiddle.low <= std::fabs((atMiddle.low + atMiddle.high) / 2 - kIntervalLevel) / 4)
                     break;
             }
             // p at the ends: what counts there among the outcomes visited,
@@ -359,9 +361,9 @@ public:
             const bool above = found == Side::kAbove;
             (above ? in : out) = middle;
             const double middleValue = (atMiddle.low + atMiddle.high) / 2;
-            const std::optional<double> end =
-                predicted(out, in, above ? values[1] : middleValue, above ? middleValue : values[2],
-                          above ? outer : inner, tolerance);
+            const std::optional<double> end = predicted(out, in, above ? values[1] : middleValue,
+                                                        above ? middleValue : values[2], above ? outer : inner,
+                                                        tolerance);
             if (m_failed) return in;
             if (end) return *end;
         }
@@ -433,7 +435,8 @@ private:
             dose.order.resize(n);
             std::iota(dose.order.begin(), dose.order.end(), 0);
             std::sort(dose.order.begin(), dose.order.end(), [&](int x, int y) {
-                return law.logProbability[static_cast<std::size_t>(x)] > law.logProbability[static_cast<std::size_t>(y)];
+                return law.logProbability[static_cast<std::size_t>(x)] >
+                       law.logProbability[static_cast<std::size_t>(y)];
             });
             dose.probability.resize(n);
             for (std::size_t j = 0; j < n; ++j) dose.probability[j] = dose.byY[static_cast<std::size_t>(dose.order[j])];
@@ -703,7 +706,8 @@ private:
             events.push_back({flipPoint(flip, out, in), flip.jump});
             jumps += flip.jump;
         }
-        std::sort(events.begin(), events.end(), [&](const Event& x, const Event& y) { return (x.at - y.at) * toward < 0; });
+        std::sort(events.begin(), events.end(),
+                  [&](const Event& x, const Event& y) { return (x.at - y.at) * toward < 0; });
         const double drift = (atIn - atOut - jumps) / (in - out);
         // The smooth segment or the flip where p first exceeds the level.
         double from = out, value = atOut;
@@ -722,7 +726,9 @@ private:
             from = event.at;
             value = before + event.jump;
         }
-        const auto nudged = [&](double at, double by) { return at + by * toward * 4e-14 * std::max(1.0, std::fabs(at)); };
+        const auto nudged = [&](double at, double by) {
+            return at + by * toward * 4e-14 * std::max(1.0, std::fabs(at));
+        };
         if (flipAt) {
             const double before = nudged(*flipAt, -1), after = nudged(*flipAt, 1);
             if ((before - out) * toward <= 0 || (in - after) * toward <= 0) return *flipAt;
@@ -799,17 +805,17 @@ private:
     std::vector<int> m_tested;         // in that order
     std::vector<std::vector<double>> m_logC;
     std::vector<std::uint32_t> m_branches;
-    std::vector<double> m_cells;  // outcome maxima, kInf where not yet found
-    std::vector<float> m_cellSlope;  // its slope in the last dose's y
-    std::size_t m_row = 0;        // the row being visited
-    std::array<Span, 3> m_lastSpan;  // the last row's, at each point
+    std::vector<double> m_cells;          // outcome maxima, kInf where not yet found
+    std::vector<float> m_cellSlope;       // its slope in the last dose's y
+    std::size_t m_row = 0;                // the row being visited
+    std::array<Span, 3> m_lastSpan;       // the last row's, at each point
     double m_lastLow = 0;                 // p found at the scan's last point, from below
     double m_lastScanned = kInf;          // that point
     std::array<double, 3> m_countedAt{};  // what counts at the compared points
     std::array<double, 3> m_visitedAt{};  // and what was visited there
-    double m_rowStart = 0;        // where its next maximum's search starts
-    std::vector<double> m_y;  // the outcome being visited, in the assay's order
-    std::array<Point, 3> m_points;  // the proportion summed at, and the two compared with
+    double m_rowStart = 0;                // where its next maximum's search starts
+    std::vector<double> m_y;              // the outcome being visited, in the assay's order
+    std::array<Point, 3> m_points;        // the proportion summed at, and the two compared with
     bool m_compare = false;
     std::vector<Flip>* m_flipsOut = nullptr;
     std::vector<Flip>* m_flipsIn = nullptr;
@@ -838,7 +844,8 @@ public:
         const double f = std::exp(a);
         const std::size_t k = m_assay.size();
         std::vector<DoseLaw> laws;
-        for (std::size_t i = 0; i < k; ++i) laws.push_back(doseLaw(m_assay.dose[i], static_cast<int>(m_assay.tested[i]), f));
+        for (std::size_t i = 0; i < k; ++i)
+            laws.push_back(doseLaw(m_assay.dose[i], static_cast<int>(m_assay.tested[i]), f));
         const OutcomeSampler sampler(laws, 0);
         const double threshold =
             outcomeLikelihood(m_assay, m_assay.responding, a, true).value - m_observedMaximum + kTieTolerance;
@@ -874,8 +881,7 @@ std::optional<OrderingInterval> exactOrderingInterval(const PooledAssay& assay, 
     return searchInterval(assay, frame, p, kExactEndTolerance);
 }
 
-OrderingInterval sampledOrderingInterval(const PooledAssay& assay, double proportion, int samples,
-                                         std::uint64_t seed) {
+OrderingInterval sampledOrderingInterval(const PooledAssay& assay, double proportion, int samples, std::uint64_t seed) {
     const SearchFrame frame = searchFrame(assay, proportion, kSampledStepsPerStandardError);
     SampledOrdering p(assay, frame, samples, seed);
     return searchInterval(assay, frame, p, kSampledEndTolerance).value_or(OrderingInterval{});

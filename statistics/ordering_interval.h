@@ -49,15 +49,13 @@ struct OrderingInterval {
 // f <= 1 (0 without responses).
 inline constexpr double kExactOutcomeLimit = 1e9;
 
-std::optional<OrderingInterval> exactOrderingInterval(const PooledAssay& assay, double proportion,
-                                                      double workLimit);
+std::optional<OrderingInterval> exactOrderingInterval(const PooledAssay& assay, double proportion, double workLimit);
 
 // The same search on p(f) estimated from `samples` outcomes drawn at each f
 // by one fixed stream of random numbers (the same at every f, so the
 // estimate is a step function of f as p is), in steps of a quarter of the
 // standard error, as the estimate resolves p no finer; its ends are found
 // to 1e-6 in ln f.
-OrderingInterval sampledOrderingInterval(const PooledAssay& assay, double proportion, int samples,
-                                         std::uint64_t seed);
+OrderingInterval sampledOrderingInterval(const PooledAssay& assay, double proportion, int samples, std::uint64_t seed);
 
 }  // namespace titrex

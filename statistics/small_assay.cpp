@@ -46,8 +46,9 @@ void addGoodnessOfFit(const PooledAssay& assay, double f, bool samplable, SmallA
         figures.exactGoodnessOfFitP = exactGoodnessOfFitP(assay, f, kGoodnessOfFitNodeLimit);
     if (figures.exactGoodnessOfFitP) return;
     if (!samplable) {
-        figures.notes.push_back("The assay is too large for the exact goodness-of-fit probability, and has too many "
-                                "doses to sample it.");
+        figures.notes.push_back(
+            "The assay is too large for the exact goodness-of-fit probability, and has too many "
+            "doses to sample it.");
         return;
     }
     figures.exactGoodnessOfFitP = sampledGoodnessOfFitP(assay, f, kMonteCarloSamples, kMonteCarloSeed);
@@ -72,11 +73,13 @@ void addInterval(const PooledAssay& assay, double f, bool samplable, SmallAssayF
                                 std::to_string(kMonteCarloSamples) + " Monte Carlo samples at each proportion.");
     }
     if (figures.exactInterval95->inPieces)
-        figures.notes.push_back("The proportions with p > 0.05 do not form one interval: the exact interval gives "
-                                "their outermost ends.");
+        figures.notes.push_back(
+            "The proportions with p > 0.05 do not form one interval: the exact interval gives "
+            "their outermost ends.");
     if (figures.exactInterval95->upperUnbounded)
-        figures.notes.push_back("p stays above 0.05 up to a proportion of 1, where the exact interval ends: its upper "
-                                "end is unbounded.");
+        figures.notes.push_back(
+            "p stays above 0.05 up to a proportion of 1, where the exact interval ends: its upper "
+            "end is unbounded.");
 }
 
 }  // namespace
@@ -95,12 +98,14 @@ SmallAssayFigures computeSmallAssayFigures(const DilutionSet& rows) {
         figures.estimate = 0;
         figures.biasCorrectedProportion = 0;
         figures.exactGoodnessOfFitP = 1;
-        figures.notes.push_back("No well responded: the estimate is 0, which has no bias to correct, and at 0 no "
-                                "other outcome is possible, so the goodness-of-fit probability is 1.");
+        figures.notes.push_back(
+            "No well responded: the estimate is 0, which has no bias to correct, and at 0 no "
+            "other outcome is possible, so the goodness-of-fit probability is 1.");
     } else if (responses == wells) {
         f = 1;
-        figures.notes.push_back("Every well responded: the likelihood grows without bound in f, so there is no "
-                                "estimate to correct and no goodness of fit at it.");
+        figures.notes.push_back(
+            "Every well responded: the likelihood grows without bound in f, so there is no "
+            "estimate to correct and no goodness of fit at it.");
     } else {
         f = boundedMaximum(assay);
         figures.estimate = f;
@@ -112,9 +117,10 @@ SmallAssayFigures computeSmallAssayFigures(const DilutionSet& rows) {
     if (small) {
         addInterval(assay, f, samplable, figures);
     } else {
-        figures.notes.push_back("The assay has " + number(wells) + " wells: the exact goodness-of-fit probability and "
-                                "interval are made for assays of at most " + number(kFigureWellLimit) +
-                                " wells; beyond, the report's large-sample figures hold.");
+        figures.notes.push_back("The assay has " + number(wells) +
+                                " wells: the exact goodness-of-fit probability and "
+                                "interval are made for assays of at most " +
+                                number(kFigureWellLimit) + " wells; beyond, the report's large-sample figures hold.");
     }
     if (figures.sampled) figures.samples = kMonteCarloSamples;
     return figures;

@@ -36,9 +36,9 @@ struct SmallAssayFigures {
     std::optional<double> biasCorrectedProportion;
     std::optional<double> exactGoodnessOfFitP;
     std::optional<OrderingInterval> exactInterval95;
-    double outcomes = 0;  // prod (T_i + 1) over the pooled doses
-    bool sampled = false;  // some figure is a Monte Carlo estimate
-    int samples = 0;       // its samples, each figure's own
+    double outcomes = 0;             // prod (T_i + 1) over the pooled doses
+    bool sampled = false;            // some figure is a Monte Carlo estimate
+    int samples = 0;                 // its samples, each figure's own
     std::vector<std::string> notes;  // where a figure is missing, or how one was made
 };
 

@@ -33,7 +33,7 @@ constexpr double kValueTolerance = 1e-12;
 struct SlopePoint {
     double c = 0, b = 0;
     double value = 0;
-    double scoreC = 0, scoreB = 0;     // scoreB about observedMean
+    double scoreC = 0, scoreB = 0;        // scoreB about observedMean
     double observedC = 0, observedB = 0;  // the diagonal of the observed information
     double observedMean = 0;
     double fisherB = 0;  // the expected information for b about its own mean: 1 / Var(b)

@@ -4,15 +4,15 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
+#include "analysis_doubles/recording_analysis_view.h"
+#include "analysis_doubles/typed_rows.h"
 #include "engine/text_helpers.h"
 #include "support/fifo.h"
 #include "support/file_bytes.h"
 #include "support/four_row_example.h"
-#include "analysis_doubles/recording_analysis_view.h"
-#include "analysis_doubles/typed_rows.h"
 #include "support/temp_folder.h"
 
 namespace titrex {
@@ -156,7 +156,8 @@ TEST_F(AnalysisControllerTest, TheWindowStepsOfEachOutcomeStandInTheirOrder) {
          {{"100", "3", "24"}, {"100", "5", "4"}},
          "A",
          {},
-         {"busy(off)", "messageBox(Responses is greater than Number Tested:\r\n\r\n5 > 4|INVALID RESPONSES/NUMBER TESTED|48)",
+         {"busy(off)",
+          "messageBox(Responses is greater than Number Tested:\r\n\r\n5 > 4|INVALID RESPONSES/NUMBER TESTED|48)",
           "cell(2,2)", "view.focusName", "processEvents", "view.focusGrid"}},
         {"an empty grid", {}, "A", {}, {"busy(off)", "messageBox(No data to analyze.|NO DATA TO ANALYZE|48)"}},
         {"a cell that is no number",
@@ -187,8 +188,8 @@ TEST_F(AnalysisControllerTest, TheWindowStepsOfEachOutcomeStandInTheirOrder) {
          "A",
          {"1e10"},
          {"view.showResults(Analyzing...)", "busy(off)", "inputBox(ADDITIONAL ITERATIONS|20)", "busy(off)",
-          "view.showResults(Analysis Results)",
-          "messageBox(An error occurred in the analysis.|Titrex ERROR #6|48)", "view.formatResults"}},
+          "view.showResults(Analysis Results)", "messageBox(An error occurred in the analysis.|Titrex ERROR #6|48)",
+          "view.formatResults"}},
         {"a failure after the checks",
          {{"1e308", "12", "24"}},
          "A",
@@ -233,10 +234,11 @@ TEST_F(AnalysisControllerTest, TheIterationQuestionNamesThePassesMade) {
     typeRows({{"0.00484619", "0", "40"}, {"13091.6", "40", "48"}});
     platform.inputAnswers = {"2", "0"};
     controller.subAnalyze();
-    EXPECT_EQ(platform.prompts,
-              (std::vector<std::string>{
-                  "After 20 iterations the data have not yet converged.\r\n\r\nEnter the number of additional iterations:",
-                  "After 22 iterations the data have not yet converged.\r\n\r\nEnter the number of additional iterations:"}));
+    EXPECT_EQ(
+        platform.prompts,
+        (std::vector<std::string>{
+            "After 20 iterations the data have not yet converged.\r\n\r\nEnter the number of additional iterations:",
+            "After 22 iterations the data have not yet converged.\r\n\r\nEnter the number of additional iterations:"}));
     EXPECT_EQ(document().resultsText, "Analysis Results");
     EXPECT_FALSE(controller.lastResult());
 }
@@ -330,8 +332,9 @@ TEST_F(AnalysisControllerTest, SavingAReportWritesItWithOneMoreLineEnd) {
     platform.saveAnswers = {path("spleen.txa")};
     controller.subFileSave();
     EXPECT_EQ(bytesOf(path("spleen.txa")), kFourRowsReport + "\r\n");
-    EXPECT_EQ(platform.calls, (Calls{"saveFileDialog(Titrex Analysis File|Spleen.txa)", "busy(on)",
-                                     "caption(Titrex - [" + lowerCaseText(path("spleen.txa")) + "])", "pause(500)", "busy(off)"}));
+    EXPECT_EQ(platform.calls,
+              (Calls{"saveFileDialog(Titrex Analysis File|Spleen.txa)", "busy(on)",
+                     "caption(Titrex - [" + lowerCaseText(path("spleen.txa")) + "])", "pause(500)", "busy(off)"}));
     EXPECT_EQ(settings.dataDirectory, m_temp.path());
     EXPECT_EQ(document().filePath, path("spleen.txa"));
     EXPECT_FALSE(document().analysisChanged);
@@ -382,7 +385,10 @@ TEST_F(AnalysisControllerTest, TheReportIsSavedWhereTheGridStillHoldsItsTable) {
     };
     for (const Case& c : cases) {
         AnalysisController fresh(platform, view, settings);
-        const char* const rows[4][3] = {{"1000", "20", "24"}, {"500", "14", "24"}, {"250", "8", "24"}, {"125", "4", "24"}};
+        const char* const rows[4][3] = {{"1000", "20", "24"},
+                                        {"500", "14", "24"},
+                                        {"250", "8", "24"},
+                                        {"125", "4", "24"}};
         for (int r = 1; r <= 4; ++r)
             for (int column = 1; column <= 3; ++column) fresh.cellChangedByUser(r, column, rows[r - 1][column - 1]);
         fresh.nameChangedByUser("Spleen");
@@ -485,8 +491,8 @@ TEST_F(AnalysisControllerTest, SavingOntoAFolderIsRefused) {
     platform.saveAnswers = {path("folder.txa")};
     controller.subFileSave();
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text,
-              "The Titrex analysis file was not saved:\r\n\r\n" + path("folder.txa") + "\r\n\r\nThe target is a folder.");
+    EXPECT_EQ(platform.messages[0].text, "The Titrex analysis file was not saved:\r\n\r\n" + path("folder.txa") +
+                                             "\r\n\r\nThe target is a folder.");
     EXPECT_EQ(controller.lastSaveStatus().errorNumber, 75);
     EXPECT_TRUE(std::filesystem::is_directory(path("folder.txa")));
 }
@@ -531,7 +537,7 @@ TEST_F(AnalysisControllerTest, NewStopsWhenTheAnalysisWasNotSaved) {
     };
     const Case cases[] = {
         {kAnswerCancel, std::nullopt, false},
-        {kAnswerYes, std::nullopt, false},                 // the save dialog was cancelled
+        {kAnswerYes, std::nullopt, false},                          // the save dialog was cancelled
         {kAnswerYes, std::string("/no/such/folder/x.txa"), false},  // the write failed
         {kAnswerNo, std::nullopt, true},
     };
@@ -617,7 +623,10 @@ TEST_F(AnalysisControllerTest, AFailedLoadSaysSoAndKeepsWhatItHadDone) {
 // and the window keeps its data, name, file and caption. A FIFO is opened
 // without waiting for a writer.
 TEST_F(AnalysisControllerTest, WhatIsNoFileToLoadIsRefusedAndTheWindowKeepsWhatItHad) {
-    const std::string binary("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20);
+    const std::string binary(
+        "\x7f"
+        "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0",
+        20);
     const struct {
         const char* file;
         std::string bytes;  // empty: a FIFO
@@ -779,8 +788,8 @@ TEST_F(AnalysisControllerTest, PrintingBareDataShowsTheFileTheNameAndTheTable) {
     const PrintJob& job = platform.printed.at(0);
     std::vector<std::string> texts;
     for (std::size_t i = 6; i < job.lines.size(); ++i) texts.push_back(job.lines[i].text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Titrex Analysis File: [" + lowerCaseText(path("run.txt")) + "]", "", "Run A", "",
-                                               "Row\t\tDose\t\tResponses\tTested\t\tComments",
+    EXPECT_EQ(texts, (std::vector<std::string>{"Titrex Analysis File: [" + lowerCaseText(path("run.txt")) + "]", "",
+                                               "Run A", "", "Row\t\tDose\t\tResponses\tTested\t\tComments",
                                                "1\t\t100\t\t3\t\t24\t\t"}));
 }
 
@@ -824,8 +833,9 @@ TEST_F(AnalysisControllerTest, CopyingAReportHalvesItsTabPairs) {
     platform.calls.clear();
     controller.subFileCopy();
     EXPECT_EQ(platform.calls, (Calls{"busy(on)", "setClipboardText", "pause(500)", "busy(off)"}));
-    EXPECT_TRUE(platform.clipboard.ends_with("Row\tDose\tResponses\tTested\tComments\r\n1\t1000\t20\t24\t\r\n2\t500\t14\t24\t"
-                                             "\r\n3\t250\t8\t24\t\r\n4\t125\t4\t24\t"));
+    EXPECT_TRUE(
+        platform.clipboard.ends_with("Row\tDose\tResponses\tTested\tComments\r\n1\t1000\t20\t24\t\r\n2\t500\t14\t24\t"
+                                     "\r\n3\t250\t8\t24\t\r\n4\t125\t4\t24\t"));
     EXPECT_TRUE(platform.clipboard.starts_with("Analysis Name: Spleen\r\n"));
 }
 

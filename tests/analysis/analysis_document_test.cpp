@@ -49,8 +49,9 @@ TEST(LoadAnalysis, IntoAnEmptyGridAsksNothingAndTiesTheDocumentToTheFile) {
 // Standard input's text loads as a file's would, tied to no file.
 TEST(LoadAnalysis, TextLoadsAsAFileWould) {
     AnalysisDocument document;
-    const LoadOutcome outcome = loadAnalysisText(
-        document, "", "Analysis Name: Piped\r\n\r\n1000\t20\t24\r\n\r\n500\t14\t24\r\n", AppendChoice::No);
+    const LoadOutcome outcome = loadAnalysisText(document, "",
+                                                 "Analysis Name: Piped\r\n\r\n1000\t20\t24\r\n\r\n500\t14\t24\r\n",
+                                                 AppendChoice::No);
     EXPECT_TRUE(outcome.ok());
     EXPECT_EQ(outcome.skippedDataLines, 1);
     EXPECT_EQ(document.analysisName, "Piped");
@@ -134,7 +135,8 @@ TEST(LoadAnalysis, AppendingJoinsNamesAndDropsTheCaptionLine) {
     AnalysisDocument document = documentWithRows(2);
     document.analysisName = "Spleen";
     document.resultsText = std::string(60, 'r');
-    const std::string file = "Analysis Name: Thymus\r\n\r\nRow\tDose\tResponses\tTested\tComments\r\n1\t100\t3\t24\tx\r\n";
+    const std::string file =
+        "Analysis Name: Thymus\r\n\r\nRow\tDose\tResponses\tTested\tComments\r\n1\t100\t3\t24\tx\r\n";
     ASSERT_TRUE(loadText(document, file, AppendChoice::Yes).ok());
     EXPECT_EQ(document.analysisName, "Spleen / Thymus");
     EXPECT_EQ(document.resultsText, "Analysis Results");
@@ -233,7 +235,9 @@ TEST(LoadAnalysis, Windows1252FileComesInAsUtf8) {
     AnalysisDocument document;
     ASSERT_TRUE(loadAnalysisFile(document, TITREX_TEST_DATA "/milz-cp1252.txa", AppendChoice::No).ok());
     EXPECT_EQ(document.analysisName, "Milz \xE2\x80\x93 M\xC3\xA4use");
-    EXPECT_EQ(document.grid.cellText(1, 4), "gepr\xC3\xBC" "ft");
+    EXPECT_EQ(document.grid.cellText(1, 4),
+              "gepr\xC3\xBC"
+              "ft");
     EXPECT_EQ(document.grid.cellText(2, 4), "d\xC3\xA9j\xC3\xA0");
     EXPECT_EQ(document.grid.cellText(2, 2), "14");
 }
@@ -340,10 +344,10 @@ TEST(SaveText, ReportWhenTheResultsHoldFiftyCharacters) {
     std::string e49, e50;
     for (int k = 0; k < 49; ++k) e49 += e;
     e50 = e49 + e;
-    for (const Case& c : {Case{std::string(50, 'r'), false, SaveKind::Report}, Case{e50, false, SaveKind::Report},
-                          Case{e49, false, SaveKind::Nothing}, Case{e49, true, SaveKind::Data},
-                          Case{"Analysis Results", true, SaveKind::Data},
-                          Case{"Analysis Results", false, SaveKind::Nothing}}) {
+    for (const Case& c :
+         {Case{std::string(50, 'r'), false, SaveKind::Report}, Case{e50, false, SaveKind::Report},
+          Case{e49, false, SaveKind::Nothing}, Case{e49, true, SaveKind::Data},
+          Case{"Analysis Results", true, SaveKind::Data}, Case{"Analysis Results", false, SaveKind::Nothing}}) {
         AnalysisDocument document = documentWithRows(c.hasRows ? 1 : 0);
         document.resultsText = c.results;
         const SaveContent content = saveText(document);
@@ -383,6 +387,7 @@ TEST(ProposedNameOfAnalysis, TheNameMadeFitForAFileName) {
         {"Spleen day 7", "Spleen day 7.txa"},
         {"Run 1.5", "Run 1.5.txa"},
         {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j.txa"},
+        // clang-format off
         {"tab\there\x7f", "tab_here_.txa"},
         {"  .hidden. ", "hidden.txa"},  // no hidden file, no name ending in a dot
         {"Milz \xc3\xa4", "Milz \xc3\xa4.txa"},
@@ -393,6 +398,7 @@ TEST(ProposedNameOfAnalysis, TheNameMadeFitForAFileName) {
         {"a" + [] { std::string s; for (int i = 0; i < 120; ++i) s += "\xc3\xa4"; return s; }(),
          "a" + [] { std::string s; for (int i = 0; i < 99; ++i) s += "\xc3\xa4"; return s; }() + ".txa"},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(proposedNameOfAnalysis(c.name), c.proposed) << c.name;
 }
 
@@ -401,8 +407,8 @@ class SaveAndLoad : public testing::TempFolderTest {};
 TEST_F(SaveAndLoad, DataFileRoundTrip) {
     AnalysisDocument saved;
     saved.analysisName = "Spleen \xCE\xB1";
-    saved.grid.pasteText("1000\t20\t24\r\n500\t\t24\tno responses read\r\n2500000000\t\t24\r\n\r\n125\t4\t24\tday 1, plate 2",
-                         1, 1);
+    saved.grid.pasteText(
+        "1000\t20\t24\r\n500\t\t24\tno responses read\r\n2500000000\t\t24\r\n\r\n125\t4\t24\tday 1, plate 2", 1, 1);
     saved.analysisChanged = true;
     const SaveContent content = saveText(saved);
     ASSERT_EQ(content.kind, SaveKind::Data);
@@ -422,9 +428,10 @@ TEST_F(SaveAndLoad, DataFileRoundTrip) {
 TEST_F(SaveAndLoad, ReportFileRoundTripAddsOneLineEndPerSave) {
     AnalysisDocument saved = documentWithRows(4);
     saved.analysisName = "Thymus";
-    saved.resultsText = "Analysis Name: Thymus\r\nIterations:     4\r\n\r\n    Log Proportion:     -6.37363\r\n\r\n"
-                        "END\r\n\r\n" +
-                        writtenTableText(documentTableText(saved));
+    saved.resultsText =
+        "Analysis Name: Thymus\r\nIterations:     4\r\n\r\n    Log Proportion:     -6.37363\r\n\r\n"
+        "END\r\n\r\n" +
+        writtenTableText(documentTableText(saved));
     ASSERT_TRUE(saveAnalysisFile(saved, m_temp.file("t.txa"), saveText(saved).text).ok());
 
     AnalysisDocument loaded;

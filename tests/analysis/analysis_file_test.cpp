@@ -24,8 +24,9 @@ const std::string kRawTable =
     "4\t\t\t\t";
 
 TEST(ParseAnalysisText, ReportOfAnUnnamedDocumentGivesBackItsTable) {
-    const std::string report = "Analysis Name: Spleen A \r\nIterations:     4\r\n\r\n    Log Proportion:     -6.37363"
-                               "\r\n\r\nEND\r\n\r\n";
+    const std::string report =
+        "Analysis Name: Spleen A \r\nIterations:     4\r\n\r\n    Log Proportion:     -6.37363"
+        "\r\n\r\nEND\r\n\r\n";
     const std::string file = report + writtenTableText(kRawTable) + "\r\n";
     const AnalysisFileContent content = parsed(file);
     EXPECT_TRUE(content.hasName);
@@ -39,8 +40,8 @@ TEST(ParseAnalysisText, ReportOfAnUnnamedDocumentGivesBackItsTable) {
 }
 
 TEST(ParseAnalysisText, FileLineAndNameLineBeforeTheTableAreSkipped) {
-    const std::string file = "Titrex Analysis File: [/lab/a.txa]\r\n\r\nAnalysis Name: Run A\r\n\r\n" +
-                             writtenTableText(kRawTable) + "\r\n";
+    const std::string file =
+        "Titrex Analysis File: [/lab/a.txa]\r\n\r\nAnalysis Name: Run A\r\n\r\n" + writtenTableText(kRawTable) + "\r\n";
     const AnalysisFileContent content = parsed(file);
     EXPECT_EQ(content.name, "Run A");
     EXPECT_EQ(content.resultsText, file.substr(file.find("Analysis Name: ")));
@@ -180,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextCase{"a TAB separated row", "100\t3\t24\r\n", TextRefusal::None, 0},
         TextCase{"a comma separated row", "100,3,24", TextRefusal::None, 0},
-        TextCase{"a saved row holding only a comment", "Row\t\tDose\t\tResponses\tTested\t\tComments\r\n1\t\t\t\t\t\t\t\tpilot\r\n",
-                 TextRefusal::None, 0},
+        TextCase{"a saved row holding only a comment",
+                 "Row\t\tDose\t\tResponses\tTested\t\tComments\r\n1\t\t\t\t\t\t\t\tpilot\r\n", TextRefusal::None, 0},
         TextCase{"a number beyond the double range", "x\t1e999\r\n", TextRefusal::None, 0},
         TextCase{"a name line and no data", "Analysis Name: A\r\n", TextRefusal::None, 0},
         TextCase{"an empty text", "", TextRefusal::NotADataFile, 0},
@@ -196,11 +197,13 @@ INSTANTIATE_TEST_SUITE_P(
                      return "1\t2\t3\t" + cell;
                  }(),
                  TextRefusal::None, 0},
-        TextCase{"a cell too long on line 3", "1\t2\t3\r\n\r\n4\t5\t6\t" + kLongest + "x\r\n", TextRefusal::LineTooLong, 3},
+        TextCase{"a cell too long on line 3", "1\t2\t3\r\n\r\n4\t5\t6\t" + kLongest + "x\r\n", TextRefusal::LineTooLong,
+                 3},
         TextCase{"a line too long without a separator", kLongest + kLongest, TextRefusal::LineTooLong, 1},
         TextCase{"the longest name", "Analysis Name: " + kLongest + "\r\n", TextRefusal::None, 0},
         TextCase{"a name too long", "\r\nAnalysis Name: " + kLongest + "x\r\n", TextRefusal::LineTooLong, 2},
-        TextCase{"a name too long with commas", "Analysis Name: " + kLongest + ",x\r\n\r\n1\t2\t3", TextRefusal::LineTooLong, 1}),
+        TextCase{"a name too long with commas", "Analysis Name: " + kLongest + ",x\r\n\r\n1\t2\t3",
+                 TextRefusal::LineTooLong, 1}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
 
 TEST(ComposeDataText, DataFileExampleByteForByte) {

@@ -79,8 +79,8 @@ TEST(DataGrid, PasteSpreadsLinesOverRowsAndFieldsOverColumns) {
     EXPECT_EQ(grid.cellText(2, 3), "24");
     EXPECT_EQ(grid.cellText(3, 2), "12");
     EXPECT_EQ(grid.cellText(3, 4), "pilot");  // fields past Comments are dropped
-    EXPECT_EQ(grid.lastDataRow(), 3);          // the final CR LF starts no line
-    EXPECT_EQ(grid.cellText(2, 0), "2");       // the label column is left alone
+    EXPECT_EQ(grid.lastDataRow(), 3);         // the final CR LF starts no line
+    EXPECT_EQ(grid.cellText(2, 0), "2");      // the label column is left alone
 }
 
 TEST(DataGrid, PasteOverwritesWithEmptyFieldsAndLeavesCellsPastTheLine) {

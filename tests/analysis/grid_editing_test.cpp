@@ -13,8 +13,7 @@ using Calls = std::vector<std::string>;
 // A window of its own, for tables of cases, with the numbers 1 to 5 in the
 // Dose cells of rows 1 to 5 and the current cell in row 3.
 struct FreshWindow {
-    explicit FreshWindow(AppSettings& settings, int currentColumn)
-        : view(platform), window(platform, view, settings) {
+    explicit FreshWindow(AppSettings& settings, int currentColumn) : view(platform), window(platform, view, settings) {
         for (int row = 1; row <= 5; ++row) window.grid().setCellText(row, 1, std::to_string(row));
         window.grid().setCurrentCell(3, currentColumn);
     }
@@ -153,7 +152,8 @@ TEST_F(GridEditingTest, InsertAsksHowManyRowsGoBeforeTheCurrentRow) {
         {std::nullopt, "messageBox(Insert one row before the current row?|INSERT ROW?|36)", 1},
         {GridBlock{3, 3, 1, 2, false, false}, "messageBox(Insert 1 rows before the current row?|INSERT ROWS?|36)", 1},
         {GridBlock{2, 5, 1, 4, true, false}, "messageBox(Insert 4 rows before the current row?|INSERT ROWS?|36)", 4},
-        {GridBlock{1, 100, 1, 1, false, true}, "messageBox(Insert 10 rows before the current row?|INSERT ROWS?|36)", 10},
+        {GridBlock{1, 100, 1, 1, false, true}, "messageBox(Insert 10 rows before the current row?|INSERT ROWS?|36)",
+         10},
     };
     for (const Case& c : cases) {
         FreshWindow fresh(settings, 2);

@@ -12,13 +12,13 @@
 #include <thread>
 #include <utility>
 
-#include "app/more_iterations.h"
 #include "app/commands.h"
+#include "app/more_iterations.h"
 #include "engine/text_helpers.h"
 #include "engine/utf8.h"
 #include "support/file_bytes.h"
-#include "support/test_name.h"
 #include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace titrex {
 namespace {
@@ -52,8 +52,9 @@ TEST(AnalyzeCommand, PrintsTheReportOfATabSeparatedFile) {
     const std::string file = kData + "four-rows.txt";
     const CommandRun run = analyze({"--name", "Spleen", file});
     EXPECT_EQ(run.status, kExitOk);
-    EXPECT_TRUE(run.out.starts_with("Analysis Name: Spleen\r\nIterations:     4\r\n\r\n"
-                                    "    Proportion:               0.0017060     Frequency:           1 in 586\r\n"));
+    EXPECT_TRUE(
+        run.out.starts_with("Analysis Name: Spleen\r\nIterations:     4\r\n\r\n"
+                            "    Proportion:               0.0017060     Frequency:           1 in 586\r\n"));
     EXPECT_NE(run.out.find("END\r\n\r\nTitrex Analysis File: [" + lowerCaseText(file) +
                            "]\r\n\r\nRow\t\tDose\t\tResponses\tTested\t\tComments\r\n1\t\t1000\t\t20\t\t24\t\t\r\n"),
               std::string::npos);
@@ -90,7 +91,8 @@ TEST(AnalyzeCommand, StandardInputHasNoFileLine) {
 }
 
 TEST(AnalyzeCommand, RefusedFilesAreReportedAndTheOthersStillRun) {
-    const CommandRun run = analyze({"--name", "x", kData + "zero-dose.txt", kData + "missing.txt", kData + "four-rows.txt"});
+    const CommandRun run =
+        analyze({"--name", "x", kData + "zero-dose.txt", kData + "missing.txt", kData + "four-rows.txt"});
     EXPECT_EQ(run.status, kExitSomeFailed);
     EXPECT_NE(run.err.find("zero-dose.txt: INVALID DOSE: Invalid Dose: 0 (row 1, column 1)\n"), std::string::npos)
         << run.err;
@@ -124,15 +126,23 @@ TEST(AnalyzeCommand, UnconvergedDataAreAbandonedUnlessMoreIterationsAreGranted) 
 
 TEST(AnalyzeCommand, UsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
-        {}, {"--bogus", "a.txt"}, {"--name"}, {"--more-iterations", "lots", "a.txt"}, {"--save"},
+        {},
+        {"--bogus", "a.txt"},
+        {"--name"},
+        {"--more-iterations", "lots", "a.txt"},
+        {"--save"},
         // an empty folder would save into the root folder
-        {"--save", "", "a.txt"}, {"--save=", "a.txt"},
+        {"--save", "", "a.txt"},
+        {"--save=", "a.txt"},
         // no value out of an integer's range reaches a conversion
-        {"--more-iterations", "1e19", "a.txt"}, {"--more-iterations", "2147483648", "a.txt"},
+        {"--more-iterations", "1e19", "a.txt"},
+        {"--more-iterations", "2147483648", "a.txt"},
         {"--more-iterations", "7e400", "a.txt"},  // beyond the double range
-        {"--more-iterations", "2.5", "a.txt"}, {"--more-iterations", "nan", "a.txt"},
+        {"--more-iterations", "2.5", "a.txt"},
+        {"--more-iterations", "nan", "a.txt"},
         // a line break in the name would make the report's name line read back as another name
-        {"--name", "a\nb", "a.txt"}, {"--name", "a\rb", "a.txt"},
+        {"--name", "a\nb", "a.txt"},
+        {"--name", "a\rb", "a.txt"},
         // more than the name box holds
         {"--name", std::string(32768, 'n'), "a.txt"},
         {"-", "-"}};
@@ -191,7 +201,8 @@ TEST(AnalyzeThenCompare, TheFolderOfSavedReportsIsCompared) {
     ASSERT_EQ(runCompareCommand({"--table", folder.path()}, in, out, err), kExitOk) << err.str();
     const std::string table = out.str();
     // One row per saved analysis, with the log proportion and S.E. of its report.
-    for (const char* row : {"Spleen day 7\t-6.37363\t0.1557\t", "Thymus\t-6.73016\t0.2027\t", "Pilot\t-7.66724\t0.3521\t"})
+    for (const char* row :
+         {"Spleen day 7\t-6.37363\t0.1557\t", "Thymus\t-6.73016\t0.2027\t", "Pilot\t-7.66724\t0.3521\t"})
         EXPECT_NE(table.find(row), std::string::npos) << row << "\n" << table;
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 3);
 }
@@ -221,9 +232,7 @@ namespace {
 
 std::string readFile(const std::string& path) { return testing::fileBytes(path); }
 
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 const std::string kFourRows = "1000\t20\t24\n500\t14\t24\n250\t8\t24\n125\t4\t24\n";
 
@@ -236,8 +245,8 @@ TEST(AnalyzeCommand, TwoSavesOfOneRunNeverLandOnOneFile) {
     fs::create_directories(folder.root() / "out");
     writeFile(folder.file("a/x.txt"), kFourRows);
     writeFile(folder.file("b/x.TXT"), "100\t12\t24\n");
-    const CommandRun run = analyze({"--name", "n", "--save", folder.file("out"), folder.file("a/x.txt"),
-                                    folder.file("b/x.TXT")});
+    const CommandRun run =
+        analyze({"--name", "n", "--save", folder.file("out"), folder.file("a/x.txt"), folder.file("b/x.TXT")});
     EXPECT_EQ(run.status, kExitSomeFailed);
     EXPECT_NE(run.err.find("b/x.TXT: not saved: " + folder.file("out/x.txa") + " already holds the report of " +
                            folder.file("a/x.txt")),
@@ -313,7 +322,9 @@ TEST(AnalyzeCommand, MessagesShowControlCharactersEscapedAndLongCellsCut) {
 // is taken, and so is a cell longer than a cell may be; standard input too.
 TEST(AnalyzeCommand, WhatIsNoFileToLoadIsRefusedWithItsReason) {
     const testing::TempFolder folder;
-    writeFile(folder.file("program"), std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0100\t3\t24\n", 20));
+    writeFile(folder.file("program"), std::string("\x7f"
+                                                  "ELF\x02\x01\x01\0\0\0\0\0100\t3\t24\n",
+                                                  20));
     writeFile(folder.file("notes.txt"), "nothing\nto analyse\n");
     writeFile(folder.file("one-line.txt"), std::string(100'000, '7'));
     const std::pair<std::string, std::string> cases[] = {
@@ -365,7 +376,8 @@ TEST(AnalyzeCommand, LineEndsThatLookLikeBlankLinesLoseNoRows) {
     const std::string table = reference.out.substr(reference.out.find("Row\t\t"));
     for (const char* lineEnd : {"\r\r\n", "\n\r"}) {
         std::string bytes = kFourRows;
-        for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + std::strlen(lineEnd)))
+        for (std::size_t at = bytes.find('\n'); at != std::string::npos;
+             at = bytes.find('\n', at + std::strlen(lineEnd)))
             bytes.replace(at, 1, lineEnd);
         writeFile(folder.file("rows.txt"), bytes);
         const CommandRun run = analyze({"--name", "n", folder.file("rows.txt")});
@@ -374,7 +386,8 @@ TEST(AnalyzeCommand, LineEndsThatLookLikeBlankLinesLoseNoRows) {
         EXPECT_EQ(run.err, "");
     }
 
-    writeFile(folder.file("gaps.txt"), "Dose\tResponses\tTested\n1000\t20\t24\n\n500\t14\t24\n\n250\t8\t24\n125\t4\t24\n");
+    writeFile(folder.file("gaps.txt"),
+              "Dose\tResponses\tTested\n1000\t20\t24\n\n500\t14\t24\n\n250\t8\t24\n125\t4\t24\n");
     const CommandRun gaps = analyze({"--name", "n", folder.file("gaps.txt")});
     EXPECT_EQ(gaps.status, kExitOk);
     EXPECT_NE(gaps.err.find("gaps.txt: note: 2 data lines before the last blank line skipped"), std::string::npos)
@@ -419,7 +432,8 @@ TEST(AnalyzeCommand, JsonGivesExactTailsTheProfileIntervalAndTheUnitSlopeTest) {
 
 TEST(AnalyzeCommand, JsonSaysWhyTheUnitSlopeCannotBeTested) {
     const CommandRun oneDose = analyze({"--json", "-"}, "100\t5\t24\n100\t7\t24\n100\t6\t24\n");
-    EXPECT_NE(oneDose.out.find("\"unitSlopeTest\": {\n      \"testable\": false,\n      \"reason\": \"one distinct dose"),
+    EXPECT_NE(oneDose.out.find(
+                  "\"unitSlopeTest\": {\n      \"testable\": false,\n      \"reason\": \"one distinct dose"),
               std::string::npos)
         << oneDose.out;
     const CommandRun separated = analyze({"--json", "-"}, "10\t0\t48\n30\t0\t48\n100\t1\t48\n");
@@ -488,9 +502,11 @@ namespace {
 // 0.605423967 and the interval 4.788299887e-07 to 9.448874693e-07, its root
 // search to about 1e-4.
 TEST(AnalyzeCommand, JsonGivesTheSmallAssayFigures) {
-    const CommandRun run = analyze({"--json", "--name", "M", "-"}, "2500000\t30\t36\n500000\t9\t36\n100000\t1\t6\n25000\t0\t6\n");
+    const CommandRun run =
+        analyze({"--json", "--name", "M", "-"}, "2500000\t30\t36\n500000\t9\t36\n100000\t1\t6\n25000\t0\t6\n");
     ASSERT_EQ(run.status, kExitOk) << run.err;
-    EXPECT_NE(run.out.find("\n    \"smallAssay\": {\n      \"biasCorrectedProportion\": "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n    \"smallAssay\": {\n      \"biasCorrectedProportion\": "), std::string::npos)
+        << run.out;
     EXPECT_LT(relativeError(jsonValue(run.out, "exactGoodnessOfFitP"), 0.605423967), 1e-6);
     const std::size_t exact = run.out.find("\"exactInterval95\": {");
     ASSERT_NE(exact, std::string::npos);
@@ -501,8 +517,9 @@ TEST(AnalyzeCommand, JsonGivesTheSmallAssayFigures) {
     const double corrected = jsonValue(run.out, "biasCorrectedProportion");
     EXPECT_LT(corrected, jsonValue(run.out, "proportion"));
     EXPECT_LT(relativeError(jsonValue(run.out, "biasCorrectedFrequency"), 1 / corrected), 1e-15);
-    EXPECT_NE(run.out.find("\"upperUnbounded\": false,\n        \"inPieces\": false\n      },\n      \"outcomes\": 67081,\n"
-                           "      \"method\": \"exact\",\n      \"samples\": null,\n      \"notes\": []\n    }\n  }"),
+    EXPECT_NE(run.out.find(
+                  "\"upperUnbounded\": false,\n        \"inPieces\": false\n      },\n      \"outcomes\": 67081,\n"
+                  "      \"method\": \"exact\",\n      \"samples\": null,\n      \"notes\": []\n    }\n  }"),
               std::string::npos)
         << run.out;
 }
@@ -511,9 +528,10 @@ TEST(AnalyzeCommand, JsonGivesTheSmallAssayFigures) {
 // for those that do not; no proportion below 0.
 TEST(AnalyzeCommand, JsonSmallAssayFiguresOfNoOrOnlyResponsesSayWhatIsGiven) {
     const CommandRun none = analyze({"--json", "-"}, "10\t0\t24\n100\t0\t24\n");
-    EXPECT_NE(none.out.find("\"smallAssay\": {\n      \"biasCorrectedProportion\": 0,\n      \"biasCorrectedFrequency\": "
-                            "null,\n      \"exactGoodnessOfFitP\": 1,\n      \"exactInterval95\": {\n        "
-                            "\"lowerProportion\": 0,"),
+    EXPECT_NE(none.out.find(
+                  "\"smallAssay\": {\n      \"biasCorrectedProportion\": 0,\n      \"biasCorrectedFrequency\": "
+                  "null,\n      \"exactGoodnessOfFitP\": 1,\n      \"exactInterval95\": {\n        "
+                  "\"lowerProportion\": 0,"),
               std::string::npos)
         << none.out;
     EXPECT_NE(none.out.find("\"lowerFrequency\": null,"), std::string::npos);

@@ -35,12 +35,9 @@ TEST(ParseCommandLine, HelpStopsTheReading) {
 
 TEST(ParseCommandLine, UsageErrors) {
     const std::pair<Args, const char*> cases[] = {
-        {{"--bogus"}, "unknown option '--bogus'"},
-        {{"-x", "a.txt"}, "unknown option '-x'"},
-        {{"--jsonx"}, "unknown option '--jsonx'"},
-        {{"--bogus=1"}, "unknown option '--bogus=1'"},
-        {{"a.txt", "--name"}, "--name needs a value"},
-        {{"--json=yes"}, "--json takes no value"},
+        {{"--bogus"}, "unknown option '--bogus'"},     {{"-x", "a.txt"}, "unknown option '-x'"},
+        {{"--jsonx"}, "unknown option '--jsonx'"},     {{"--bogus=1"}, "unknown option '--bogus=1'"},
+        {{"a.txt", "--name"}, "--name needs a value"}, {{"--json=yes"}, "--json takes no value"},
     };
     for (const auto& [args, error] : cases) EXPECT_EQ(parseCommandLine(args, kKnown).error, error) << args[0];
 }

@@ -1,10 +1,10 @@
 // The commands as a process: what standard output's failures do to the
 // exit status and to the saves.
 #include <fcntl.h>
-#include <termios.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,9 +77,9 @@ TEST(CommandProcess, AClosedPipeLosesNoSave) {
     int pipeEnds[2];
     ASSERT_EQ(::pipe(pipeEnds), 0);
     ::close(pipeEnds[0]);  // as `| head -c 10` does once it has its bytes
-    const Finished run = runTitrex({"analyze", "--name", "n", "--save", folder.file("out"), folder.file("a.txt"),
-                                    folder.file("b.txt")},
-                                   pipeEnds[1], folder);
+    const Finished run =
+        runTitrex({"analyze", "--name", "n", "--save", folder.file("out"), folder.file("a.txt"), folder.file("b.txt")},
+                  pipeEnds[1], folder);
     ::close(pipeEnds[1]);
     EXPECT_EQ(run.status, 1) << "killed by a signal, or no failure reported: " << run.err;
     EXPECT_NE(run.err.find("titrex analyze: cannot write the output: Broken pipe"), std::string::npos) << run.err;
@@ -194,7 +194,9 @@ TEST(CommandProcess, ControlCharactersReachATerminalEscapedAndAFileAsTheyAre) {
     const std::string saved = folder.file("saved/" + hostile + ".txa");
     fs::copy_file(folder.file("data.txt"), folder.file(hostile + ".txt"));
     const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    ASSERT_EQ(runTitrex({"analyze", "--save", folder.file("saved"), folder.file(hostile + ".txt")}, nowhere, folder).status, 0);
+    ASSERT_EQ(
+        runTitrex({"analyze", "--save", folder.file("saved"), folder.file(hostile + ".txt")}, nowhere, folder).status,
+        0);
     ::close(nowhere);
     ASSERT_TRUE(fs::exists(saved));
     // Rows name their files in lower case; JSON writes control characters as its own escapes.
@@ -205,7 +207,9 @@ TEST(CommandProcess, ControlCharactersReachATerminalEscapedAndAFileAsTheyAre) {
         {{"analyze", "--name", hostile, folder.file("data.txt")}, "\\x1b[2J", "\x1b[2J"},
         {{"analyze", "--json", "--name", hostile, folder.file("data.txt")}, "\\u001b[2J", "\\u001b[2J"},
         {{"compare", folder.file("saved")}, "\\x07\\x1b[2j.txa", "\x07\x1b[2j.txa"},
-        {{"compare", "--table", folder.file("saved")}, "\\x1b]0;owned\\x07\\x1b[2j.txa\t", "\x1b]0;owned\x07\x1b[2j.txa\t"},
+        {{"compare", "--table", folder.file("saved")},
+         "\\x1b]0;owned\\x07\\x1b[2j.txa\t",
+         "\x1b]0;owned\x07\x1b[2j.txa\t"},
         {{"compare", "--json", folder.file("saved")}, "\\u001b[2j.txa", "\\u001b[2j.txa"},
     };
     for (const auto& run : runs) {

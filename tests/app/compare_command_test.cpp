@@ -212,8 +212,7 @@ double numberAfter(const std::string& text, const std::string& marker) {
 // 2 * pnorm(-0.5 / sqrt(0.1^2 + 0.15^2)).
 TEST(CompareCommand, JsonGivesTheExactPBesideTheApproximation) {
     const CommandRun run = compare({"--json", kSpleenA, kSpleenB});
-    EXPECT_NEAR(numberAfter(run.out, "\"p\":0.00554578296399133,\"pExact\":"), 0.0055456673152440589, 1e-15)
-        << run.out;
+    EXPECT_NEAR(numberAfter(run.out, "\"p\":0.00554578296399133,\"pExact\":"), 0.0055456673152440589, 1e-15) << run.out;
 }
 
 // The data tables of the files, read back, decide whether the analyses share
@@ -245,8 +244,7 @@ TEST(CompareCommand, JsonTestsWhetherTheAnalysesShareOneProportion) {
 
     const CommandRun run = compare({"--json", files[0], files[3], files[1], files[2]});
     EXPECT_EQ(run.status, kExitOk) << run.err;
-    EXPECT_NEAR(numberAfter(run.out, ",\"overallTest\":{\"analyses\":[1,3,4],\"chiSquare\":"), 1.5082020920024775,
-                1e-9)
+    EXPECT_NEAR(numberAfter(run.out, ",\"overallTest\":{\"analyses\":[1,3,4],\"chiSquare\":"), 1.5082020920024775, 1e-9)
         << run.out;
     EXPECT_NEAR(numberAfter(run.out, ",\"degreesOfFreedom\":2,\"p\":"), 0.47043332262111792, 1e-9);
     EXPECT_NE(run.out.find("\"leftOut\":[{\"row\":2,\"filename\":\"" + files[3] +

@@ -14,9 +14,8 @@ TEST(MoreIterations, GrantsPassesUpToTheLimit) {
         bool limitReached;
     };
     const Case cases[] = {
-        {100, 20, 100, false},   {100, 9950, 50, false}, {100, 10000, 0, true},
-        {2147483647, 20, 9980, false}, {-1, 20, -1, false}, {0, 20, 0, false},
-        {-1, 10000, -1, false},  // a negative answer ends at once anyway
+        {100, 20, 100, false}, {100, 9950, 50, false}, {100, 10000, 0, true},  {2147483647, 20, 9980, false},
+        {-1, 20, -1, false},   {0, 20, 0, false},      {-1, 10000, -1, false},  // a negative answer ends at once anyway
     };
     for (const Case& c : cases) {
         MoreIterations answers(c.moreIterations);

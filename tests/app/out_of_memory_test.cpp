@@ -76,8 +76,8 @@ TEST(OutOfMemory, AFileTooLargeForMemoryIsError7AndTheOthersStillRun) {
     int status = 0;
     {
         const AllocationLimit limit(kLimit);
-        status = runAnalyzeCommand({"--name", "n", folder.file("large.txt"), "-", folder.file("small.txt")}, in, out,
-                                   err);
+        status =
+            runAnalyzeCommand({"--name", "n", folder.file("large.txt"), "-", folder.file("small.txt")}, in, out, err);
     }
     EXPECT_EQ(status, kExitSomeFailed);
     EXPECT_NE(err.str().find("large.txt: could not load the data: out of memory (error 7)"), std::string::npos)

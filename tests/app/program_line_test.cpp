@@ -32,6 +32,7 @@ TEST_P(ProgramLineCases, TheFirstArgumentDecides) {
     EXPECT_EQ(line.error, c.error);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     ProgramLine, ProgramLineCases,
     ::testing::Values(
@@ -61,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         for (const char c : std::string(param.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
+// clang-format on
 
 }  // namespace
 }  // namespace titrex

@@ -101,8 +101,15 @@ TEST(SubCompareReport, ShortensLongPathsAndNamesByCharacters) {
          "~\u00e4t\u00e4/\u00fc\u00fc\u00fc/16.txa  Milz Tag 14~\u00d6\u00dc\u00e9  "},
         {"", "", "                                  "},
         // a line break in a file name would break the table's line
-        {"/a\nb.txa", "n", "/a\\nb.txa" "        " "n" "                "},
-        {"/data/x\r\ny.txa", "n", "~ata/x\\r\\ny.txa  " "n" "                "},
+        {"/a\nb.txa", "n",
+         "/a\\nb.txa"
+         "        "
+         "n"
+         "                "},
+        {"/data/x\r\ny.txa", "n",
+         "~ata/x\\r\\ny.txa  "
+         "n"
+         "                "},
     };
     for (const auto& c : cases) {
         const std::string line = longForm(makeEntry(c.path, c.name, "-5.50000", "0.1500"));
@@ -130,14 +137,13 @@ TEST(SubCompareReport, FieldsFollowTheirPaddingAndTrimmingRules) {
         {"interval of 24 characters meets the p-value", "-5.50000", "0.1500", "0.50000", "1.64872",
          "12345.12345 to 123.12345", "0.0028", "0.0056",
          "-5.50000   0.15000    0.50000    1.64872    12345.12345 to 123.123450.0028    0.0056"},
-        {"a blank-padded interval of 24 characters is trimmed, not padded", "-5.50000", "0.1500", "0.50000",
-         "1.64872", "   1.15796 to 2.34748   ", "0.0028", "0.0056",
+        {"a blank-padded interval of 24 characters is trimmed, not padded", "-5.50000", "0.1500", "0.50000", "1.64872",
+         "   1.15796 to 2.34748   ", "0.0028", "0.0056",
          "-5.50000   0.15000    0.50000    1.64872    1.15796 to 2.347480.0028    0.0056"},
         {"difference kept as it stands, the others trimmed", "-5.50000", "0.1500", " 0.5", " 1.64872 ",
          " 1.15796 to 2.34748 ", " 0.0028", "0.0056 ",
          "-5.50000   0.15000     0.5       1.64872    1.15796 to 2.34748      0.0028    0.0056"},
-        {"texts that are not numbers stand as they are", "n/a", "", "", "", "", "", "",
-         "n/a" + std::string(75, ' ')},
+        {"texts that are not numbers stand as they are", "n/a", "", "", "", "", "", "", "n/a" + std::string(75, ' ')},
     };
     for (const auto& c : cases) {
         ComparisonEntry entry = makeEntry("/x.txa", "X", c.logText, c.seText);

@@ -13,13 +13,13 @@ using testing::exampleTable;
 using testing::makeEntry;
 
 std::string resultTexts(const ComparisonEntry& entry) {
-    return entry.difference + "|" + entry.ratio + "|" + entry.interval + "|" + entry.oneTailed + "|" +
-           entry.twoTailed;
+    return entry.difference + "|" + entry.ratio + "|" + entry.interval + "|" + entry.oneTailed + "|" + entry.twoTailed;
 }
 
 constexpr const char* kUntested = "||||";
 
 TEST(DisplayNumber, ReadsStrictDecimalsOnly) {
+    // clang-format off
     const std::pair<const char*, std::optional<double>> cases[] = {
         {"-5.00000", -5.0},  {"  0.1500 ", 0.15}, {"+1.5", 1.5},       {"\t-0.5\t", -0.5},
         {".5", 0.5},         {"1e-3", 0.001},     {"", std::nullopt},  {"   ", std::nullopt},
@@ -27,6 +27,7 @@ TEST(DisplayNumber, ReadsStrictDecimalsOnly) {
         {"inf", std::nullopt}, {"-nan", std::nullopt}, {"0x10", std::nullopt}, {"1e999", std::nullopt},
         {"1 000", std::nullopt}, {"+", std::nullopt},
     };
+    // clang-format on
     for (const auto& [text, expected] : cases) EXPECT_EQ(readDisplayNumber(text), expected) << '"' << text << '"';
 }
 
@@ -57,8 +58,10 @@ TEST(SubCompareRows, AComparisonRowWithoutValuesTestsNothing) {
 }
 
 TEST(SubCompareRows, ATextThatIsNotANumberLeavesItsRowUntested) {
+    // clang-format off
     const std::pair<const char*, const char*> cases[] = {{"", "0.1500"}, {"-5.5 0", "0.1500"},
                                                          {"-5.50000", ""}, {"-5.50000", "n/a"}};
+    // clang-format on
     for (const auto& [logText, seText] : cases) {
         ComparisonTable table = exampleTable();
         table.rows[1].logProportion = logText;

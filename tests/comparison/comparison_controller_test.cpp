@@ -11,8 +11,8 @@
 #include "comparison/compare_rows.h"
 #include "comparison_fixtures.h"
 #include "engine/text_helpers.h"
-#include "support/fifo.h"
 #include "recording_comparison_view.h"
+#include "support/fifo.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
@@ -90,7 +90,7 @@ TEST_F(ComparisonControllerTest, ResizingSharesTheWidthOutByIntegerDivision) {
     controller.resized(14000.4);
     EXPECT_EQ(platform.calls.front(), "view.suspendRedraw");
     EXPECT_EQ(platform.calls.back(), "view.resumeRedraw");
-    const std::map<int, int> expected = {{1, 2000}, {2, 1750}, {3, 933}, {4, 933}, {5, 1400},
+    const std::map<int, int> expected = {{1, 2000}, {2, 1750}, {3, 933},  {4, 933}, {5, 1400},
                                          {6, 1400}, {7, 1750}, {8, 1400}, {9, 1400}};
     EXPECT_EQ(view.columnWidths, expected);
 }
@@ -296,6 +296,7 @@ const GridBlock kRowsTwoToThree{2, 3, 1, 9, true, false};
 const GridBlock kCellsOfRowThree{3, 3, 2, 4, false, false};
 const GridBlock kEveryRow{1, 3, 1, 9, true, true};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ComparisonDeleteTest,
     ::testing::Values(
@@ -310,6 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeleteCase{"EveryRow", true, kEveryRow, kAnswerYes, "Delete 3 rows?|DELETE ROWS?|36", {}},
         DeleteCase{"NoConfirmation", false, std::nullopt, kAnswerNo, "", {"Spleen day 7", "Thymus"}}),
     [](const ::testing::TestParamInfo<DeleteCase>& param) { return std::string(param.param.name); });
+// clang-format on
 
 TEST_F(ComparisonControllerTest, DeletingABlockWithoutTheComparisonRowStillResetsItToRowOne) {
     activateWithThreeInOrder();
@@ -440,8 +442,7 @@ TEST_F(ComparisonControllerTest, SaveWritesTheReportAndOneMoreLineEnd) {
 
     const FileDialogRequest& dialog = platform.dialogs.back();
     EXPECT_EQ(dialog.title, "Titrex Comparison File");
-    EXPECT_EQ(dialog.filter,
-              "Titrex Comparison Files (*.txc)|*.txc|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    EXPECT_EQ(dialog.filter, "Titrex Comparison Files (*.txc)|*.txc|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
     EXPECT_EQ(dialog.defaultExtension, "txc");
     EXPECT_TRUE(dialog.overwritePrompt && dialog.pathMustExist && dialog.noReadOnlyReturn && dialog.hideReadOnly);
     EXPECT_FALSE(dialog.fileMustExist);
@@ -485,8 +486,9 @@ TEST_F(ComparisonControllerTest, AFailedSaveSaysSoWithTheNormalPointer) {
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].title, "FILE NOT SAVED");
     EXPECT_EQ(platform.messages[0].style, kStyleExclamationOk);
-    EXPECT_EQ(platform.messages[0].text.rfind("The Titrex comparison file was not saved:\r\n\r\n" + missing + "\r\n\r\n", 0),
-              0u);
+    EXPECT_EQ(
+        platform.messages[0].text.rfind("The Titrex comparison file was not saved:\r\n\r\n" + missing + "\r\n\r\n", 0),
+        0u);
     const Calls calls = platform.calls;
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[calls.size() - 2], "busy(off)");

@@ -68,17 +68,16 @@ TEST(ReadComparisonEntry, PathIsLowerCasedAndNameKeptAsWritten) {
 }
 
 TEST(ReadComparisonEntry, NameIsEmptyWithoutItsLabel) {
-    const EntryReading reading = readComparisonEntry(
-        "/x.txa", logLine("          -5.00000       S.E. of Log Prop.:   0.1000\r\n"));
+    const EntryReading reading =
+        readComparisonEntry("/x.txa", logLine("          -5.00000       S.E. of Log Prop.:   0.1000\r\n"));
     ASSERT_TRUE(reading.ok()) << reading.reason;
     EXPECT_EQ(reading.entry.analysisName, "");
 }
 
 TEST(ReadComparisonEntry, FirstMarkersWinAndTheTextEndEndsTheLine) {
-    const std::string text = "Analysis Name: First\r\n" +
-                             logLine("          -5.00000       S.E. of Log Prop.:   0.1000\r\n") +
-                             "Analysis Name: Second\r\n" +
-                             logLine("          -6.00000       S.E. of Log Prop.:   0.2000");
+    const std::string text =
+        "Analysis Name: First\r\n" + logLine("          -5.00000       S.E. of Log Prop.:   0.1000\r\n") +
+        "Analysis Name: Second\r\n" + logLine("          -6.00000       S.E. of Log Prop.:   0.2000");
     const EntryReading first = readComparisonEntry("/x.txa", text);
     ASSERT_TRUE(first.ok());
     EXPECT_EQ(first.entry.analysisName, "First");
@@ -125,8 +124,8 @@ TEST(ReadComparisonEntry, FilesWithoutUsableValuesGiveNoRow) {
          EntryStatus::kMalformed, "\"-5.0O000\" is not a number"},
         {"empty log proportion", logLine("                         S.E. of Log Prop.:   0.1000\r\n"),
          EntryStatus::kMalformed, "\"\" is not a number"},
-        {"S.E. not a number", logLine("          -5.00000       S.E. of Log Prop.:   n/a\r\n"),
-         EntryStatus::kMalformed, "\"n/a\" is not a number"},
+        {"S.E. not a number", logLine("          -5.00000       S.E. of Log Prop.:   n/a\r\n"), EntryStatus::kMalformed,
+         "\"n/a\" is not a number"},
         {"S.E. followed by more text", logLine("          -5.00000       S.E. of Log Prop.:   0.1000 (approx.)\r\n"),
          EntryStatus::kMalformed, "is not a number"},
     };
@@ -140,10 +139,8 @@ TEST(ReadComparisonEntry, FilesWithoutUsableValuesGiveNoRow) {
 
 TEST(ReadComparisonEntry, RefusedFixturesAndMissingFiles) {
     const std::pair<const char*, EntryStatus> cases[] = {
-        {"/refused/data-only.txa", EntryStatus::kNoMarker},
-        {"/refused/short-line.txa", EntryStatus::kMalformed},
-        {"/refused/bad-number.txa", EntryStatus::kMalformed},
-        {"/refused/bad-se.txa", EntryStatus::kMalformed},
+        {"/refused/data-only.txa", EntryStatus::kNoMarker},      {"/refused/short-line.txa", EntryStatus::kMalformed},
+        {"/refused/bad-number.txa", EntryStatus::kMalformed},    {"/refused/bad-se.txa", EntryStatus::kMalformed},
         {"/refused/no-such-file.txa", EntryStatus::kUnreadable},
     };
     for (const auto& [name, status] : cases) {

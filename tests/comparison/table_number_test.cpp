@@ -36,8 +36,8 @@ TEST(FiveDecimalText, IsTheCellReadAndWrittenAgain) {
         if (drawn < 0) text.insert(0, "-");
         ASSERT_EQ(fiveDecimalText(text), formattedAgain(text)) << text;
     }
-    for (const char* cell : {"-0.00000", "-0.0000", "00.50000", "+1.00000", " 1.0000", "1.000000", "-5", "",
-                             "n/a", "1234567890.12345", "-999999999.99999"})
+    for (const char* cell : {"-0.00000", "-0.0000", "00.50000", "+1.00000", " 1.0000", "1.000000", "-5", "", "n/a",
+                             "1234567890.12345", "-999999999.99999"})
         EXPECT_EQ(fiveDecimalText(cell), formattedAgain(cell)) << cell;
 }
 

@@ -91,15 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
 // line: one blank less from 11 rows (10 degrees) on, another from 101.
 TEST(Report, DegreesOfFreedomStayAlignedAtEveryWidth) {
     const std::pair<int, const char*> cases[] = {
-        {2, "    Degrees of Freedom:       1\r\n"},      {10, "    Degrees of Freedom:       9\r\n"},
-        {11, "    Degrees of Freedom:      10\r\n"},     {12, "    Degrees of Freedom:      11\r\n"},
-        {100, "    Degrees of Freedom:      99\r\n"},    {101, "    Degrees of Freedom:     100\r\n"},
-        {102, "    Degrees of Freedom:     101\r\n"},    {1000, "    Degrees of Freedom:     999\r\n"},
+        {2, "    Degrees of Freedom:       1\r\n"},   {10, "    Degrees of Freedom:       9\r\n"},
+        {11, "    Degrees of Freedom:      10\r\n"},  {12, "    Degrees of Freedom:      11\r\n"},
+        {100, "    Degrees of Freedom:      99\r\n"}, {101, "    Degrees of Freedom:     100\r\n"},
+        {102, "    Degrees of Freedom:     101\r\n"}, {1000, "    Degrees of Freedom:     999\r\n"},
     };
     for (const auto& [rows, line] : cases) {
         const std::string report = composeAnalysisReport("A", resultOf(rows), "", "");
         EXPECT_NE(report.find(std::string("\r\n") + line + "\r\nEND"), std::string::npos) << rows << " rows:\n"
-                                                                                            << report;
+                                                                                          << report;
     }
 }
 

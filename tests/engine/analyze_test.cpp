@@ -131,52 +131,51 @@ TEST_P(WarningsOfData, StandInTheReportInTheirOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Data, WarningsOfData,
-    ::testing::Values(
-        WarningData{"precision warning of one row",
-                    {{"0.8", "12", "24"}},
-                    "    Log Proportion:          -0.14337       S.E. of Log Prop.:   0.2945\r\n\r\n" +
-                        kPrecisionWarning},
-        WarningData{"precision warning before the fit tests",
-                    {{"0.8", "12", "24"}, {"1.6", "19", "24"}},
-                    "    Log Proportion:          -0.07391       S.E. of Log Prop.:   0.1906\r\n\r\n" +
-                        kPrecisionWarning + kFitTestsHeading +
-                        "    Chi-square (Pearson):     0.101         p-value:             0.7506\r\n"
-                        "    Chi-square (Deviance):    0.102         p-value:             0.7497\r\n"
-                        "    Degrees of Freedom:       1\r\n\r\n" +
-                        kEnd},
-        WarningData{"fit warning alone",
-                    {{"1000", "22", "24"}, {"500", "4", "24"}, {"250", "12", "24"}, {"125", "1", "24"}},
-                    "    Log Proportion:          -6.60568       S.E. of Log Prop.:   0.1639\r\n\r\n" +
-                        kFitTestsHeading +
-                        "    Chi-square (Pearson):    21.673         p-value:             < 0.001\r\n"
-                        "    Chi-square (Deviance):   23.909         p-value:             < 0.001\r\n"
-                        "    Degrees of Freedom:       3\r\n\r\n" +
-                        kFitWarning + kEnd},
-        WarningData{"both warnings",
-                    {{"0.8", "20", "24"}, {"0.4", "2", "24"}, {"1.6", "14", "24"}, {"0.2", "6", "24"}},
-                    "    Log Proportion:          -0.14026       S.E. of Log Prop.:   0.1628\r\n\r\n" +
-                        kPrecisionWarning + kFitTestsHeading +
-                        "    Chi-square (Pearson):    20.792         p-value:             < 0.001\r\n"
-                        "    Chi-square (Deviance):   22.521         p-value:             < 0.001\r\n"
-                        "    Degrees of Freedom:       3\r\n\r\n" +
-                        kFitWarning + kEnd},
-        // The two p-values on either side of 0.05: the Pearson one decides.
-        WarningData{"Pearson below and deviance above the threshold warn",
-                    {{"50", "11", "24"}, {"100", "16", "24"}, {"200", "21", "24"}, {"400", "21", "24"}},
-                    "    Log Proportion:          -4.73159       S.E. of Log Prop.:   0.1473\r\n\r\n" +
-                        kFitTestsHeading +
-                        "    Chi-square (Pearson):     9.768         p-value:             0.0206\r\n"
-                        "    Chi-square (Deviance):    6.434         p-value:             0.0923\r\n"
-                        "    Degrees of Freedom:       3\r\n\r\n" +
-                        kFitWarning + kEnd},
-        WarningData{"deviance below and Pearson above the threshold do not warn",
-                    {{"1000", "10", "24"}, {"2000", "13", "24"}, {"4000", "24", "24"}},
-                    "    Log Proportion:          -7.46712       S.E. of Log Prop.:   0.1600\r\n\r\n" +
-                        kFitTestsHeading +
-                        "    Chi-square (Pearson):     4.901         p-value:             0.0863\r\n"
-                        "    Chi-square (Deviance):    7.206         p-value:             0.0272\r\n"
-                        "    Degrees of Freedom:       2\r\n\r\n" +
-                        kEnd}),
+    ::testing::Values(WarningData{"precision warning of one row",
+                                  {{"0.8", "12", "24"}},
+                                  "    Log Proportion:          -0.14337       S.E. of Log Prop.:   0.2945\r\n\r\n" +
+                                      kPrecisionWarning},
+                      WarningData{"precision warning before the fit tests",
+                                  {{"0.8", "12", "24"}, {"1.6", "19", "24"}},
+                                  "    Log Proportion:          -0.07391       S.E. of Log Prop.:   0.1906\r\n\r\n" +
+                                      kPrecisionWarning + kFitTestsHeading +
+                                      "    Chi-square (Pearson):     0.101         p-value:             0.7506\r\n"
+                                      "    Chi-square (Deviance):    0.102         p-value:             0.7497\r\n"
+                                      "    Degrees of Freedom:       1\r\n\r\n" +
+                                      kEnd},
+                      WarningData{"fit warning alone",
+                                  {{"1000", "22", "24"}, {"500", "4", "24"}, {"250", "12", "24"}, {"125", "1", "24"}},
+                                  "    Log Proportion:          -6.60568       S.E. of Log Prop.:   0.1639\r\n\r\n" +
+                                      kFitTestsHeading +
+                                      "    Chi-square (Pearson):    21.673         p-value:             < 0.001\r\n"
+                                      "    Chi-square (Deviance):   23.909         p-value:             < 0.001\r\n"
+                                      "    Degrees of Freedom:       3\r\n\r\n" +
+                                      kFitWarning + kEnd},
+                      WarningData{"both warnings",
+                                  {{"0.8", "20", "24"}, {"0.4", "2", "24"}, {"1.6", "14", "24"}, {"0.2", "6", "24"}},
+                                  "    Log Proportion:          -0.14026       S.E. of Log Prop.:   0.1628\r\n\r\n" +
+                                      kPrecisionWarning + kFitTestsHeading +
+                                      "    Chi-square (Pearson):    20.792         p-value:             < 0.001\r\n"
+                                      "    Chi-square (Deviance):   22.521         p-value:             < 0.001\r\n"
+                                      "    Degrees of Freedom:       3\r\n\r\n" +
+                                      kFitWarning + kEnd},
+                      // The two p-values on either side of 0.05: the Pearson one decides.
+                      WarningData{"Pearson below and deviance above the threshold warn",
+                                  {{"50", "11", "24"}, {"100", "16", "24"}, {"200", "21", "24"}, {"400", "21", "24"}},
+                                  "    Log Proportion:          -4.73159       S.E. of Log Prop.:   0.1473\r\n\r\n" +
+                                      kFitTestsHeading +
+                                      "    Chi-square (Pearson):     9.768         p-value:             0.0206\r\n"
+                                      "    Chi-square (Deviance):    6.434         p-value:             0.0923\r\n"
+                                      "    Degrees of Freedom:       3\r\n\r\n" +
+                                      kFitWarning + kEnd},
+                      WarningData{"deviance below and Pearson above the threshold do not warn",
+                                  {{"1000", "10", "24"}, {"2000", "13", "24"}, {"4000", "24", "24"}},
+                                  "    Log Proportion:          -7.46712       S.E. of Log Prop.:   0.1600\r\n\r\n" +
+                                      kFitTestsHeading +
+                                      "    Chi-square (Pearson):     4.901         p-value:             0.0863\r\n"
+                                      "    Chi-square (Deviance):    7.206         p-value:             0.0272\r\n"
+                                      "    Degrees of Freedom:       2\r\n\r\n" +
+                                      kEnd}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
 
 TEST(Analyze, SpacesInsideNumbersAreDroppedButKeptInTheTable) {
@@ -251,12 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "INVALID DOSE",
                     2,
                     1},
-        RefusalCase{"checks within a row go in order",
-                    {{"-2.5", "-3", "0"}},
-                    "Invalid Dose: -2.5",
-                    "INVALID DOSE",
-                    1,
-                    1}),
+        RefusalCase{
+            "checks within a row go in order", {{"-2.5", "-3", "0"}}, "Invalid Dose: -2.5", "INVALID DOSE", 1, 1}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
 
 TEST(Analyze, WholenessHasATolerance) {
@@ -294,13 +289,14 @@ TEST(Analyze, ConversionFailureSelectsTheCellAndResetsTheResults) {
 
 TEST(Analyze, ConversionFailureShowsTheStrippedText) {
     const std::pair<std::string, std::string> cases[] = {
-        {"1 2 x", "Invalid entry: 12x"}, {"inf", "Invalid entry: inf"}, {"nan", "Invalid entry: nan"},
+        {"1 2 x", "Invalid entry: 12x"}, {"inf", "Invalid entry: inf"},   {"nan", "Invalid entry: nan"},
         {"1,5", "Invalid entry: 1,5"},   {"0x10", "Invalid entry: 0x10"}, {"1e", "Invalid entry: 1e"},
     };
     for (const auto& [cell, message] : cases) {
-        const AnalysisOutcome outcome = Analysis({{"100", "3", "24"}, {"100", "3", "24"}, {"100", "3", "24"},
-                                                  {"100", "3", "24"}, {"100", "3", cell}})
-                                             .run();
+        const AnalysisOutcome outcome =
+            Analysis(
+                {{"100", "3", "24"}, {"100", "3", "24"}, {"100", "3", "24"}, {"100", "3", "24"}, {"100", "3", cell}})
+                .run();
         ASSERT_TRUE(outcome.refusal) << cell;
         EXPECT_EQ(outcome.refusal->text, message) << cell;
         EXPECT_EQ(outcome.refusal->cell, (GridCell{5, 3})) << cell;
@@ -435,10 +431,10 @@ TEST(Analyze, HandsOverTheCheckedRows) {
     };
     const Case cases[] = {
         {{{"1000", "20", "24"}, {"500", "14", "24"}}, true, 2},
-        {{{"100", "0", "24"}, {"50", "0", "24"}}, false, 2},   // no responses
+        {{{"100", "0", "24"}, {"50", "0", "24"}}, false, 2},    // no responses
         {{{"100", "24", "24"}, {"50", "12", "12"}}, false, 2},  // 100%
-        {{{"100", "3", "24"}, {"100", "x", "24"}}, false, 0},  // an invalid entry
-        {{{"100", "3", "24"}, {"-5", "3", "24"}}, false, 0},   // a refused dose
+        {{{"100", "3", "24"}, {"100", "x", "24"}}, false, 0},   // an invalid entry
+        {{{"100", "3", "24"}, {"-5", "3", "24"}}, false, 0},    // a refused dose
     };
     for (const Case& c : cases) {
         const AnalysisOutcome plain = Analysis(c.rows).run();

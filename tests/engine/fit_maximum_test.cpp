@@ -117,7 +117,8 @@ TEST_P(ReportAtTheMaximum, EstimateStandardErrorAndStatistics) {
     EXPECT_TRUE(result->converged);
     EXPECT_EQ(analysis.asked.size(), c.answers.size());
     EXPECT_EQ(result->safeguarded, c.safeguarded);
-    EXPECT_NE(outcome.report->text.find("\r\nIterations:     " + std::to_string(result->passes) + "\r\n"), std::string::npos);
+    EXPECT_NE(outcome.report->text.find("\r\nIterations:     " + std::to_string(result->passes) + "\r\n"),
+              std::string::npos);
 
     const DilutionSet set = numericSet(c.rows);
     const double maximum = referenceMaximum(set);
@@ -126,8 +127,7 @@ TEST_P(ReportAtTheMaximum, EstimateStandardErrorAndStatistics) {
     EXPECT_NEAR(result->logProportion, maximum, c.safeguarded ? 1e-8 : 1e-4);
     EXPECT_LE(result->logProportion, c.safeguarded ? 0 : 1e-9);
     if (!c.safeguarded) return;
-    EXPECT_NEAR(result->seLog, 1 / std::sqrt(referenceInformation(set, result->logProportion)),
-                1e-9 * result->seLog);
+    EXPECT_NEAR(result->seLog, 1 / std::sqrt(referenceInformation(set, result->logProportion)), 1e-9 * result->seLog);
     const Statistics statistics = referenceStatistics(set, result->logProportion);
     EXPECT_NEAR(result->pearsonChiSquare, statistics.pearson, 1e-9 * (1 + statistics.pearson));
     EXPECT_NEAR(result->devianceChiSquare, statistics.deviance, 1e-9 * (1 + statistics.deviance));
@@ -139,9 +139,15 @@ INSTANTIATE_TEST_SUITE_P(
     Data, ReportAtTheMaximum,
     ::testing::Values(
         // The passes already meet the convergence test at the maximum.
-        MaximumCase{"ordinary series", {{"1000", "20", "24"}, {"500", "14", "24"}, {"250", "8", "24"}, {"125", "4", "24"}}, {}, false},
+        MaximumCase{"ordinary series",
+                    {{"1000", "20", "24"}, {"500", "14", "24"}, {"250", "8", "24"}, {"125", "4", "24"}},
+                    {},
+                    false},
         MaximumCase{"saturating top doses the passes handle",
-                    {{"1000000", "24", "24"}, {"100000", "24", "24"}, {"10000", "24", "24"}, {"1000", "12", "24"},
+                    {{"1000000", "24", "24"},
+                     {"100000", "24", "24"},
+                     {"10000", "24", "24"},
+                     {"1000", "12", "24"},
                      {"100", "1", "24"}},
                     {},
                     false},
@@ -202,9 +208,11 @@ TEST(ReportAtTheMaximum, NegativeAnswerAfterSafeguardedPasses) {
 // The score and observed information are the derivatives of the
 // log-likelihood, also where the fitted probability is tiny or saturates.
 TEST(EvaluateLikelihood, DerivativesMatchDifferences) {
-    const std::vector<WeightedRow> rows = {
-        {1e-9, std::log(1e-9), 1, 50, 2}, {3, std::log(3.0), 2, 24, 1}, {40, std::log(40.0), 20, 24, 3},
-        {900, std::log(900.0), 24, 24, 1}, {5e4, std::log(5e4), 8, 8, 1}};
+    const std::vector<WeightedRow> rows = {{1e-9, std::log(1e-9), 1, 50, 2},
+                                           {3, std::log(3.0), 2, 24, 1},
+                                           {40, std::log(40.0), 20, 24, 3},
+                                           {900, std::log(900.0), 24, 24, 1},
+                                           {5e4, std::log(5e4), 8, 8, 1}};
     for (const double a : {-9.0, -3.0, -0.2}) {
         const double step = 1e-5;
         const Likelihood at = evaluateLikelihood(rows, a, true);
@@ -266,7 +274,8 @@ TEST(ReportAtTheMaximum, RandomWideRangeData) {
             if (row.dose <= 0) row.dose = 0.001;
             row.tested = 1 + static_cast<double>(random() % 100);
             if (fromModel) {
-                std::binomial_distribution<int> wells(static_cast<int>(row.tested), 1 - std::exp(-proportion * row.dose));
+                std::binomial_distribution<int> wells(static_cast<int>(row.tested),
+                                                      1 - std::exp(-proportion * row.dose));
                 row.responses = wells(random);
             } else {
                 row.responses = static_cast<double>(random() % (static_cast<unsigned>(row.tested) + 1));

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdlib>
-#include <cmath>
 #include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <vector>
@@ -28,10 +28,10 @@ TEST(FormatFixed, RoundsTheExactDecimalValueHalvesAwayFromZero) {
         {0.5, 0, "1"},
         {2.5, 0, "3"},
         {-2.5, 0, "-3"},
-        {0.125, 2, "0.13"},     // exact binary tie
-        {-0.375, 2, "-0.38"},   // exact binary tie, negative
-        {1.0005, 3, "1.000"},   // really 1.000499999..., scaling by 1000 and adding 0.5 gives 1.001
-        {2.675, 2, "2.67"},     // really 2.67499999...
+        {0.125, 2, "0.13"},    // exact binary tie
+        {-0.375, 2, "-0.38"},  // exact binary tie, negative
+        {1.0005, 3, "1.000"},  // really 1.000499999..., scaling by 1000 and adding 0.5 gives 1.001
+        {2.675, 2, "2.67"},    // really 2.67499999...
         {0.0069314718055994, 7, "0.0069315"},
         {-4.971682, 5, "-4.97168"},
         {9.99995, 4, "10.0000"},  // carry into a new digit
@@ -62,10 +62,12 @@ TEST(FormatFixed, RefusesNonFiniteValuesWithOverflow) {
 }
 
 TEST(FormatGrouped, GroupsByThreeAndIsEmptyForZero) {
+    // clang-format off
     const std::pair<double, const char*> cases[] = {
         {144.269504, "144"}, {1234567.5, "1,234,568"}, {999.5, "1,000"}, {0.4, ""},
         {0.0, ""},           {-1234.0, "-1,234"},      {100000.0, "100,000"},
     };
+    // clang-format on
     for (const auto& [value, expected] : cases) EXPECT_EQ(formatGrouped(value), expected) << value;
 }
 
@@ -80,6 +82,7 @@ TEST(FormatNumber, ChoosesTheFormFromThePattern) {
 }
 
 TEST(FormatGeneral, ShortestFormWithFifteenDigits) {
+    // clang-format off
     const std::pair<double, const char*> cases[] = {
         {0.0, "0"},          {-0.0, "0"},
         {-5.0, "-5"},        {2.5, "2.5"},
@@ -88,6 +91,7 @@ TEST(FormatGeneral, ShortestFormWithFifteenDigits) {
         {0.1 + 0.2, "0.3"},  {1.0 / 3.0, "0.333333333333333"},
         {-1.5e-7, "-1.5E-07"},
     };
+    // clang-format on
     for (const auto& [value, expected] : cases) EXPECT_EQ(formatGeneral(value), expected) << value;
 }
 
@@ -103,7 +107,8 @@ TEST(FormatNumber, IgnoresTheProcessLocale) {
     const char* name = required != nullptr ? required : "de_DE.UTF-8";
     if (std::setlocale(LC_ALL, name) == nullptr) {
         const char* folder = std::getenv("LOCPATH");
-        if (required != nullptr) FAIL() << "cannot set the locale " << name << " from " << (folder ? folder : "the system");
+        if (required != nullptr)
+            FAIL() << "cannot set the locale " << name << " from " << (folder ? folder : "the system");
         GTEST_SKIP() << "no German locale on this machine; tools/test.sh builds one";
     }
     ASSERT_STREQ(std::localeconv()->decimal_point, ",") << name << " is not a locale with a decimal comma";
@@ -140,8 +145,10 @@ std::string referenceFixed(double value, int decimals) {
     if (up) {
         std::size_t i = kept.size();
         while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
-        if (i == 0) kept.insert(0, "1");
-        else ++kept[i - 1];
+        if (i == 0)
+            kept.insert(0, "1");
+        else
+            ++kept[i - 1];
     }
     std::string text = kept.substr(0, kept.size() - static_cast<std::size_t>(decimals));
     if (decimals > 0) text += "." + kept.substr(kept.size() - static_cast<std::size_t>(decimals));
@@ -157,8 +164,9 @@ TEST(FormatFixed, AgreesWithTheExactExpansionEverywhere) {
     std::uniform_real_distribution<double> moderate(-1000.0, 1000.0);
     std::uniform_real_distribution<double> exponent(-12.0, 16.0);
     std::uniform_int_distribution<int> units(-99999999, 99999999);
-    std::vector<double> values = {0.0, -0.0, 0.5, 1.0, -1.0, 1e-300, -1e-300, 9.999995, -9.999995, 0.000005,
-                                  0.015625, -0.015625, 2.5e-5, 99999.999995, 1e15, -1e16, 1e300};
+    std::vector<double> values = {0.0,     -0.0,         0.5,       1.0,      -1.0,     1e-300,
+                                  -1e-300, 9.999995,     -9.999995, 0.000005, 0.015625, -0.015625,
+                                  2.5e-5,  99999.999995, 1e15,      -1e16,    1e300};
     for (int i = 0; i < 5000; ++i) {
         values.push_back(moderate(random));
         values.push_back(std::pow(10.0, exponent(random)) * (i % 2 ? 1 : -1));

@@ -15,7 +15,10 @@ TEST(RemoveChar, DropsEveryOccurrence) {
     EXPECT_EQ(removed(" 1 2 ", 32), "12");
     EXPECT_EQ(removed("100", 32), "100");
     EXPECT_EQ(removed("", 32), "");
-    EXPECT_EQ(removed("a\xC3\xA9" "b\xC3\xA9", 0xE9), "ab");  // a multi-byte character
+    EXPECT_EQ(removed("a\xC3\xA9"
+                      "b\xC3\xA9",
+                      0xE9),
+              "ab");  // a multi-byte character
 }
 
 TEST(RemoveChar, ChangesTheArgumentAndReturnsIt) {
@@ -101,10 +104,12 @@ namespace {
 // The one-pass table must equal joining, doubling and narrowing, for any
 // cells: short, long, empty, multi-byte, and with tabs or line breaks.
 TEST(WrittenGridRowsText, EqualsDoublingAndNarrowingTheJoinedTable) {
+    // clang-format off
     const std::vector<std::string> pieces = {"", "", "1", "24", "100", "1234567", "12345678", "123456789",
                                              "1234567890", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
                                              "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
                                              "a rather long comment"};
+    // clang-format on
     std::mt19937 random(3);
     for (int table = 0; table < 2000; ++table) {
         const int lastRow = static_cast<int>(random() % 6);
@@ -155,8 +160,8 @@ TEST(CrLfLineEnds, MakesEveryLineEndOneCrLf) {
         {"a\r\n\r\nb", "a\r\n\r\nb"},
         {"\n", "\r\n"},
         {"\r", "\r\n"},
-        {"a\r\nb\nc", "a\r\nb\r\nc"},      // a rewrite after lines that needed none
-        {"a\r\n\rb", "a\r\n\r\nb"},        // a CR after a CR LF is a line end of its own
+        {"a\r\nb\nc", "a\r\nb\r\nc"},  // a rewrite after lines that needed none
+        {"a\r\n\rb", "a\r\n\r\nb"},    // a CR after a CR LF is a line end of its own
         {"a\r\n\n\rb", "a\r\n\r\nb"},
         {"", ""},
     };

@@ -7,7 +7,11 @@ namespace {
 
 TEST(DecodeUtf8At, ValidSequencesGiveTheirCodePointAndLength) {
     const std::pair<const char*, char32_t> cases[] = {
-        {"A", 0x41}, {"\xC3\xA9", 0xE9}, {"\xE2\x82\xAC", 0x20AC}, {"\xF0\x9F\x98\x80", 0x1F600}, {"\xF4\x8F\xBF\xBF", 0x10FFFF},
+        {"A", 0x41},
+        {"\xC3\xA9", 0xE9},
+        {"\xE2\x82\xAC", 0x20AC},
+        {"\xF0\x9F\x98\x80", 0x1F600},
+        {"\xF4\x8F\xBF\xBF", 0x10FFFF},
     };
     for (const auto& [text, expected] : cases) {
         char32_t cp = 0;

@@ -1,7 +1,8 @@
 // Where a save may go and what it leaves: writeFileAtomically over links,
 // special files, shared files, and a save killed half-way.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -9,7 +10,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,7 +72,9 @@ TEST_F(SaveTarget, WhatIsNotARegularFileIsRefusedAndLeftAlone) {
          S_IFSOCK},
         // what /dev/null is; only root may make one
         {"a character device",
-         [](const std::string& p) { return ::geteuid() == 0 && ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         [](const std::string& p) {
+             return ::geteuid() == 0 && ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+         },
          S_IFCHR},
         {"a folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; }, S_IFDIR},
     };
@@ -264,7 +266,8 @@ TEST_F(SaveTarget, ALinkOfAnotherUserInASharedStickyFolderIsNotFollowed) {
     ASSERT_EQ(::lchown(link.c_str(), kOther, kOther), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
     EXPECT_EQ(writeFileAtomically(link, "report").reason,
-              "The link " + link + " belongs to another user in a folder that everyone may write to, and is not followed");
+              "The link " + link +
+                  " belongs to another user in a folder that everyone may write to, and is not followed");
 }
 
 // A process id that no process has: a child's, once it has ended.
@@ -310,12 +313,12 @@ TEST_F(SaveTarget, AbandonedTemporaryFilesOfThisProgramGoWithTheNextSaveThere) {
     make(".titrex-save-" + gone + "-a1B2c3");  // abandoned: removed
     std::vector<std::string> kept = {"a.txa", "notes.txa"};
     for (const std::string& name : {
-             std::string(".titrex-a1B2c3"),         // not of this form
-             ".titrex-save-" + gone + "-a1B2c",     // too short
-             ".titrex-save-" + gone + "-a1B2c3d",   // too long
-             ".titrex-save-" + gone + "-a1B2c.",    // not letters and digits
-             ".titrex-save-x" + gone + "-a1B2c3",   // no process id
-             ".titrex-save-" + alive + "-a1B2c3",   // its process lives
+             std::string(".titrex-a1B2c3"),        // not of this form
+             ".titrex-save-" + gone + "-a1B2c",    // too short
+             ".titrex-save-" + gone + "-a1B2c3d",  // too long
+             ".titrex-save-" + gone + "-a1B2c.",   // not letters and digits
+             ".titrex-save-x" + gone + "-a1B2c3",  // no process id
+             ".titrex-save-" + alive + "-a1B2c3",  // its process lives
          }) {
         make(name);
         kept.push_back(name);

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <sstream>
+#include <thread>
 
 #include "support/fifo.h"
 #include "support/file_bytes.h"
@@ -37,11 +37,11 @@ TEST(DecodeFileText, CrCrLfAndLfCrAreOneLineEnd) {
         {"1\r\r\n2\r\r\n3\r\r\n", "1\r\n2\r\n3\r\n"},
         {"1\n\r2\n\r3", "1\r\n2\r\n3"},
         {"1\r\r\n\r\r\n2", "1\r\n\r\n2"},  // a blank line in CR CR LF
-        {"1\n\r\n\r2", "1\r\n\r\n2"},        // and in LF CR
-        {"1\r\n\r\n2", "1\r\n\r\n2"},        // CR LF CR LF stays a blank line
+        {"1\n\r\n\r2", "1\r\n\r\n2"},      // and in LF CR
+        {"1\r\n\r\n2", "1\r\n\r\n2"},      // CR LF CR LF stays a blank line
         {"1\n\n2", "1\r\n\r\n2"},
         {"1\r\r2", "1\r\n\r\n2"},
-        {"1\n\r\n2", "1\r\n\r\n2"},   // LF, then CR LF
+        {"1\n\r\n2", "1\r\n\r\n2"},    // LF, then CR LF
         {"1\n\r\r\n2", "1\r\n\r\n2"},  // LF, then CR CR LF
         {"\r\r\n", "\r\n"},
         {"\n\r", "\r\n"},
@@ -56,6 +56,7 @@ TEST(DecodeFileText, Utf8WhenValidWindows1252Otherwise) {
 }
 
 TEST(DecodeFileText, Utf16AfterItsByteOrderMark) {
+    // clang-format off
     const std::pair<std::string, std::string> cases[] = {
         {std::string("\xFF\xFE" "1\0\t\0\xE9\0\n\0", 10), "1\t\xC3\xA9\r\n"},
         {std::string("\xFE\xFF\0" "1\0\t\0\xE9\0\n", 10), "1\t\xC3\xA9\r\n"},
@@ -64,19 +65,25 @@ TEST(DecodeFileText, Utf16AfterItsByteOrderMark) {
         {std::string("\xFF\xFE" "a\0b", 5), "a\xEF\xBF\xBD"},                 // an odd last byte
         {std::string("\xFF\xFE\0\0", 4), std::string("\0", 1)},                // NUL stays, for the loader to see
     };
+    // clang-format on
     for (const auto& [bytes, text] : cases) EXPECT_EQ(decodeFileText(bytes), text);
 }
 
 // Decoded in place, the bytes give the same text, whatever their form.
 TEST(DecodeFileText, InPlaceGivesTheSameText) {
     const std::string cases[] = {
-        "a\r\nb\r\n",           // its own text
-        "\xEF\xBB\xBF" "a\r\nb",  // a byte-order mark
-        "a\nb\r\r\nc\n\rd",       // line ends to rewrite
-        "caf\xE9\r\n",          // Windows-1252
-        "caf\xC3\xA9\n",         // UTF-8
-        std::string("\xFF\xFE" "1\0\n\0", 6),
-        std::string("\xFE\xFF\0" "1\0\n", 6),
+        "a\r\nb\r\n",  // its own text
+        "\xEF\xBB\xBF"
+        "a\r\nb",            // a byte-order mark
+        "a\nb\r\r\nc\n\rd",  // line ends to rewrite
+        "caf\xE9\r\n",       // Windows-1252
+        "caf\xC3\xA9\n",     // UTF-8
+        std::string("\xFF\xFE"
+                    "1\0\n\0",
+                    6),
+        std::string("\xFE\xFF\0"
+                    "1\0\n",
+                    6),
         "",
     };
     for (const std::string& bytes : cases) {
@@ -94,7 +101,8 @@ TEST(EncodeFileText, Windows1252WhenPossibleUtf8Otherwise) {
 }
 
 TEST(EncodeFileText, RoundTripsThroughDecode) {
-    for (std::string text : {"Spleen \xC3\xA9t\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D", "\xE6\x97\xA5\xE6\x9C\xAC", "x\r\ny"})
+    for (std::string text :
+         {"Spleen \xC3\xA9t\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D", "\xE6\x97\xA5\xE6\x9C\xAC", "x\r\ny"})
         EXPECT_EQ(decodeFileText(encodeFileText(text)), text);
 }
 
@@ -216,22 +224,22 @@ TEST_P(FileFailures, GiveTheNumberOfTheirCause) {
     ASSERT_TRUE(writeTextFile(folder.file("file"), "old").ok());
     fs::create_directory(folder.root() / "folder");
     std::string text;
-    const FileResult result = c.writing ? writeTextFile(folder.file(c.path), "new") : readTextFile(folder.file(c.path), text);
+    const FileResult result = c.writing ? writeTextFile(folder.file(c.path), "new")
+                                        : readTextFile(folder.file(c.path), text);
     EXPECT_EQ(result.errorNumber, c.number) << result.reason;
     EXPECT_FALSE(result.reason.empty());
     EXPECT_EQ(fileBytes(folder.file("file")), "old");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Causes, FileFailures,
-    ::testing::Values(FailureCase{"reading a missing file", false, "none.txa", 53},
-                      FailureCase{"reading in a missing folder", false, "gone/a.txa", 76},
-                      FailureCase{"reading through a file as a folder", false, "file/a.txa", 76},
-                      FailureCase{"reading a folder", false, "folder", 75},
-                      FailureCase{"writing into a missing folder", true, "gone/a.txa", 76},
-                      FailureCase{"writing through a file as a folder", true, "file/a.txa", 76},
-                      FailureCase{"writing over a folder", true, "folder", 75}),
-    [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
+INSTANTIATE_TEST_SUITE_P(Causes, FileFailures,
+                         ::testing::Values(FailureCase{"reading a missing file", false, "none.txa", 53},
+                                           FailureCase{"reading in a missing folder", false, "gone/a.txa", 76},
+                                           FailureCase{"reading through a file as a folder", false, "file/a.txa", 76},
+                                           FailureCase{"reading a folder", false, "folder", 75},
+                                           FailureCase{"writing into a missing folder", true, "gone/a.txa", 76},
+                                           FailureCase{"writing through a file as a folder", true, "file/a.txa", 76},
+                                           FailureCase{"writing over a folder", true, "folder", 75}),
+                         [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
 
 TEST(PathInFolder, PutsOneSlashBetweenAndNoneBeforeANameWithoutFolder) {
     EXPECT_EQ(pathInFolder("/lab/assays", "spleen.txa"), "/lab/assays/spleen.txa");

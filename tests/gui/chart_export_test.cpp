@@ -90,9 +90,11 @@ private slots:
     void aPngHasTheAskedSizeAndIsDrawn_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
+        // clang-format off
         QTest::newRow("wide") << 900 << 600;
         QTest::newRow("tall") << 500 << 800;
         QTest::newRow("small") << 320 << 240;
+        // clang-format on
     }
     void aPngHasTheAskedSizeAndIsDrawn() {
         QFETCH(int, width);

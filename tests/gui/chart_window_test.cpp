@@ -142,9 +142,11 @@ private slots:
     void saveWhileTheChartIsActiveWritesThePicture_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("start");
+        // clang-format off
         QTest::newRow("png") << "spleen.png" << QByteArray("\x89PNG");
         QTest::newRow("svg") << "spleen.svg" << QByteArray("<?xml");
         QTest::newRow("pdf") << "spleen.pdf" << QByteArray("%PDF");
+        // clang-format on
     }
     void saveWhileTheChartIsActiveWritesThePicture() {
         QFETCH(QString, name);

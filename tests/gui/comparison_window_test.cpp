@@ -10,8 +10,8 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QToolBar>
 #include <QTest>
+#include <QToolBar>
 #include <fstream>
 #include <sstream>
 
@@ -25,8 +25,8 @@
 #include "gui/qt_platform.h"
 #include "gui/twips.h"
 #include "modal_answers.h"
-#include "started_program.h"
 #include "shell/main_controller.h"
+#include "started_program.h"
 
 using namespace titrex;
 
@@ -179,10 +179,12 @@ private:
     QByteArray commandLineComparison(int against) {
         const QString saved = path(QStringLiteral("command-line.out"));
         QProcess titrex;
-        titrex.start(QStringLiteral(TITREX_BINARY), {QStringLiteral("compare"), QStringLiteral("--against"),
-                                                     QString::number(against), QStringLiteral("--save"), saved, folder()});
+        titrex.start(QStringLiteral(TITREX_BINARY),
+                     {QStringLiteral("compare"), QStringLiteral("--against"), QString::number(against),
+                      QStringLiteral("--save"), saved, folder()});
         if (!titrex.waitForFinished(20000)) return {};
-        if (titrex.exitCode() != 0) return "exit " + QByteArray::number(titrex.exitCode()) + titrex.readAllStandardError();
+        if (titrex.exitCode() != 0)
+            return "exit " + QByteArray::number(titrex.exitCode()) + titrex.readAllStandardError();
         const QByteArray bytes = fileBytes(saved);
         QFile::remove(saved);
         return bytes;
@@ -326,7 +328,8 @@ private slots:
         QCoreApplication::processEvents();
         for (int column = 3; column <= 9; ++column)
             for (int row = 1; row <= 3; ++row)
-                QVERIFY2(table()->columnWidth(column - 1) >= table()->fontMetrics().horizontalAdvance(cell(row, column)) + 4,
+                QVERIFY2(table()->columnWidth(column - 1) >=
+                             table()->fontMetrics().horizontalAdvance(cell(row, column)) + 4,
                          qPrintable(cell(row, column)));
     }
 
@@ -337,7 +340,8 @@ private slots:
         const auto numbersWhole = [this] {
             for (int column = 3; column <= 9; ++column)
                 for (int row = 1; row <= 3; ++row)
-                    if (table()->columnWidth(column - 1) < table()->fontMetrics().horizontalAdvance(cell(row, column)) + 4)
+                    if (table()->columnWidth(column - 1) <
+                        table()->fontMetrics().horizontalAdvance(cell(row, column)) + 4)
                         return false;
             return true;
         };
@@ -598,13 +602,13 @@ private slots:
         for (int row = 1; row <= 3; ++row) QVERIFY2(joined.contains(cell(row, 2).left(11)), qPrintable(cell(row, 2)));
         // The title stands at the left edge of the printable area: no margin.
         const double printableLeft = printer.pageLayout().paintRectPoints().left();
-        QVERIFY2(std::abs(text.words.front().x - printableLeft) < 1.5, qPrintable(QString::number(text.words.front().x)));
+        QVERIFY2(std::abs(text.words.front().x - printableLeft) < 1.5,
+                 qPrintable(QString::number(text.words.front().x)));
         // A long-form line is not wrapped: its last word, the two-tailed p,
         // stands on the line of its first.
         const QString lastP = cell(2, 9);
-        const auto found = std::find_if(text.words.begin(), text.words.end(), [&](const PdfWord& w) {
-            return w.text == cell(2, 7).section(' ', 0, 0);
-        });
+        const auto found = std::find_if(text.words.begin(), text.words.end(),
+                                        [&](const PdfWord& w) { return w.text == cell(2, 7).section(' ', 0, 0); });
         QVERIFY(found != text.words.end());
         const double y = found->y;
         QVERIFY(std::any_of(text.words.begin(), text.words.end(),
@@ -627,7 +631,8 @@ private slots:
         pressInNextMessageBox(QMessageBox::Ok, &seen);
         main().menuAction(MenuItem::FileSave)->trigger();
         QCOMPARE(seen.title, QStringLiteral("FILE NOT SAVED"));
-        QVERIFY2(seen.text.startsWith(QStringLiteral("The Titrex comparison file was not saved:")), qPrintable(seen.text));
+        QVERIFY2(seen.text.startsWith(QStringLiteral("The Titrex comparison file was not saved:")),
+                 qPrintable(seen.text));
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 };

@@ -1,5 +1,7 @@
+#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -8,8 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeDatabase>
-#include <QFileDialog>
-#include <QAbstractFileIconProvider>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QProcess>
@@ -17,8 +17,8 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 #include <fstream>
@@ -26,23 +26,21 @@
 #include <sstream>
 
 #include "analysis/analysis_controller.h"
+#include "analysis_typing.h"
 #include "gui/analysis_widget.h"
 #include "gui/desktop_application.h"
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
 #include "gui/qt_text.h"
-#include "analysis_typing.h"
 #include "modal_answers.h"
+#include "shell/main_controller.h"
 #include "started_program.h"
 #include "support/four_row_example.h"
-#include "shell/main_controller.h"
 
 using namespace titrex;
 
 namespace {
-
-
 
 QString fileBytes(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
@@ -237,7 +235,8 @@ private slots:
         QCOMPARE(seen[1].defaultButton, QMessageBox::No);
         QCOMPARE(document().grid.cellText(3, 1), std::string("30"));
         QCOMPARE(main().windowTitle(), QStringLiteral("Titrex"));
-        QCOMPARE(window().grid()->model()->data(window().grid()->model()->index(2, 0)).toString(), QStringLiteral("30"));
+        QCOMPARE(window().grid()->model()->data(window().grid()->model()->index(2, 0)).toString(),
+                 QStringLiteral("30"));
     }
 
     void newEmptiesTheGridAfterItsQuestion() {
@@ -289,8 +288,10 @@ private slots:
 
     void theDataTablePrintsARowALineAtItsTabStops_data() {
         QTest::addColumn<bool>("analysed");
+        // clang-format off
         QTest::newRow("the report") << true;
         QTest::newRow("the data alone") << false;
+        // clang-format on
     }
     void theDataTablePrintsARowALineAtItsTabStops() {
         QFETCH(bool, analysed);
@@ -327,8 +328,8 @@ private slots:
         }
         QCOMPARE(stopsOfLine.size(), std::size_t{5});
         for (const auto& [y, stops] : stopsOfLine) {
-            const std::vector<double> expected =
-                stops.size() == 5 ? std::vector<double>{0, 2, 4, 6, 8} : std::vector<double>{0, 2, 4, 6};
+            const std::vector<double> expected = stops.size() == 5 ? std::vector<double>{0, 2, 4, 6, 8}
+                                                                   : std::vector<double>{0, 2, 4, 6};
             QCOMPARE(stops.size(), expected.size());
             for (std::size_t i = 0; i < stops.size(); ++i)
                 QVERIFY2(std::abs(stops[i] - expected[i]) < 0.03, qPrintable(QString::number(stops[i])));
@@ -349,8 +350,10 @@ private slots:
 
     void theFileDialogsNeverReadTheFilesTheyList_data() {
         QTest::addColumn<bool>("saving");
+        // clang-format off
         QTest::newRow("open") << false;
         QTest::newRow("save") << true;
+        // clang-format on
     }
     void theFileDialogsNeverReadTheFilesTheyList() {
         // A file that its content would call a PDF document: a dialog that
@@ -468,9 +471,9 @@ private slots:
             QVERIFY2(!action->icon().isNull() && !action->icon().pixmap(16).isNull(), qPrintable(action->toolTip()));
             positions << action->toolTip();
         }
-        QCOMPARE(positions, (QStringList{"New", "Open/Append", "|", "Save", "Copy to Clipboard", "Print", "|",
-                                         "Insert Row(s)", "Delete Row(s)", "|", "Analyze", "Compare Analyses",
-                                         "Chart Analysis", "|", "Help"}));
+        QCOMPARE(positions,
+                 (QStringList{"New", "Open/Append", "|", "Save", "Copy to Clipboard", "Print", "|", "Insert Row(s)",
+                              "Delete Row(s)", "|", "Analyze", "Compare Analyses", "Chart Analysis", "|", "Help"}));
     }
 
     void theGridsFocusSwitchesTheRowCommandsOnBothSurfaces() {

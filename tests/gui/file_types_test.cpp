@@ -47,6 +47,7 @@ private slots:
         QTest::addColumn<QString>("type");
         const QByteArray report = "Analysis Name: Spleen day 7\r\nIterations:     4\r\n";
         const QByteArray data = "Titrex Analysis File: [/data/spleen.txt]\r\n\r\n1000\t\t20\t\t24\r\n";
+        // clang-format off
         QTest::newRow(".txa") << "spleen.txa" << report << "application/x-titrex-analysis";
         QTest::newRow(".TXA") << "SPLEEN.TXA" << report << "application/x-titrex-analysis";
         QTest::newRow(".Txa, empty") << "new.Txa" << QByteArray() << "application/x-titrex-analysis";
@@ -55,6 +56,7 @@ private slots:
         QTest::newRow(".txc") << "compared.txc" << QByteArray("report\r\n") << "application/x-titrex-comparison";
         QTest::newRow(".TXC") << "COMPARED.TXC" << QByteArray("report\r\n") << "application/x-titrex-comparison";
         QTest::newRow("other text") << "notes" << QByteArray("Dose, responses and tested\r\n") << "text/plain";
+        // clang-format on
     }
     void eachFileHasItsType() {
         QFETCH(QString, name);

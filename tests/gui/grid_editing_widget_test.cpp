@@ -11,12 +11,12 @@
 #include <functional>
 
 #include "analysis/analysis_controller.h"
+#include "analysis_typing.h"
 #include "gui/analysis_widget.h"
 #include "gui/desktop_application.h"
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
-#include "analysis_typing.h"
 #include "modal_answers.h"
 #include "started_program.h"
 
@@ -111,7 +111,8 @@ private:
         QHeaderView* labels = grid()->verticalHeader();
         grid()->scrollTo(grid()->model()->index(row - 1, 0));
         QTest::mouseClick(labels->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(labels->width() / 2, labels->sectionViewportPosition(row - 1) + labels->sectionSize(row - 1) / 2));
+                          QPoint(labels->width() / 2,
+                                 labels->sectionViewportPosition(row - 1) + labels->sectionSize(row - 1) / 2));
     }
 
 private slots:
@@ -129,6 +130,7 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("entered");
+        // clang-format off
         QTest::newRow("a second point is refused") << 1 << "1.2.3" << "1.23";
         QTest::newRow("x enters the exponent") << 1 << "2x3" << "2E3";
         QTest::newRow("every exponent sign") << 2 << "1*2^3e4X5" << "1E2E3E4E5";
@@ -136,6 +138,7 @@ private slots:
         QTest::newRow("letters are dropped") << 1 << "ab7/2" << "72";
         QTest::newRow("signs and commas pass") << 1 << "-1,5+" << "-1,5+";
         QTest::newRow("a comment keeps all but the quote") << 4 << "a\"b,c.d$ 1.2.3" << "ab,c.d$ 1.2.3";
+        // clang-format on
     }
     void typingIsFilteredAsItIsEntered() {
         QFETCH(int, column);
@@ -277,8 +280,10 @@ private slots:
 
     void aRefusedCellIsTheCellHighlightedAndInSight_data() {
         QTest::addColumn<int>("goodRows");
+        // clang-format off
         QTest::newRow("the next row") << 1;
         QTest::newRow("far below") << 59;
+        // clang-format on
     }
     void aRefusedCellIsTheCellHighlightedAndInSight() {
         QFETCH(int, goodRows);
@@ -301,8 +306,10 @@ private slots:
 
     void newPutsTheUserInTheFirstCellWithNothingSelected_data() {
         QTest::addColumn<bool>("wholeRow");
+        // clang-format off
         QTest::newRow("a whole row selected") << true;
         QTest::newRow("a block far down") << false;
+        // clang-format on
     }
     void newPutsTheUserInTheFirstCellWithNothingSelected() {
         QFETCH(bool, wholeRow);
@@ -330,8 +337,10 @@ private slots:
     void openPutsTheUserAtTheDataItBrought_data() {
         QTest::addColumn<int>("rowsBefore");
         QTest::addColumn<int>("firstRow");
+        // clang-format off
         QTest::newRow("into an empty grid") << 0 << 1;
         QTest::newRow("appended after 20 rows") << 20 << 21;
+        // clang-format on
     }
     void openPutsTheUserAtTheDataItBrought() {
         QFETCH(int, rowsBefore);
@@ -355,10 +364,12 @@ private slots:
         QTest::addColumn<bool>("altAlone");  // Alt pressed and let go first, then E
         QTest::addColumn<int>("itemKey");
         QTest::addColumn<QString>("question");
+        // clang-format off
         QTest::newRow("Alt+E, I") << false << int(Qt::Key_I) << "Insert one row before the current row?";
         QTest::newRow("Alt+E, D") << false << int(Qt::Key_D) << "Delete the current row?";
         QTest::newRow("Alt, E, I") << true << int(Qt::Key_I) << "Insert one row before the current row?";
         QTest::newRow("Alt, E, D") << true << int(Qt::Key_D) << "Delete the current row?";
+        // clang-format on
     }
     void theEditMenusAccessKeysReachTheRowCommands() {
         QFETCH(bool, altAlone);

@@ -25,6 +25,7 @@ private slots:
         QTest::addColumn<QString>("guide");    // where the guide is; "" for nowhere
         QTest::addColumn<bool>("found");
         const QString installedGuide = QStringLiteral(TITREX_INSTALL_DATADIR "/titrex/help");
+        // clang-format off
         QTest::newRow("installed") << TITREX_INSTALL_BINDIR << installedGuide << true;
         QTest::newRow("installed under a deeper root") << "opt/lab/" TITREX_INSTALL_BINDIR
                                                         << "opt/lab/" + installedGuide << true;
@@ -33,6 +34,7 @@ private slots:
         QTest::newRow("three folders below the build") << "build/a/b/c" << "build/docs/help" << false;
         QTest::newRow("another installation's guide") << "opt/lab/" TITREX_INSTALL_BINDIR << installedGuide << false;
         QTest::newRow("no guide") << TITREX_INSTALL_BINDIR << "" << false;
+        // clang-format on
     }
     void theGuideIsFoundBesideTheProgram() {
         QFETCH(QString, program);

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <vector>
@@ -54,8 +54,8 @@ inline void pressInMessageBoxes(std::vector<QMessageBox::StandardButton> buttons
         MessageSeen& slot = seen->emplace_back();
         slot.text = box->text();
         slot.title = box->windowTitle();
-        slot.defaultButton =
-            box->defaultButton() != nullptr ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+        slot.defaultButton = box->defaultButton() != nullptr ? box->standardButton(box->defaultButton())
+                                                             : QMessageBox::NoButton;
         if (QAbstractButton* b = box->button(first)) b->click();
         pressInMessageBoxes(buttons, seen);
     });

@@ -16,8 +16,8 @@
 #include "gui/qt_platform.h"
 #include "gui/qt_text.h"
 #include "modal_answers.h"
-#include "started_program.h"
 #include "shell/main_controller.h"
+#include "started_program.h"
 
 using namespace titrex;
 
@@ -87,12 +87,13 @@ private slots:
 
     void aFileNamedAtStartOpensOnceTheMainWindowIsUp_data() {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("tied");           // the caption names the file
+        QTest::addColumn<bool>("tied");             // the caption names the file
         QTest::addColumn<QString>("messageTitle");  // empty: no message
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("results");  // the results pane's first line
         QTest::addColumn<QString>("firstDose");
         QTest::addColumn<QString>("firstComment");
+        // clang-format off
         QTest::newRow("an analysis file") << "Spleen Day7.TXA" << true << "" << "Spleen day 7"
                                           << "Analysis Name: Spleen day 7" << "1000" << "spleen  day 7";
         QTest::newRow("a data file") << "spleen-tab.txt" << true << "" << "" << "Analysis Results" << "1000"
@@ -101,6 +102,7 @@ private slots:
                                         << "" << "";
         QTest::newRow("a comparison file") << "spleen.txc" << false << "FILE NOT OPENED" << "" << "Analysis Results"
                                            << "" << "";
+        // clang-format on
     }
     void aFileNamedAtStartOpensOnceTheMainWindowIsUp() {
         QFETCH(QString, file);

@@ -32,9 +32,11 @@ private slots:
 
     void theTitleBarStaysOnTheScreen_data() {
         QTest::addColumn<QByteArray>("settings");
+        // clang-format off
         QTest::newRow("far right and below") << QByteArrayLiteral("0,32767,32767,32767,32767\r\n");
         QTest::newRow("far left and above") << QByteArrayLiteral("0,-32768,-32768,7200,9600\r\n");
         QTest::newRow("larger than the screen") << QByteArrayLiteral("0,0,0,32767,32767\r\n");
+        // clang-format on
     }
     void theTitleBarStaysOnTheScreen() {
         QFETCH(QByteArray, settings);

@@ -12,8 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<std::string_view, 10> kLayers = {"engine",   "statistics", "files", "platform", "analysis",
-                                                      "plot",     "comparison", "shell", "gui",      "app"};
+constexpr std::array<std::string_view, 10> kLayers = {"engine", "statistics", "files", "platform", "analysis",
+                                                      "plot",   "comparison", "shell", "gui",      "app"};
 constexpr int kAboveAllLayers = static_cast<int>(kLayers.size());
 constexpr int kNoLayer = -1;  // may include no layer's header
 
@@ -50,8 +50,8 @@ bool isQtHeader(const std::string& name) {
 }
 
 bool isSourceFile(const fs::path& file) {
-    static const std::array<std::string_view, 9> kExtensions = {".h", ".hh", ".hpp", ".cpp", ".cc", ".cxx",
-                                                                ".ipp", ".inl", ".tpp"};
+    static const std::array<std::string_view, 9> kExtensions = {".h",   ".hh",  ".hpp", ".cpp", ".cc",
+                                                                ".cxx", ".ipp", ".inl", ".tpp"};
     const std::string extension = file.extension().string();
     for (std::string_view known : kExtensions)
         if (extension == known) return true;
@@ -73,7 +73,8 @@ std::optional<int> includedRank(const fs::path& root, const fs::path& relativeFi
         std::error_code ec;
         const fs::path beside = (root / relativeFile).parent_path() / name;
         if (fs::is_regular_file(beside, ec)) {
-            const fs::path resolved = fs::weakly_canonical(beside, ec).lexically_relative(fs::weakly_canonical(root, ec));
+            const fs::path resolved =
+                fs::weakly_canonical(beside, ec).lexically_relative(fs::weakly_canonical(root, ec));
             if (!resolved.empty() && *resolved.begin() != "..") return fileRank(resolved);
         }
     }

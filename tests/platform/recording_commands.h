@@ -10,7 +10,8 @@ namespace titrex {
 // A document window that records which of its commands ran.
 class RecordingAnalysisCommands : public AnalysisCommands {
 public:
-    RecordingAnalysisCommands(ScriptedPlatform& platform, std::string name) : m_platform(platform), m_name(std::move(name)) {}
+    RecordingAnalysisCommands(ScriptedPlatform& platform, std::string name)
+        : m_platform(platform), m_name(std::move(name)) {}
 
     bool changed = false;
     // What subFileSave does to the changed flag: a written file clears it.

@@ -69,8 +69,7 @@ public:
         }
         return defaultAnswer(request);
     }
-    std::string inputBox(const std::string& prompt, const std::string& title,
-                         const std::string& defaultText) override {
+    std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) override {
         prompts.push_back(prompt);
         record("inputBox(" + title + "|" + defaultText + ")");
         if (inputAnswers.empty()) return "";

@@ -65,12 +65,15 @@ TEST_P(MessageTable, GivesTheNumbersTextStyleAndEnd) {
     EXPECT_EQ(message.style, c.style);
     EXPECT_EQ(message.endsProgram(), c.endsProgram);
     // the number in plain decimal digits; 0 leaves the number part empty
-    EXPECT_EQ(message.title, c.number == 0 ? std::string("Quorva Error #") : "Quorva Error #" + std::to_string(c.number));
+    EXPECT_EQ(message.title,
+              c.number == 0 ? std::string("Quorva Error #") : "Quorva Error #" + std::to_string(c.number));
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, MessageTable, ::testing::ValuesIn(kTable), [](const auto& testInfo) {
     return std::to_string(testInfo.param.number) + "_" +
-           (testInfo.param.endsProgram ? "critical" : testInfo.param.style == 53 ? "retry" : "warning");
+           (testInfo.param.endsProgram   ? "critical"
+            : testInfo.param.style == 53 ? "retry"
+                                         : "warning");
 });
 
 }  // namespace

@@ -34,10 +34,10 @@ protected:
 TEST_F(MainControllerTest, StartUpRunsItsStepsInOrder) {
     platform.screen = {12000, 9000};
     controller.startUp();
-    EXPECT_EQ(platform.calls, (Calls{"busy(on)", "registerHelpFile(TITREX.HLP)", "showSplash", "processEvents",
-                                     "placeMain(0,1200,900,7200,9600)", "pause(1000)", "showAnalysisWindow",
-                                     "processEvents", "activateAnalysisWindow", "pause(3000)", "closeSplash",
-                                     "processEvents", "busy(off)"}));
+    EXPECT_EQ(platform.calls,
+              (Calls{"busy(on)", "registerHelpFile(TITREX.HLP)", "showSplash", "processEvents",
+                     "placeMain(0,1200,900,7200,9600)", "pause(1000)", "showAnalysisWindow", "processEvents",
+                     "activateAnalysisWindow", "pause(3000)", "closeSplash", "processEvents", "busy(off)"}));
     const AppSettings& settings = controller.settings();
     EXPECT_EQ(settings.dataDirectory, "/start");
     EXPECT_EQ(settings.columnCaptions[0], "Row");
@@ -68,7 +68,8 @@ TEST_F(MainControllerTest, TheWindowIsCentredAlsoOnAScreenSmallerThanIt) {
 
 TEST_F(MainControllerTest, ASettingsFileInTheCurrentFolderOverridesTheDefaults) {
     const testing::TempFolder folder;
-    std::ofstream(folder.file("titrex.ini"), std::ios::binary) << "2,10,20,7000,9000\r\n\"N\",\"D\",\"R\",\"T\",\"C\"\r\n";
+    std::ofstream(folder.file("titrex.ini"), std::ios::binary)
+        << "2,10,20,7000,9000\r\n\"N\",\"D\",\"R\",\"T\",\"C\"\r\n";
     platform.folder = folder.path();
     controller.startUp();
     EXPECT_EQ(platform.callsStartingWith("placeMain"), Calls{"placeMain(2,20,10,7000,9000)"});
@@ -81,12 +82,14 @@ TEST_F(MainControllerTest, RetryRunsTheFailedStepAgainAndGoesOn) {
     platform.failWith = 61;  // disk full: Retry or Cancel
     platform.messageAnswers = {kAnswerRetry};
     controller.startUp();
+    // clang-format off
     EXPECT_EQ(platform.calls,
               (Calls{"busy(on)", "registerHelpFile(TITREX.HLP)", "showSplash", "processEvents",
                      "placeMain(0,4800,3600,7200,9600)", "pause(1000)", "showAnalysisWindow failed", "closeSplash",
                      "processEvents", "pause(1000)", "showMain", "processEvents", "pause(1000)", "busy(off)",
                      "messageBox(Disk full.|Quorva Error #61|53)", "busy(on)", "showAnalysisWindow", "processEvents",
                      "activateAnalysisWindow", "pause(3000)", "closeSplash", "processEvents", "busy(off)"}));
+    // clang-format on
 }
 
 TEST_F(MainControllerTest, CancelEndsTheStartUpAtTheFailedStep) {
@@ -145,9 +148,9 @@ TEST_F(MainControllerTest, OpeningAFileRoutesItByItsExtension) {
         const char* path;
         bool refused;
     };
-    for (const Case c : {Case{"/d/a.txa", false}, Case{"/d/rows.txt", false}, Case{"/d/plain", false},
-                         Case{"/d.txc/plain", false}, Case{"/d/a.txc.txa", false}, Case{"/d/a.txc", true},
-                         Case{"/d/A.TXC", true}, Case{"/d/.Txc", true}}) {
+    for (const Case c :
+         {Case{"/d/a.txa", false}, Case{"/d/rows.txt", false}, Case{"/d/plain", false}, Case{"/d.txc/plain", false},
+          Case{"/d/a.txc.txa", false}, Case{"/d/a.txc", true}, Case{"/d/A.TXC", true}, Case{"/d/.Txc", true}}) {
         ScriptedPlatform p;
         RecordingMainView v(p);
         MainController m(p, v);
@@ -301,8 +304,8 @@ TEST_F(MainControllerTest, ToolbarKeysMatchExactlyAndRunTheMenuCommands) {
         controller.toolButtonClicked(key);
     EXPECT_EQ(platform.calls,
               (Calls{"analysis.subFileNew", "analysis.subFileOpen", "analysis.subFileSave", "analysis.subFileCopy",
-                     "analysis.subFilePrint", "analysis.subEditInsert", "analysis.subEditDelete",
-                     "analysis.subAnalyze", "showChartWindow", "showHelpContents"}));
+                     "analysis.subFilePrint", "analysis.subEditInsert", "analysis.subEditDelete", "analysis.subAnalyze",
+                     "showChartWindow", "showHelpContents"}));
 }
 
 TEST_F(MainControllerTest, ChartShowsTheChartWindowAndItsButtonTakesItAwayAgain) {
@@ -388,11 +391,10 @@ TEST_F(MainControllerTest, UpdateMenusSetsWhatTheStateChanges) {
     analysis.state.gridFocus = GridFocus::Out;
     view.active = ChildWindow::Comparison;
     controller.updateMenus();
-    EXPECT_EQ(platform.calls,
-              (Calls{"menFileNew disabled", "menEditInsert disabled", "menAnalyzeAnalyze disabled",
-                     "menAnalyzeCompare disabled", "menAnalyzeChart disabled", "button New disabled",
-                     "button Insert disabled", "button Analyze disabled", "button Compare pressed",
-                     "button Chart disabled"}));
+    EXPECT_EQ(platform.calls, (Calls{"menFileNew disabled", "menEditInsert disabled", "menAnalyzeAnalyze disabled",
+                                     "menAnalyzeCompare disabled", "menAnalyzeChart disabled", "button New disabled",
+                                     "button Insert disabled", "button Analyze disabled", "button Compare pressed",
+                                     "button Chart disabled"}));
     platform.calls.clear();
     view.active = ChildWindow::Analysis;
     controller.updateMenus();

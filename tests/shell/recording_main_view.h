@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell/main_view.h"
 #include "platform_double/scripted_platform.h"
+#include "shell/main_view.h"
 
 namespace titrex {
 

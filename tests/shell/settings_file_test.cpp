@@ -44,7 +44,8 @@ TEST(SettingsFile, LineEndsAndCommasAreTheSame) {
         "3000\n#FALSE#\n#TRUE#\n",
         "2,-120,-60,9000,12000\r\"Row\",\"Cells\",\"Positive\",\"Wells\",\"Notes\"\r600,1500,1200,1000,0\r3000\r"
         "#FALSE#,#TRUE#\r",
-        "  2, -120,\t-60, 9000 ,12000,\r\n\r\n\"Row\",\"Cells\",\"Positive\",\"Wells\",\"Notes\",\r\n600,1500,1200,1000,0"
+        "  2, -120,\t-60, 9000 "
+        ",12000,\r\n\r\n\"Row\",\"Cells\",\"Positive\",\"Wells\",\"Notes\",\r\n600,1500,1200,1000,0"
         "\r\n3000\r\nfalse,True",
     };
     for (const char* text : layouts) {
@@ -81,12 +82,12 @@ TEST(SettingsFile, AFaultStopsReadingAtThatValue) {
         int taken;
     };
     const Case cases[] = {
-        {"0,0,32768,7200,9600", 2},          // past 16 bits
+        {"0,0,32768,7200,9600", 2},  // past 16 bits
         {"0,0,-32769,7200,9600", 2},
-        {"0,0,-32768,7200,9600", 5},         // the smallest 16-bit value
-        {"0,abc,0,7200,9600", 1},            // text for a number
-        {"0,1.5,0,7200,9600", 1},            // a fraction for an integer
-        {"0,,0,7200,9600", 1},               // an empty number
+        {"0,0,-32768,7200,9600", 5},                               // the smallest 16-bit value
+        {"0,abc,0,7200,9600", 1},                                  // text for a number
+        {"0,1.5,0,7200,9600", 1},                                  // a fraction for an integer
+        {"0,,0,7200,9600", 1},                                     // an empty number
         {"0,0,0,7200,9600,a,b,c,d,e,1,2,3,4,5,6,yes,#TRUE#", 16},  // a word for a boolean
         {"0,0,0,7200,9600,a,b,c,d,e,1,2,3,4,5,6,1,#TRUE#", 16},    // a number for a boolean
     };
@@ -130,8 +131,8 @@ TEST(SettingsFile, AFifoIsIgnoredWithoutWaiting) {
     const testing::TempFolder folder;
     ASSERT_TRUE(testing::makeFifo(folder.file("titrex.ini")));
     AppSettings settings;
-    ASSERT_TRUE(testing::returnsWithoutAWriter(folder.file("titrex.ini"),
-                                               [&] { readSettingsFile(folder.path(), settings); }));
+    ASSERT_TRUE(
+        testing::returnsWithoutAWriter(folder.file("titrex.ini"), [&] { readSettingsFile(folder.path(), settings); }));
     EXPECT_EQ(settings.gridHeight, AppSettings{}.gridHeight);
     EXPECT_EQ(settings.columnCaptions, AppSettings{}.columnCaptions);
 }

@@ -33,7 +33,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"under the panel", {100, 0, 640, 480}, {100, 30, 640, 480}},
         PlacementCase{"partly off the right edge", {1000, 100, 640, 480}, {640, 100, 640, 480}},
         PlacementCase{"taller than the area", {100, 100, 640, 2000}, {100, 30, 640, 994}},
-        PlacementCase{"the ends of the integers", {2147483647, -2147483647, 2147483647, 2147483647}, {0, 30, 1280, 994}}),
+        PlacementCase{"the ends of the integers",
+                      {2147483647, -2147483647, 2147483647, 2147483647},
+                      {0, 30, 1280, 994}}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
 
 TEST(Placement, OnAScreenOfNoSizeTheWindowStaysAsAsked) {

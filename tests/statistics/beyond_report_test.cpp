@@ -12,7 +12,9 @@ namespace {
 
 using testing::relativelyNear;
 
-AnalysisResult fitOf(const DilutionSet& rows) { return *fitSingleHit(rows, [](int) { return 0; }); }
+AnalysisResult fitOf(const DilutionSet& rows) {
+    return *fitSingleHit(rows, [](int) { return 0; });
+}
 
 // The four rows of tools/statistics-reference.R ("four rows"): R 4.2.2's
 // figures, which the JSON shows from this same computation.
@@ -49,7 +51,8 @@ TEST(BeyondReport, RefusedRowsGetTheOneSidedBoundOnly) {
     EXPECT_TRUE(relativelyNear(none.oneSidedBound95->proportion, 0.0012482217806474962, 1e-12));
     EXPECT_FALSE(none.profileLikelihood95 || none.unitSlope || none.exactPearsonP);
 
-    const BeyondReportStatistics all = computeBeyondReport(testing::dilutionSet({{10, 100}, {24, 24}, {24, 24}}), nullptr);
+    const BeyondReportStatistics all =
+        computeBeyondReport(testing::dilutionSet({{10, 100}, {24, 24}, {24, 24}}), nullptr);
     ASSERT_TRUE(all.oneSidedBound95);
     EXPECT_FALSE(all.oneSidedBound95->upper);
     EXPECT_TRUE(relativelyNear(all.oneSidedBound95->proportion, 0.21426271163358751, 1e-10));

@@ -16,7 +16,11 @@ TEST(BracketedRoot, StaysInsideTheBracketWhereNewtonRunsAway) {
     };
     EXPECT_NEAR(bracketedRoot(f, -20, 20, true, 4, 1e-12), 1, 1e-12);
     EXPECT_LT(evaluations, 100);
-    EXPECT_NEAR(bracketedRoot([&](double x) { return RootProbe{-f(x).value, -f(x).slope}; }, -20, 20, false, -2, 1e-12),
+    EXPECT_NEAR(bracketedRoot(
+                    [&](double x) {
+                        return RootProbe{-f(x).value, -f(x).slope};
+                    },
+                    -20, 20, false, -2, 1e-12),
                 1, 1e-12);
 }
 

@@ -27,6 +27,7 @@ struct CommonCase {
 // and of all rows together, checked against the deviances of glm(... ~ group, offset =
 // log(dose)) and glm(... ~ 1, offset = log(dose)); p from pchisq. statmod
 // 1.5.0, elda(response, dose, tested, group)$test.difference.
+// clang-format off
 const CommonCase kCases[] = {
     {"three alike",
      {{{1000, 500, 250, 125}, {20, 14, 8, 4}, {24, 24, 24, 24}},
@@ -52,6 +53,7 @@ const CommonCase kCases[] = {
       {{1000, 500, 250, 125}, {20, 14, 8, 4}, {24, 24, 24, 24}}},
      509.33197293819876, 1, 8.8625441220453925e-113, 509.33197293819887, 8.862544122044887e-113},
 };
+// clang-format on
 
 class CommonProportion : public ::testing::TestWithParam<CommonCase> {};
 

@@ -188,8 +188,8 @@ inline Interval interval(const Assay& s, double from, double to, int points) {
     else
         result.lower = std::exp(lowest == 0 ? seen[0].first : bisect(seen[lowest - 1].first, seen[lowest].first));
     result.upperUnbounded = highest == seen.size() - 1 && to == 1;
-    result.upper = std::exp(highest == seen.size() - 1 ? seen.back().first
-                                                       : bisect(seen[highest + 1].first, seen[highest].first));
+    result.upper =
+        std::exp(highest == seen.size() - 1 ? seen.back().first : bisect(seen[highest + 1].first, seen[highest].first));
     return result;
 }
 

@@ -34,6 +34,7 @@ struct SingleHitCase {
 // full convergence, the likelihood ratio against the single-hit maximum
 // over every f,
 // its p from pchisq, the Wald p from pnorm.
+// clang-format off
 const SingleHitCase kCases[] = {
     {"four rows", {1000, 500, 250, 125}, {20, 14, 8, 4}, {24, 24, 24, 24},
      -6.3736298328279384, 0.15567163255661101, -6.6932596424993607, -6.0784038140001799, false,
@@ -80,6 +81,7 @@ const SingleHitCase kCases[] = {
      0, 0.2075403334067929, -0.072929952671684464, 0, true,
      Status::kTested, 0.8267665824752316, 0.57667656588087424, 0.089347389780733977, 0.76500845943393525, -0.30039961353406847, 0.76387235843516077},
 };
+// clang-format on
 
 std::vector<WeightedRow> totalsOf(const SingleHitCase& c) {
     return totalsByDose(testing::dilutionSet({c.doses, c.responses, c.tested}));
