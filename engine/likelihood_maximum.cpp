@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "engine/well_chances.h"
+
 namespace titrex {
 
 namespace {
@@ -36,18 +38,11 @@ Likelihood evaluateRows(std::span<const WeightedRow> rows, double a) {
         const double u = scaleDoses ? proportion * row.dose : std::exp(a + row.logDose);
         double h = 1, hg = 0, lnM = -std::numeric_limits<double>::infinity();
         if (u > 0) {
-            double m, e;
-            if (u < 0.5) {
-                m = -std::expm1(-u);
-                e = 1 - m;
-            } else {
-                e = std::exp(-u);
-                m = 1 - e;
-            }
-            const double perM = 1 / m;
-            h = u * e * perM;
+            const WellChances chances = wellChances(u);
+            const double perM = 1 / chances.responds;
+            h = u * chances.silent * perM;
             hg = h * (u * perM - 1);
-            if constexpr (withValue) lnM = u < 0.5 ? std::log(m) : std::log1p(-e);
+            if constexpr (withValue) lnM = chances.logResponds();
         }
         const double k = row.multiplicity;
         const double r = row.responses;

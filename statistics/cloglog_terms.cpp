@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/well_chances.h"
+
 namespace titrex {
 
 // With m = 1 - e^-u, ln(1 - m) = -u, so the score is R h - (T - R) u with
@@ -24,17 +26,9 @@ CloglogTerms cloglogTerms(double u, double responses, double tested) {
         terms.observed = failures > 0 ? u : 0;
         return terms;
     }
-    double m, e, lnM;
-    if (u < 0.5) {
-        m = -std::expm1(-u);
-        e = 1 - m;
-        lnM = std::log(m);
-    } else {
-        e = std::exp(-u);
-        m = 1 - e;
-        lnM = std::log1p(-e);
-    }
-    const double h = u * e / m;
+    const WellChances chances = wellChances(u);
+    const double m = chances.responds, lnM = chances.logResponds();
+    const double h = u * chances.silent / m;
     terms.value = (responses > 0 ? responses * lnM : 0) - failures * u;
     terms.score = responses * h - failures * u;
     terms.observed = failures * u + responses * h * (u / m - 1);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/well_chances.h"
+
 namespace titrex {
 
 std::vector<double> logBinomialCoefficients(int tested) {
@@ -14,8 +16,7 @@ std::vector<double> logBinomialCoefficients(int tested) {
 
 DoseLaw doseLaw(double dose, int tested, double f) {
     const double u = f * dose;
-    // ln(1 - e^-u) keeps its digits for small u from expm1, for large from log1p.
-    const double logRespond = u < 0.5 ? std::log(-std::expm1(-u)) : std::log1p(-std::exp(-u));
+    const double logRespond = wellChances(u).logResponds();
     const std::vector<double> logC = logBinomialCoefficients(tested);
     DoseLaw law;
     law.logProbability.resize(logC.size());

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/well_chances.h"
 #include "statistics/dose_totals.h"
 
 namespace titrex {
@@ -64,18 +65,11 @@ OutcomeLikelihood outcomeLikelihood(const PooledAssay& assay, std::span<const do
             at.score += y[i];
             continue;
         }
-        double m, e;
-        if (u < 0.5) {
-            m = -std::expm1(-u);
-            e = 1 - m;
-        } else {
-            e = std::exp(-u);
-            m = 1 - e;
-        }
-        const double h = u * e / m;
+        const WellChances chances = wellChances(u);
+        const double h = u * chances.silent / chances.responds;
         at.score += y[i] * h - failures * u;
-        at.observed += failures * u + y[i] * h * (u / m - 1);
-        if (withValue) at.value += (y[i] > 0 ? y[i] * (u < 0.5 ? std::log(m) : std::log1p(-e)) : 0) - failures * u;
+        at.observed += failures * u + y[i] * h * (u / chances.responds - 1);
+        if (withValue) at.value += (y[i] > 0 ? y[i] * chances.logResponds() : 0) - failures * u;
     }
     return at;
 }
