@@ -91,11 +91,7 @@ void finishLoad(AnalysisDocument& document, const LoadStart& start, AnalysisFile
 }
 
 LoadOutcome failed(const FileResult& status) {
-    LoadOutcome outcome;
-    outcome.status = LoadStatus::Failed;
-    outcome.errorNumber = status.errorNumber;
-    outcome.reason = status.reason;
-    return outcome;
+    return {.status = LoadStatus::Failed, .errorNumber = status.errorNumber, .reason = status.reason};
 }
 
 std::string refusalText(const std::string& path, const std::string& reason) {
@@ -139,11 +135,7 @@ std::optional<LoadRefusal> loadRefusal(const std::string& path, const FileResult
 }
 
 LoadOutcome refusedLoad(const LoadRefusal& refusal) {
-    LoadOutcome outcome;
-    outcome.status = LoadStatus::Refused;
-    outcome.errorNumber = refusal.errorNumber;
-    outcome.reason = refusal.reason;
-    return outcome;
+    return {.status = LoadStatus::Refused, .errorNumber = refusal.errorNumber, .reason = refusal.reason};
 }
 
 LoadOutcome loadAnalysisSource(AnalysisDocument& document, const std::string& path, const FileResult& read,
