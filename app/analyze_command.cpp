@@ -1,6 +1,5 @@
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -115,10 +114,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
             options.moreIterations = *passes;
         }
     }
+    if (const std::string error = fileOperandsError(line.operands); !error.empty()) return usageError(error);
     options.files = line.operands;
-    if (options.files.empty()) return usageError("no FILE given");
-    if (std::count(options.files.begin(), options.files.end(), "-") > 1)
-        return usageError("standard input ('-') can be read only once");
     return options;
 }
 

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <charconv>
 #include <istream>
 #include <optional>
@@ -103,10 +102,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
             options.height = *height;
         }
     }
+    if (const std::string error = fileOperandsError(line.operands); !error.empty()) return usageError(error);
     options.files = line.operands;
-    if (options.files.empty()) return usageError("no FILE given");
-    if (std::count(options.files.begin(), options.files.end(), "-") > 1)
-        return usageError("standard input ('-') can be read only once");
     if (!options.format) options.format = options.output ? chartFormatOfPath(*options.output) : std::nullopt;
     if (!options.format) options.format = ChartFormat::kPng;
     return options;

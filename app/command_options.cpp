@@ -53,4 +53,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::span<con
     return line;
 }
 
+std::string fileOperandsError(const std::vector<std::string>& operands) {
+    if (operands.empty()) return "no FILE given";
+    if (std::count(operands.begin(), operands.end(), "-") > 1) return "standard input ('-') can be read only once";
+    return "";
+}
+
 }  // namespace titrex

@@ -28,4 +28,8 @@ struct CommandLine {
 // an option without its value, a value given to an option that takes none.
 CommandLine parseCommandLine(const std::vector<std::string>& args, std::span<const CommandOption> known);
 
+// Why the FILEs of a command that reads them cannot be read, or "": none
+// given, or standard input named more than once.
+std::string fileOperandsError(const std::vector<std::string>& operands);
+
 }  // namespace titrex
