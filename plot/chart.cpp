@@ -245,7 +245,9 @@ Chart buildChart(std::span<const ChartAnalysis> analyses, const std::string& dos
 
     const double lowest = lowestValue(chart.series);
     const double depth = -lowest;
-    const AxisTicks yTicks = roundTicks(lowest, 0, kWantedTicks);
+    // A round tick just below the lowest point still gets its label, but none
+    // reaches the triangles' row, which stands for ln 0 and has no value.
+    const AxisTicks yTicks = roundTicks(lowest - kTriangleRow / 2 * depth, 0, kWantedTicks);
     chart.y.min = lowest - kBottomRoom * depth;
     chart.y.max = kTopRoom * depth;
     chart.y.ticks = yTicks.ticks;

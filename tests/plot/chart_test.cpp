@@ -94,6 +94,26 @@ TEST(Chart, TheWorkedExampleHasRoundTicksFromZeroDoseAndFromLnOneDown) {
     EXPECT_GT(chart.y.max, 0);
 }
 
+// The lowest point, ln(2/24) = -2.48, lies just above the tick -2.5, which
+// the axis shows; the triangles' row below the lowest point carries none.
+TEST(Chart, TheLowestPointHasATickBelowItAndTheTrianglesNone) {
+    const std::vector<Row> rows = {{40000, 22, 24}, {20000, 17, 24}, {10000, 11, 24}, {5000, 6, 24}, {2500, 3, 24}};
+    const Chart chart = chartOf({analysisOf(rows)});
+    ASSERT_FALSE(chart.y.ticks.empty());
+    EXPECT_EQ(chart.y.ticks.front().label, "\u22122.5");
+    EXPECT_GT(chart.y.ticks.front().value, chart.y.min);
+
+    // The lowest figure, the line's -1.12 at 20000, lies above the tick -1.2
+    // by less than the bottom room: -1.2 would stand below the triangles.
+    const std::vector<Row> withTriangles = {{40000, 100, 100}, {20000, 60, 100}, {10000, 32, 100}};
+    const Chart triangles = chartOf({analysisOf(withTriangles)});
+    double triangleRow = 0;
+    for (const ChartPoint& p : triangles.series[0].points)
+        if (p.marker == ChartMarker::kAllResponded) triangleRow = p.drawnY;
+    ASSERT_LT(triangleRow, 0);
+    for (const AxisTick& tick : triangles.y.ticks) EXPECT_GT(tick.value, triangleRow) << tick.label;
+}
+
 TEST(Chart, TheLinesRunFromTheOriginUntilTheyLeaveThePlot) {
     const Chart chart = chartOf({analysisOf(kWorkedExample)});
     const ChartSeries& series = chart.series[0];
