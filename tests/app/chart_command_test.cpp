@@ -89,7 +89,8 @@ TEST_F(ChartCommand, ValuesGiveThePointsOfTheWorkedExampleInIncreasingDose) {
 // 795.316879698635 (lower), 586.181713513421 (estimate), 432.040372873429 (upper).
 TEST_F(ChartCommand, ValuesGiveSlopesThatAgreeWithStatmodsElda) {
     const CommandRun run = chart({"--values", workedExample()});
-    EXPECT_NEAR(numberAfter(run.out, "fit") * -586.181713513421, 1, 1e-5);
+    // The bounds' z is 1.96, elda's 1.959964: they agree to some 6e-6 only.
+    EXPECT_NEAR(numberAfter(run.out, "fit") * -586.181713513421, 1, 1e-8);
     EXPECT_NEAR(numberAfter(run.out, "lowerProportion95") * -795.316879698635, 1, 1e-5);
     EXPECT_NEAR(numberAfter(run.out, "upperProportion95") * -432.040372873429, 1, 1e-5);
     EXPECT_NE(run.out.find("\"oneSidedBound95\":null}"), std::string::npos);

@@ -67,9 +67,9 @@ TEST(Chart, TheWorkedExampleSlopesAgreeWithStatmodsElda) {
     const ChartSlopes slopes = chartOf({analysisOf(kWorkedExample)}).series[0].slopes;
     ASSERT_TRUE(slopes.fit && slopes.lowerProportion95 && slopes.upperProportion95);
     EXPECT_FALSE(slopes.oneSidedBound95);
-    // The report stops its passes at a change below 1e-4, elda at 1e-8:
-    // the two agree to some 1e-5.
-    EXPECT_NEAR(*slopes.fit * -kEldaEstimate, 1, 1e-5);
+    // The estimates agree to 4e-10; the bounds to some 6e-6, as the report's
+    // take z = 1.96 and elda's qnorm(0.975) = 1.959964.
+    EXPECT_NEAR(*slopes.fit * -kEldaEstimate, 1, 1e-8);
     EXPECT_NEAR(*slopes.lowerProportion95 * -kEldaLower, 1, 1e-5);
     EXPECT_NEAR(*slopes.upperProportion95 * -kEldaUpper, 1, 1e-5);
 }
