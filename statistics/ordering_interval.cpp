@@ -5,11 +5,14 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <tuple>
 #include <vector>
 
 #include "statistics/bracketed_root.h"
+#include "statistics/likelihood_sum_bound.h"
 #include "statistics/outcome_sampling.h"
 #include "statistics/outcome_tables.h"
+#include "statistics/tabulated_maxima.h"
 
 namespace titrex {
 
@@ -32,6 +35,8 @@ constexpr double kMaximumTolerance = 1e-5;
 // out about 1e-10 of p in all.
 constexpr double kFloors[] = {1e-7, 1e-10, 1e-12, 1e-13, 1e-14, 1e-15};
 constexpr double kCoarseFloor = kFloors[0];
+// Passes of a sum that ends once decided, their floors 10 times apart.
+constexpr int kPasses = 4;
 // Outcomes less likely than this changing sides are not placed one by one:
 // no sum resolves p that finely.
 constexpr double kNegligibleFlip = 1e-12;
@@ -110,22 +115,6 @@ private:
     double m_maximumA, m_maximumValue;
 };
 
-// ln sum_y max_p C(T, y) p^y (1 - p)^(T - y) for one dose: the sum over its
-// outcomes of their own maximum likelihood.
-double logMaximumLikelihoodSum(int tested) {
-    const std::vector<double> logC = logBinomialCoefficients(tested);
-    std::vector<double> terms;
-    for (int y = 0; y <= tested; ++y) {
-        const double p = static_cast<double>(y) / tested;
-        terms.push_back(logC[static_cast<std::size_t>(y)] + (y > 0 ? y * std::log(p) : 0) +
-                        (y < tested ? (tested - y) * std::log1p(-p) : 0));
-    }
-    const double top = *std::max_element(terms.begin(), terms.end());
-    double sum = 0;
-    for (const double term : terms) sum += std::exp(term - top);
-    return top + std::log(sum);
-}
-
 // From outside toward inside (p(outside) <= level < p(inside)) in steps
 // until p exceeds the level, then the last step refined. A piece narrower
 // than a step is mostly one outcome's jump, p lifted over the level as it
@@ -186,8 +175,7 @@ SearchFrame searchFrame(const PooledAssay& assay, double proportion, double step
 
 std::optional<OrderingInterval> searchInterval(const PooledAssay& assay, const SearchFrame& frame, Ordering& p,
                                                double tolerance) {
-    double logSum = 0;
-    for (const double t : assay.tested) logSum += logMaximumLikelihoodSum(static_cast<int>(t));
+    const double logSum = logMaximumLikelihoodSumBound(assay);
     // Where the observed ratio is below 0.05 / S, p is too (P(y; f) is at
     // most the ratio times y's own maximum likelihood, and those sum to S).
     const double beyond = std::log(kIntervalLevel) - logSum - kTieTolerance;
@@ -251,7 +239,7 @@ struct Flip {
 class ExactOrdering : public Ordering {
 public:
     ExactOrdering(const PooledAssay& assay, const SearchFrame& frame, double workLimit)
-        : m_assay(assay), m_observedMaximum(frame.maximumValue), m_workLimit(workLimit) {
+        : m_assay(assay), m_observedMaximum(frame.maximumValue), m_workLimit(workLimit), m_maxima(assay) {
         const std::size_t k = assay.size();
         // The doses whose outcomes spread most at the maximum innermost: few
         // partial outcomes of the others, each with one row of maxima for
@@ -274,6 +262,8 @@ public:
             m_branches.assign(static_cast<std::size_t>(m_tested[0]) + 1, 0);
         else
             m_cells.assign(static_cast<std::size_t>(m_tested[0]) + 1, kInf);
+        m_rowLength = static_cast<std::size_t>(m_tested.back()) + 1;
+        m_rowSpans.resize(m_cells.size() / m_rowLength);
         m_cellSlope.resize(m_cells.size(), 0);
         m_y.resize(k);
         for (Point& point : m_points) point.doses.resize(k);
@@ -324,6 +314,7 @@ public:
     }
 
     double refine(double out, double in, double tolerance) override {
+        m_nearFloor = 1;
         // Bisection while the coarsest sums decide: far from the level they do.
         while (!narrowEnough(out, in, tolerance)) {
             const double middle = out + (in - out) / 2;
@@ -376,6 +367,9 @@ private:
         std::vector<double> probability;    // in that order
         std::vector<double> byY;            // the probabilities by y
         std::vector<double> logLikelihood;  // by y
+        // With u = f d: T u, the score's slope in y (u + u / (e^u - 1)) and
+        // the information's (u plus ln(1 - e^-u)'s second derivative in a).
+        double failure = 0, scoreSlope = 0, informationSlope = 0;
         // By y, for the last dose: the probability of fewer responding
         // wells, and of that many or more.
         std::vector<double> below, from;
@@ -407,8 +401,21 @@ private:
         return Side::kUnknown;
     }
 
-    // The side where p is known to lie near the level: no coarse sum.
-    Side nearSide(double a) { return sideFrom(a, 1); }
+    // The side where p is known to lie near the level: no coarse sum, and
+    // none coarser than the last such point needed, as the points close in
+    // on an end. (A finer sum decides whatever a coarser one does, the same
+    // way: its bounds lie within the coarser one's.)
+    Side nearSide(double a) {
+        for (std::size_t f = m_nearFloor; f < std::size(kFloors); ++f) {
+            const Side side = sideAt(a, kFloors[f]);
+            if (m_failed) return side;
+            if (side != Side::kUnknown) {
+                m_nearFloor = f;
+                return side;
+            }
+        }
+        return Side::kUnknown;
+    }
 
     void prepare(Point& point, double a, bool sorted) {
         point.a = a;
@@ -419,6 +426,10 @@ private:
         point.lastSlope = u < 0.5 ? std::log(std::expm1(u)) : u + std::log1p(-std::exp(-u));
         for (std::size_t level = 0; level < m_order.size(); ++level) {
             DoseAt& dose = point.doses[level];
+            const double doseU = f * m_assay.dose[m_order[level]], share = doseU / std::expm1(doseU);
+            dose.failure = m_tested[level] * doseU;
+            dose.scoreSlope = doseU + share;
+            dose.informationSlope = doseU + share - doseU * share - share * share;
             const DoseLaw law = doseLaw(m_assay.dose[m_order[level]], m_tested[level], f);
             dose.logLikelihood = law.logLikelihood;
             const std::size_t n = law.logProbability.size();
@@ -457,7 +468,6 @@ private:
         if (flipsIn) prepare(m_points[2], in, false);
         m_flipsOut = flipsOut;
         m_flipsIn = flipsIn;
-        m_floor = floor;
         m_stopWhenDecided = stopWhenDecided;
         m_included = m_excluded = 0;
         m_countedAt = {0, 0, 0};
@@ -465,22 +475,34 @@ private:
         m_stopped = false;
         m_lastSpan = {};
         m_rowStart = a;
-        visit(0, {1, 1, 1}, {0, 0, 0}, 0);
+        // A sum that ends once decided visits the likeliest rows first, in
+        // passes down to floors 10 times apart, each skipping the rows the
+        // passes before visited: the side is mostly known long before the
+        // floor. (The rows' own order keeps the hints of neighbours.)
+        double ceiling = kInf;
+        for (int pass = stopWhenDecided ? kPasses - 1 : 0; pass >= 0 && !m_stopped; --pass) {
+            m_floor = floor * std::pow(10.0, pass);
+            m_ceiling = ceiling;
+            visit(0, {1, 1, 1}, {0, 0, 0}, 0);
+            ceiling = m_floor;
+        }
         return {m_included, std::min(1.0, 1 - m_excluded)};
     }
 
     // The partial outcomes visited form a tree, kept across the sums: a
     // branch for each partial outcome short of the last two doses holds the
     // start of each child's own (0 where not yet made); one short of the
-    // last holds the start of its row of maxima, one cell for each y of the
-    // last dose. The sums' visits make both in the order they first come
-    // to them, so siblings lie side by side.
+    // last holds the number of its row (plus 1): a row of maxima, one cell
+    // for each y of the last dose, and the row's span. The sums' visits
+    // make both in the order they first come to them, so siblings lie side
+    // by side. (Six doses of 24 wells make about 440,000 rows, 150 MB.)
     std::size_t childOf(std::size_t level, std::size_t node, std::size_t y) {
         std::uint32_t child = m_branches[node + y];
         if (child == 0) {
             if (level + 2 == m_order.size()) {
-                child = static_cast<std::uint32_t>(m_cells.size() + 1);
-                m_cells.resize(m_cells.size() + static_cast<std::size_t>(m_tested.back()) + 1, kInf);
+                child = static_cast<std::uint32_t>(m_rowSpans.size() + 1);
+                m_cells.resize(m_cells.size() + m_rowLength, kInf);
+                m_rowSpans.emplace_back();
                 m_cellSlope.resize(m_cells.size(), 0);
             } else {
                 child = static_cast<std::uint32_t>(m_branches.size());
@@ -489,6 +511,16 @@ private:
             m_branches[node + y] = child;
         }
         return level + 2 == m_order.size() ? child - 1 : child;
+    }
+
+    // A row's cells and span, made ready while the row before is summed:
+    // the sums are bound by fetching them from memory.
+    void prefetchRow(std::uint32_t child) const {
+        if (child == 0) return;
+        const std::size_t row = child - 1, cells = row * m_rowLength;
+        __builtin_prefetch(&m_rowSpans[row]);
+        for (std::size_t y = 0; y < m_rowLength; y += 8) __builtin_prefetch(&m_cells[cells + y]);
+        for (std::size_t y = 0; y < m_rowLength; y += 16) __builtin_prefetch(&m_cellSlope[cells + y]);
     }
 
     void visit(std::size_t level, const std::array<double, 3>& mass, const std::array<double, 3>& logLikelihood,
@@ -512,7 +544,10 @@ private:
                     child[q] *= m_points[q].doses[level].byY[y];
                 }
             }
-            visit(level + 1, child, next, childOf(level, node, y));
+            const std::size_t childNode = childOf(level, node, y);
+            if (level + 2 == m_order.size() && j + 1 < dose.order.size())
+                prefetchRow(m_branches[node + static_cast<std::size_t>(dose.order[j + 1])]);
+            visit(level + 1, child, next, childNode);
         }
     }
 
@@ -522,6 +557,14 @@ private:
         std::ptrdiff_t first = 1, last = 0;
         bool holds(std::ptrdiff_t y) const { return y >= first && y <= last; }
     };
+    // A row's span at the proportion it was last summed at (NaN: none yet),
+    // and where its excess peaks there: most rows are summed again at a
+    // proportion near, or at the same.
+    struct RowSpan {
+        double a = std::numeric_limits<double>::quiet_NaN();
+        Span span;
+        std::ptrdiff_t peak = 0;
+    };
 
     // One partial outcome of every dose but the last, with all the last
     // dose's values. Its log ratio is the likelihood, linear in y, less the
@@ -529,11 +572,13 @@ private:
     // y. So the outcomes that do not count form one span of y, and only its
     // ends need the maxima; both tails count whole.
     void visitRow(const std::array<double, 3>& mass, const std::array<double, 3>& logLikelihood, std::size_t row) {
+        if (mass[0] >= m_ceiling) return;  // visited in an earlier pass
         if (++m_work > m_workLimit) {
             m_failed = m_stopped = true;
             return;
         }
-        m_row = row;
+        m_rowIndex = row;
+        m_row = row * m_rowLength;
         const auto counted = [&](std::size_t q, const Span& span) {
             const DoseAt& dose = m_points[q].doses.back();
             return span.first > span.last ? 1
@@ -567,20 +612,45 @@ private:
         if (m_cells[cell] == kInf) {
             m_y[m_order.back()] = static_cast<double>(y);
             // From the last maximum found in this row: a neighbour's.
-            const OutcomeMaximum found = outcomeMaximum(m_assay, m_y, m_rowStart, kMaximumTolerance);
+            const OutcomeMaximum found = m_maxima.find(m_y, m_rowStart);
             m_cells[cell] = found.value;
             // M's slope in y there: ln(e^u - 1) of the last dose at the maximiser.
-            const double u = std::exp(found.a) * m_assay.dose[m_order.back()];
-            m_cellSlope[cell] = static_cast<float>(u < 0.5 ? std::log(std::expm1(u)) : u + std::log1p(-std::exp(-u)));
+            m_cellSlope[cell] =
+                static_cast<float>(std::isfinite(found.a) ? m_maxima.logOdds(m_order.back(), found.a) : -kInf);
             ++m_work;
             if (std::isfinite(found.a)) m_rowStart = found.a;
         }
         return m_cells[cell];
     }
 
+    // The real y of the last dose whose outcome (with the row's partial
+    // one) has its own maximum at the point's proportion: the score there
+    // is linear in y. The excess peaks there, and falls about as
+    // curvature / 2 times the square of the distance, the curvature of the
+    // maxima in y being the score's slope squared over the information.
+    struct PeakModel {
+        double y, curvature;
+    };
+    std::optional<PeakModel> peakModel(const Point& point) const {
+        const std::size_t last = m_order.size() - 1;
+        double score = 0, information = 0;
+        for (std::size_t level = 0; level < last; ++level) {
+            const DoseAt& dose = point.doses[level];
+            const double y = m_y[m_order[level]];
+            score += y * dose.scoreSlope - dose.failure;
+            information += dose.failure - y * dose.informationSlope;
+        }
+        const DoseAt& own = point.doses[last];
+        const double y = (own.failure - score) / own.scoreSlope;
+        information += own.failure - y * own.informationSlope;
+        const double curvature = own.scoreSlope * own.scoreSlope / information;
+        if (!std::isfinite(y) || !(curvature > 0) || !std::isfinite(curvature)) return std::nullopt;
+        return PeakModel{y, curvature};
+    }
+
     // The span at point q of the row whose prefix has log-likelihood
-    // `prefix` there, searched from the span the last row had there, which
-    // a neighbour's usually is, give or take a step.
+    // `prefix` there, searched from the row's own where last summed (give
+    // or take a step), for a row never summed from its model's peak.
     Span spanAt(std::size_t q, double prefix) {
         const Point& point = m_points[q];
         const std::vector<double>& own = point.doses.back().logLikelihood;
@@ -589,28 +659,16 @@ private:
         const auto excess = [&](std::ptrdiff_t y) {
             return prefix + own[static_cast<std::size_t>(y)] - rowMaximum(y) - point.threshold;
         };
-        const Span hint = m_lastSpan[q];
-        Span span;
-        if (hint.first <= hint.last && excess(hint.first) > 0 && excess(hint.last) > 0) {
-            // A superlevel set of a concave function: all between is in it.
-            span = hint;
-        } else {
-            // Up the slope to the peak of the concave excess, from the
-            // hint or the last dose's most likely y where summed.
-            std::ptrdiff_t peak = hint.first <= hint.last ? hint.first + (hint.last - hint.first) / 2
-                                                          : m_points[0].doses.back().order.front();
-            double atPeak = excess(peak);
-            for (int toward : {1, -1}) {
-                while (peak + toward >= 0 && peak + toward <= top) {
-                    const double next = excess(peak + toward);
-                    if (!(next > atPeak)) break;
-                    peak += toward;
-                    atPeak = next;
-                }
-            }
-            if (!(atPeak > 0)) return {};
-            span = {peak, peak};
-        }
+        // The row's own span where last summed, or the last row's at this point.
+        RowSpan& memo = m_rowSpans[m_rowIndex];
+        if (memo.a == point.a) return memo.span;
+        const bool known = !std::isnan(memo.a);
+        const Span hint = known ? memo.span : m_lastSpan[q];
+        const auto keep = [&](const Span& found, std::ptrdiff_t peak) {
+            m_lastSpan[q] = found;
+            if (q == 0) memo = {point.a, found, peak};
+            return found;
+        };
         // Whether y lies in the span: from its maximum where found, else
         // known without it where the tangent at a y inside already puts it
         // out: M is convex in y with slope ln(e^u - 1) at u = f^(inside) d,
@@ -625,6 +683,14 @@ private:
             }
             return excess(y) > 0;
         };
+        // Between a y inside and one outside, bisection to the last inside.
+        const auto bisectEnd = [&](std::ptrdiff_t inside, std::ptrdiff_t outside) {
+            while (std::abs(outside - inside) > 1) {
+                const std::ptrdiff_t middle = inside + (outside - inside) / 2;
+                (holds(inside, middle) ? inside : outside) = middle;
+            }
+            return inside;
+        };
         // Each end: doubling steps out of the span, then bisection.
         const auto end = [&](std::ptrdiff_t inside, int toward) {
             std::ptrdiff_t step = 1, outside = inside + toward;
@@ -633,15 +699,65 @@ private:
                 step *= 2;
                 outside = std::clamp<std::ptrdiff_t>(inside + toward * step, -1, top + 1);
             }
-            while (std::abs(outside - inside) > 1) {
-                const std::ptrdiff_t middle = inside + (outside - inside) / 2;
-                (holds(inside, middle) ? inside : outside) = middle;
-            }
-            return inside;
+            return bisectEnd(inside, outside);
         };
+        // Up the slope to the peak of the concave excess.
+        const auto climb = [&](std::ptrdiff_t peak) {
+            double atPeak = excess(peak);
+            for (int toward : {1, -1}) {
+                while (peak + toward >= 0 && peak + toward <= top) {
+                    const double next = excess(peak + toward);
+                    if (!(next > atPeak)) break;
+                    peak += toward;
+                    atPeak = next;
+                }
+            }
+            return std::pair{peak, atPeak};
+        };
+        if (!known) {
+            if (const std::optional<PeakModel> model = peakModel(point)) {
+                // A row not summed before: from the peak its model places
+                // (inside where the excess is positive there, else up to the
+                // true peak, to see whether any y is inside), to the ends
+                // the curvature there puts the excess's zeros.
+                std::ptrdiff_t peak = std::clamp<std::ptrdiff_t>(std::llround(model->y), 0, top);
+                double atPeak = excess(peak);
+                if (!(atPeak > 0)) std::tie(peak, atPeak) = climb(peak);
+                if (!(atPeak > 0)) return keep({}, peak);
+                const double width = std::sqrt(2 * atPeak / model->curvature);
+                const auto endNear = [&](double guess, int toward) {
+                    const double rounded = toward < 0 ? std::ceil(guess) : std::floor(guess);
+                    const auto start =
+                        static_cast<std::ptrdiff_t>(std::clamp(rounded, -1.0, static_cast<double>(top) + 1));
+                    std::ptrdiff_t outside = toward < 0 ? std::min(start, peak) : std::max(start, peak);
+                    if (outside >= 0 && outside <= top && holds(peak, outside)) return end(outside, toward);
+                    // Out of the span: steps growing back toward the peak.
+                    for (std::ptrdiff_t step = 1;; step *= 2) {
+                        const std::ptrdiff_t next = outside - toward * step;
+                        if ((next - peak) * toward <= 0) return bisectEnd(peak, outside);
+                        if (holds(peak, next)) return bisectEnd(next, outside);
+                        outside = next;
+                    }
+                };
+                return keep({endNear(model->y - width, -1), endNear(model->y + width, 1)}, peak);
+            }
+        }
+        Span span;
+        if (hint.first <= hint.last && excess(hint.first) > 0 && excess(hint.last) > 0) {
+            // A superlevel set of a concave function: all between is in it.
+            span = hint;
+        } else {
+            // Up the slope to the peak of the concave excess, from the
+            // hint or the last dose's most likely y where summed.
+            std::ptrdiff_t peak = hint.first <= hint.last ? hint.first + (hint.last - hint.first) / 2
+                                  : known                 ? memo.peak
+                                                          : m_points[0].doses.back().order.front();
+            const auto [best, atBest] = climb(peak);
+            if (!(atBest > 0)) return keep({}, best);
+            span = {best, best};
+        }
         span = {end(span.first, -1), end(span.last, 1)};
-        m_lastSpan[q] = span;
-        return span;
+        return keep(span, span.first + (span.last - span.first) / 2);
     }
 
     // The ys inside one span but not the other change sides.
@@ -801,14 +917,18 @@ private:
     const PooledAssay& m_assay;
     double m_observedMaximum;
     double m_workLimit;
+    TabulatedMaxima m_maxima;
     std::vector<std::size_t> m_order;  // the doses, innermost last
     std::vector<int> m_tested;         // in that order
     std::vector<std::vector<double>> m_logC;
     std::vector<std::uint32_t> m_branches;
     std::vector<double> m_cells;          // outcome maxima, kInf where not yet found
     std::vector<float> m_cellSlope;       // its slope in the last dose's y
-    std::size_t m_row = 0;                // the row being visited
+    std::size_t m_rowIndex = 0;           // the row being visited
+    std::size_t m_row = 0;                // its first cell
     std::array<Span, 3> m_lastSpan;       // the last row's, at each point
+    std::vector<RowSpan> m_rowSpans;      // by row
+    std::size_t m_rowLength = 0;          // cells in a row
     double m_lastLow = 0;                 // p found at the scan's last point, from below
     double m_lastScanned = kInf;          // that point
     std::array<double, 3> m_countedAt{};  // what counts at the compared points
@@ -820,6 +940,8 @@ private:
     std::vector<Flip>* m_flipsOut = nullptr;
     std::vector<Flip>* m_flipsIn = nullptr;
     double m_floor = 0;
+    std::size_t m_nearFloor = 1;  // the floor that last decided near the level
+    double m_ceiling = kInf;      // rows this likely were visited by an earlier pass
     bool m_stopWhenDecided = false;
     double m_included = 0, m_excluded = 0;
     double m_work = 0;  // rows visited and maxima found

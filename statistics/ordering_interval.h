@@ -17,9 +17,10 @@ namespace titrex {
 // and inPieces says where the set is not one interval.
 //
 // The ends are searched from outside in: below (and above) the proportions
-// where L(f; observed) / L(f^; observed) falls under 0.05 / S, with S the
-// product over the doses of sum_y max_p P(y; p) (every outcome's maximum
-// likelihood), p(f) is at most 0.05, so no part of the set lies there; from
+// where L(f; observed) / L(f^; observed) falls under 0.05 / S, with S a
+// bound on the sum over every outcome of its own maximum probability
+// (logMaximumLikelihoodSumBound), p(f) is at most 0.05, so no part of the
+// set lies there; from
 // there steps of 1/16 of the standard error of ln f reach the first f with
 // p(f) > 0.05, checking between steps the high side of the jump of every
 // outcome of probability 0.001 or more that changes sides there (a narrow
@@ -42,7 +43,14 @@ struct OrderingInterval {
 // outcome's log ratio is concave in y (the likelihood is linear in y, its
 // maximum convex), so those that do not count form one run of the last
 // dose's values, found from its ends alone. The mass left out is carried
-// as p's uncertainty, and decides no side it could change. Nothing where
+// as p's uncertainty, and decides no side it could change. A sum that
+// ends once its side is known visits the likeliest partial outcomes first
+// (in passes to floors 10 times apart). Each partial outcome keeps, across
+// the sums, the outcome maxima found for it (from TabulatedMaxima) and its
+// run at the last proportion summed, where the next sum, mostly at a
+// proportion near, looks first; one never summed before starts at the y
+// whose own maximum lies at the proportion, the run's ends placed from
+// the curvature of the maxima there. Nothing where
 // the outcomes number more than kExactOutcomeLimit, or the search would
 // take more than `workLimit` partial outcomes visited and outcome maxima
 // found in all. `proportion` is the observed outcome's own maximum over
