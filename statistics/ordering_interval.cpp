@@ -120,9 +120,17 @@ private:
 // than a step is mostly one outcome's jump, p lifted over the level as it
 // starts to count and falling back smoothly: the scan checks just past
 // every such outcome between its points.
-std::optional<double> outermostEnd(Ordering& p, double outside, double inside, double step, double tolerance) {
+// `gap`: p at or below the level at a point inside the end (the scan's
+// point past a jump that starts a piece), so the set is in pieces.
+struct ScanEnd {
+    double at = 0;
+    bool gap = false;
+};
+
+std::optional<ScanEnd> outermostEnd(Ordering& p, double outside, double inside, double step, double tolerance) {
     const double toward = inside > outside ? 1 : -1;
     double out = outside, in = inside;
+    bool gap = false;
     std::vector<double> suspects;
     for (double next = outside + toward * step; (next - inside) * toward < 0; next += toward * step) {
         const Side side = p.scan(next, out, suspects);
@@ -136,7 +144,10 @@ std::optional<double> outermostEnd(Ordering& p, double outside, double inside, d
             }
             if (p.failed()) return std::nullopt;
         }
-        if (found) break;
+        if (found) {
+            gap = side == Side::kAtMost;
+            break;
+        }
         if (side != Side::kAtMost) {
             in = next;
             break;
@@ -145,7 +156,7 @@ std::optional<double> outermostEnd(Ordering& p, double outside, double inside, d
     }
     const double end = p.refine(out, in, tolerance);
     if (p.failed()) return std::nullopt;
-    return end;
+    return ScanEnd{end, gap};
 }
 
 struct SearchFrame {
@@ -187,11 +198,12 @@ std::optional<OrderingInterval> searchInterval(const PooledAssay& assay, const S
     double lowerA = -kInf;
     if (responses) {
         // Up to the maximum itself, where every outcome counts and p is 1.
-        const std::optional<double> end =
+        const std::optional<ScanEnd> end =
             outermostEnd(p, *ratio.where(beyond, -1, farStep), frame.maximumA, frame.step, tolerance);
         if (!end) return std::nullopt;
-        lowerA = *end;
+        lowerA = end->at;
         interval.lowerProportion = std::exp(lowerA);
+        interval.inPieces = end->gap;
     }
     double exposure = 0;  // sum T d: without responses the likelihood is exp(-f sum T d)
     for (std::size_t i = 0; i < assay.size(); ++i) exposure += assay.tested[i] * assay.dose[i];
@@ -212,10 +224,11 @@ std::optional<OrderingInterval> searchInterval(const PooledAssay& assay, const S
             if (p.side(a) != Side::kAtMost) inside = a;
             if (p.failed() || a < outside - 2000) return std::nullopt;
         }
-        const std::optional<double> end = outermostEnd(p, outside, inside, frame.step, tolerance);
+        const std::optional<ScanEnd> end = outermostEnd(p, outside, inside, frame.step, tolerance);
         if (!end) return std::nullopt;
-        interval.upperProportion = std::exp(*end);
-        upperA = *end;
+        interval.upperProportion = std::exp(end->at);
+        upperA = end->at;
+        interval.inPieces = interval.inPieces || end->gap;
     }
     // Between the ends, p at or below the level anywhere is a gap.
     if (responses)
@@ -263,6 +276,15 @@ public:
         else
             m_cells.assign(static_cast<std::size_t>(m_tested[0]) + 1, kInf);
         m_rowLength = static_cast<std::size_t>(m_tested.back()) + 1;
+        // Room for every row there can be, up to 2^24 cells (200 MB): no
+        // copies as they grow (the pages are used only as rows are made).
+        double rows = 1;
+        for (std::size_t level = 0; level + 1 < k; ++level) rows *= m_tested[level] + 1;
+        const auto room =
+            static_cast<std::size_t>(std::min(rows, std::floor(16777216.0 / static_cast<double>(m_rowLength))));
+        m_rowSpans.reserve(room);
+        m_cells.reserve(room * m_rowLength);
+        m_cellSlope.reserve(room * m_rowLength);
         m_rowSpans.resize(m_cells.size() / m_rowLength);
         m_cellSlope.resize(m_cells.size(), 0);
         m_y.resize(k);

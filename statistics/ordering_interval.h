@@ -26,8 +26,9 @@ namespace titrex {
 // outcome of probability 0.001 or more that changes sides there (a narrow
 // piece mostly starts or ends with one outcome's jump), and the last step
 // is narrowed to 1e-13 in ln f. The steps between the ends are then
-// checked for p(f) <= 0.05. A piece narrower than a step that no single
-// outcome's jump starts or ends can be missed.
+// checked for p(f) <= 0.05 (as is the step past a jump that starts the
+// outermost piece). A piece narrower than a step that no single outcome's
+// jump starts or ends can be missed, and so can a gap narrower than a step.
 inline constexpr double kIntervalLevel = 0.05;
 
 struct OrderingInterval {

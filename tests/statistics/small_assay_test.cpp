@@ -167,6 +167,9 @@ const Extreme kExtremes[] = {
     {"one well a dose", {{1000, 300, 100, 30, 10}, {1, 1, 1, 1, 1}, {1, 1, 0, 1, 0}}},
     {"estimate at the bound 1", {{0.5, 1}, {8, 8}, {7, 8}}},
     {"one response of many wells", {{100, 10}, {30, 30}, {1, 0}}},
+    // The scan's step past the jump that starts the outermost piece lies
+    // in a gap narrower than a step, beside the piece within.
+    {"a gap just inside the upper end", {{812.83, 82.104}, {17, 9}, {3, 1}}},
 };
 
 class SmallAssayExtremes : public ::testing::TestWithParam<Extreme> {};
