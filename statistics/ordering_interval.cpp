@@ -552,10 +552,18 @@ private:
             return;
         }
         const DoseAt& dose = m_points[0].doses[level];
+        const bool rows = level + 2 == m_order.size();
         for (std::size_t j = 0; j < dose.order.size() && !m_stopped; ++j) {
             std::array<double, 3> child = mass;
             child[0] *= dose.probability[j];
-            if (child[0] < m_floor) break;  // the rest, smaller, are left out
+            if (child[0] < m_floor) break;                // the rest, smaller, are left out
+            if (rows && child[0] >= m_ceiling) continue;  // visited in an earlier pass
+            // The next two rows this pass visits, fetched ahead.
+            for (std::size_t ahead = j + 1; rows && ahead <= j + 2 && ahead < dose.order.size(); ++ahead) {
+                const double likely = mass[0] * dose.probability[ahead];
+                if (likely < m_floor) break;
+                if (likely < m_ceiling) prefetchRow(m_branches[node + static_cast<std::size_t>(dose.order[ahead])]);
+            }
             const auto y = static_cast<std::size_t>(dose.order[j]);
             m_y[m_order[level]] = static_cast<double>(y);
             std::array<double, 3> next = logLikelihood;
@@ -566,10 +574,7 @@ private:
                     child[q] *= m_points[q].doses[level].byY[y];
                 }
             }
-            const std::size_t childNode = childOf(level, node, y);
-            if (level + 2 == m_order.size() && j + 1 < dose.order.size())
-                prefetchRow(m_branches[node + static_cast<std::size_t>(dose.order[j + 1])]);
-            visit(level + 1, child, next, childNode);
+            visit(level + 1, child, next, childOf(level, node, y));
         }
     }
 
