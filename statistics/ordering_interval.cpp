@@ -274,9 +274,9 @@ public:
         if (k > 1)
             m_branches.assign(static_cast<std::size_t>(m_tested[0]) + 1, 0);
         else
-            m_cells.assign(static_cast<std::size_t>(m_tested[0]) + 1, kInf);
+            m_cells.assign(static_cast<std::size_t>(m_tested[0]) + 1, Cell{});
         m_rowLength = static_cast<std::size_t>(m_tested.back()) + 1;
-        // Room for every row there can be, up to 2^24 cells (200 MB): no
+        // Room for every row there can be, up to 2^24 cells (270 MB): no
         // copies as they grow (the pages are used only as rows are made).
         double rows = 1;
         for (std::size_t level = 0; level + 1 < k; ++level) rows *= m_tested[level] + 1;
@@ -284,9 +284,7 @@ public:
             static_cast<std::size_t>(std::min(rows, std::floor(16777216.0 / static_cast<double>(m_rowLength))));
         m_rowSpans.reserve(room);
         m_cells.reserve(room * m_rowLength);
-        m_cellSlope.reserve(room * m_rowLength);
         m_rowSpans.resize(m_cells.size() / m_rowLength);
-        m_cellSlope.resize(m_cells.size(), 0);
         m_y.resize(k);
         for (Point& point : m_points) point.doses.resize(k);
     }
@@ -517,15 +515,14 @@ private:
     // last holds the number of its row (plus 1): a row of maxima, one cell
     // for each y of the last dose, and the row's span. The sums' visits
     // make both in the order they first come to them, so siblings lie side
-    // by side. (Six doses of 24 wells make about 440,000 rows, 150 MB.)
+    // by side. (Six doses of 24 wells make about 440,000 rows, 190 MB.)
     std::size_t childOf(std::size_t level, std::size_t node, std::size_t y) {
         std::uint32_t child = m_branches[node + y];
         if (child == 0) {
             if (level + 2 == m_order.size()) {
                 child = static_cast<std::uint32_t>(m_rowSpans.size() + 1);
-                m_cells.resize(m_cells.size() + m_rowLength, kInf);
+                m_cells.resize(m_cells.size() + m_rowLength);
                 m_rowSpans.emplace_back();
-                m_cellSlope.resize(m_cells.size(), 0);
             } else {
                 child = static_cast<std::uint32_t>(m_branches.size());
                 m_branches.resize(m_branches.size() + static_cast<std::size_t>(m_tested[level + 1]) + 1, 0);
@@ -541,8 +538,7 @@ private:
         if (child == 0) return;
         const std::size_t row = child - 1, cells = row * m_rowLength;
         __builtin_prefetch(&m_rowSpans[row]);
-        for (std::size_t y = 0; y < m_rowLength; y += 8) __builtin_prefetch(&m_cells[cells + y]);
-        for (std::size_t y = 0; y < m_rowLength; y += 16) __builtin_prefetch(&m_cellSlope[cells + y]);
+        for (std::size_t y = 0; y < m_rowLength; y += 4) __builtin_prefetch(&m_cells[cells + y]);
     }
 
     void visit(std::size_t level, const std::array<double, 3>& mass, const std::array<double, 3>& logLikelihood,
@@ -583,6 +579,12 @@ private:
     struct Span {
         std::ptrdiff_t first = 1, last = 0;
         bool holds(std::ptrdiff_t y) const { return y >= first && y <= last; }
+    };
+    // An outcome maximum (kInf where not yet found) and its slope in the
+    // last dose's y, side by side: a row's are fetched together.
+    struct Cell {
+        double maximum = kInf;
+        float slope = 0;
     };
     // A row's span at the proportion it was last summed at (NaN: none yet),
     // and where its excess peaks there: most rows are summed again at a
@@ -636,18 +638,18 @@ private:
     // The row's outcome maximum at y of the last dose, found once.
     double rowMaximum(std::ptrdiff_t y) {
         const std::size_t cell = m_row + static_cast<std::size_t>(y);
-        if (m_cells[cell] == kInf) {
+        if (m_cells[cell].maximum == kInf) {
             m_y[m_order.back()] = static_cast<double>(y);
             // From the last maximum found in this row: a neighbour's.
             const OutcomeMaximum found = m_maxima.find(m_y, m_rowStart);
-            m_cells[cell] = found.value;
+            m_cells[cell].maximum = found.value;
             // M's slope in y there: ln(e^u - 1) of the last dose at the maximiser.
-            m_cellSlope[cell] =
+            m_cells[cell].slope =
                 static_cast<float>(std::isfinite(found.a) ? m_maxima.logOdds(m_order.back(), found.a) : -kInf);
             ++m_work;
             if (std::isfinite(found.a)) m_rowStart = found.a;
         }
-        return m_cells[cell];
+        return m_cells[cell].maximum;
     }
 
     // The real y of the last dose whose outcome (with the row's partial
@@ -703,8 +705,8 @@ private:
         // slopes times the distance. The slope kept as a float leaves slack.
         const auto holds = [&](std::ptrdiff_t inside, std::ptrdiff_t y) {
             const std::size_t cell = m_row + static_cast<std::size_t>(inside);
-            if (m_cells[m_row + static_cast<std::size_t>(y)] == kInf && std::isfinite(m_cellSlope[cell])) {
-                const double distance = static_cast<double>(y - inside), slope = m_cellSlope[cell];
+            if (m_cells[m_row + static_cast<std::size_t>(y)].maximum == kInf && std::isfinite(m_cells[cell].slope)) {
+                const double distance = static_cast<double>(y - inside), slope = m_cells[cell].slope;
                 const double bound = excess(inside) + distance * (point.lastSlope - slope);
                 if (bound < -1e-6 * std::fabs(distance) * (1 + std::fabs(slope))) return false;
             }
@@ -949,8 +951,7 @@ private:
     std::vector<int> m_tested;         // in that order
     std::vector<std::vector<double>> m_logC;
     std::vector<std::uint32_t> m_branches;
-    std::vector<double> m_cells;          // outcome maxima, kInf where not yet found
-    std::vector<float> m_cellSlope;       // its slope in the last dose's y
+    std::vector<Cell> m_cells;
     std::size_t m_rowIndex = 0;           // the row being visited
     std::size_t m_row = 0;                // its first cell
     std::array<Span, 3> m_lastSpan;       // the last row's, at each point
