@@ -17,6 +17,12 @@ struct WellChances {
     double logResponds() const { return fromResponds ? std::log(responds) : std::log1p(-silent); }
 };
 
+// ln(e^u - 1) = ln(m / e), the log-odds of a response: the slope of a
+// dose's log-likelihood in its responding wells. Its digits kept the same way.
+inline double logOddsOfResponding(double u) {
+    return u < 0.5 ? std::log(std::expm1(u)) : u + std::log1p(-std::exp(-u));
+}
+
 inline WellChances wellChances(double u) {
     if (u < 0.5) {
         const double m = -std::expm1(-u);

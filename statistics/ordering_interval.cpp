@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/well_chances.h"
 #include "statistics/bracketed_root.h"
 #include "statistics/likelihood_sum_bound.h"
 #include "statistics/outcome_sampling.h"
@@ -443,7 +444,7 @@ private:
             outcomeLikelihood(m_assay, m_assay.responding, a, true).value - m_observedMaximum + kTieTolerance;
         const double f = std::exp(a);
         const double u = f * m_assay.dose[m_order.back()];
-        point.lastSlope = u < 0.5 ? std::log(std::expm1(u)) : u + std::log1p(-std::exp(-u));
+        point.lastSlope = logOddsOfResponding(u);
         for (std::size_t level = 0; level < m_order.size(); ++level) {
             DoseAt& dose = point.doses[level];
             const double doseU = f * m_assay.dose[m_order[level]], share = doseU / std::expm1(doseU);
@@ -822,7 +823,7 @@ private:
                 if (difference == 0) continue;
                 // ln(e^u - 1) and its slope in a, u / (1 - e^-u)
                 const double u = f * m_assay.dose[i];
-                value += difference * (u < 0.5 ? std::log(std::expm1(u)) : u + std::log1p(-std::exp(-u)));
+                value += difference * logOddsOfResponding(u);
                 slope += difference * u / -std::expm1(-u);
             }
             return RootProbe{value, slope};

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/well_chances.h"
+
 namespace titrex {
 
 namespace {
@@ -56,7 +58,7 @@ const double* TabulatedMaxima::point(std::ptrdiff_t k) {
         const double u = f * m_assay.dose[i];
         const double x = u / std::expm1(u);  // 0 where e^u overflows
         double* c = at + 1 + i;
-        c[0] = u < 0.5 ? std::log(-std::expm1(-u)) : std::log1p(-std::exp(-u));
+        c[0] = wellChances(u).logResponds();
         c[n] = x;
         c[2 * n] = x - u * x - x * x;
         c[3 * n] = x - 3 * u * x - 3 * x * x + u * u * x + 3 * u * x * x + 2 * x * x * x;
@@ -140,7 +142,7 @@ double TabulatedMaxima::logOdds(std::size_t dose, double a) {
     const double steps = a / kGridStep;
     if (!(steps >= static_cast<double>(-m_top) && steps <= 0)) {
         const double u = std::exp(a) * m_assay.dose[dose];
-        return u < 0.5 ? std::log(std::expm1(u)) : u + std::log1p(-std::exp(-u));
+        return logOddsOfResponding(u);
     }
     const std::ptrdiff_t k = nearestPoint(steps) + m_top;
     const double* at = point(k);
