@@ -20,8 +20,8 @@ namespace titrex {
 // where L(f; observed) / L(f^; observed) falls under 0.05 / S, with S a
 // bound on the sum over every outcome of its own maximum probability
 // (logMaximumLikelihoodSumBound), p(f) is at most 0.05, so no part of the
-// set lies there; from
-// there steps of 1/16 of the standard error of ln f reach the first f with
+// set lies there; from there steps of 1/16 of the standard error of ln f
+// reach the first f with
 // p(f) > 0.05, checking between steps the high side of the jump of every
 // outcome of probability 0.001 or more that changes sides there (a narrow
 // piece mostly starts or ends with one outcome's jump), and the last step
