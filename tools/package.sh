@@ -5,8 +5,9 @@
 # tools do. Install the package with `apt install ./build-package/titrex_*.deb`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-dependencies.sh
-jobs=${TITREX_JOBS:-$(nproc)}
+bash tools/install-dependencies.sh --with-package
+# TITREX_JOBS or CMAKE_BUILD_PARALLEL_LEVEL caps the parallel jobs.
+jobs=${TITREX_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
 
 # The compiler and linker flags a Debian package is built with: stack
 # protection, fortified functions, read-only relocations, bind now, PIE.

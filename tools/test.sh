@@ -7,9 +7,10 @@
 # runs. Warnings are errors in every build here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-dependencies.sh
-# TITREX_JOBS caps the parallel jobs where several builds share a machine.
-jobs=${TITREX_JOBS:-$(nproc)}
+bash tools/install-dependencies.sh --with-tests
+# TITREX_JOBS (or CMake's own CMAKE_BUILD_PARALLEL_LEVEL) caps the parallel
+# jobs where several builds share a machine.
+jobs=${TITREX_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTITREX_SANITIZE=ON -DTITREX_WARNINGS_AS_ERRORS=ON
 cmake --build build-test -j "$jobs"
