@@ -336,6 +336,12 @@ void AnalysisController::load(const std::string& path, const FileResult& read, s
         ask(refusal->text, std::string(kLoadRefusalTitle), kStyleExclamationOk);
         return;
     }
+    // A file that could not be read asks nothing about appending it.
+    if (!read.ok()) {
+        m_lastLoad = loadAnalysisSource(m_document, path, read, text, AppendChoice::No);
+        loadFailed(path);
+        return;
+    }
     AppendChoice choice = AppendChoice::No;
     if (m_document.grid.lastDataRow() > 0) {
         m_platform.busy(false);
@@ -351,26 +357,33 @@ void AnalysisController::load(const std::string& path, const FileResult& read, s
     m_platform.busy(true);
     m_lastLoad = loadAnalysisSource(m_document, path, read, text, choice);
     const LoadOutcome& outcome = m_lastLoad;
+    if (outcome.status == LoadStatus::Failed && !outcome.begun) {
+        loadFailed(path);
+        return;
+    }
     if (outcome.appended)
         outdated();
     else
         replaced();
-    // The caption is set before the file is read, so it stands also when
-    // the read fails; so do the emptied grid and name of a replacing load.
     if (outcome.appended)
         m_platform.setParentCaption("Titrex");
     else
         setDocumentTitle();
     m_view.showName(m_document.analysisName);
     if (outcome.status == LoadStatus::Failed) {
-        m_platform.busy(false);
-        ask("An error occurred loading the data.", "Titrex ERROR #" + std::to_string(outcome.errorNumber),
-            kStyleExclamationOk);
+        loadFailed(path);
         return;
     }
     m_view.showResults(m_document.resultsText);
     m_view.formatResults();
     m_platform.busy(false);
+}
+
+void AnalysisController::loadFailed(const std::string& path) {
+    m_platform.busy(false);
+    // The program's own words, then which file and why, in the system's words.
+    ask("An error occurred loading the data.\r\n" + path + ": " + m_lastLoad.reason,
+        "Titrex ERROR #" + std::to_string(m_lastLoad.errorNumber), kStyleExclamationOk);
 }
 
 // ---- print and clipboard

@@ -119,6 +119,8 @@ private:
     // Open's steps after its dialog has chosen `path`.
     void openChosenFile(const std::string& path);
     void load(const std::string& path, const FileResult& read, std::string_view text);
+    // The message of the last load, which failed.
+    void loadFailed(const std::string& path);
     // Moving the focus away makes the grid and the name box hand over an
     // edit in progress.
     void commitPendingEdit();
