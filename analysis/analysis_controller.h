@@ -8,6 +8,7 @@
 #include "analysis/analysis_document.h"
 #include "analysis/analysis_follower.h"
 #include "analysis/analysis_view.h"
+#include "analysis/edit_history.h"
 #include "engine/dilution_data.h"
 #include "platform/app_settings.h"
 #include "platform/document_commands.h"
@@ -72,6 +73,7 @@ public:
     const LoadOutcome& lastLoad() const { return m_lastLoad; }
     // What the last save that reached the file wrote; ok when it did.
     const FileResult& lastSaveStatus() const { return m_lastSaveStatus; }
+    const EditHistory& history() const { return m_history; }
 
     // The result of the last analysis that produced a report, for callers
     // that want the numbers as well as the report.
@@ -93,6 +95,8 @@ public:
     void subDropFill() override;
     void subDropPaste() override;
     void subEditInsert() override;
+    void subEditUndo() override;
+    void subEditRedo() override;
     void subFileNew() override;
     void openFile(const std::string& path) override;
     bool analysisChanged() const override { return m_document.analysisChanged; }
@@ -113,6 +117,15 @@ private:
     void replaced();
     // A change of the grid's data by the user.
     void gridEdited();
+    // An edit as one step of the history, from before `edit` changes the
+    // document to after.
+    template <class Edit>
+    void asStep(const GridChange& change, ResultsRule rule, Edit&& edit);
+    static GridChange cellsChange(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    // The menus follow what can be undone and redone.
+    void historyChanged();
+    // Shows what an undo or a redo changed.
+    void showApplied(const std::optional<EditHistory::Applied>& applied);
     void setName(const std::string& name);
     void setDocumentTitle();
     void takeDialogFolder();
@@ -130,6 +143,7 @@ private:
     AnalysisView& m_view;
     AppSettings& m_settings;
     AnalysisDocument m_document;
+    EditHistory m_history;
     // The file name the window's file dialog holds: set by a confirmed open
     // or save dialog, emptied by a cancelled save dialog.
     std::string m_dialogFileName;

@@ -73,6 +73,8 @@ void MainWindow::buildMenus() {
             QAction* action = qmenu->addAction(toQt(entry.caption));
             action->setObjectName(toQt(entry.name));
             if (!entry.shortcut.empty()) action->setShortcut(QKeySequence(toQt(entry.shortcut)));
+            if (!entry.alternateShortcut.empty())
+                action->setShortcuts({QKeySequence(toQt(entry.shortcut)), QKeySequence(toQt(entry.alternateShortcut))});
             const MenuItem item = *entry.item;
             action->setEnabled(start.enabled(item));
             action->setVisible(start.visible(item));
@@ -406,7 +408,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
         for (const auto& [item, action] : m_menuActions) {
-            if (!action->shortcut().isEmpty() && action->shortcut() == pressed && action->isEnabled()) {
+            if (action->shortcuts().contains(pressed) && action->isEnabled()) {
                 event->ignore();
                 return true;
             }

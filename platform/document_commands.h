@@ -52,10 +52,13 @@ struct AnalysisMenuState {
     // The pop-up menu's Fill and Paste, as judged when the grid last opened it.
     bool fillPossible = true;
     bool pastePossible = true;
+    // There are edits to undo, and undone edits to redo.
+    bool canUndo = false;
+    bool canRedo = false;
     bool operator==(const AnalysisMenuState&) const = default;
 };
 
-// The analysis window offers the shared commands and eight of its own.
+// The analysis window offers the shared commands and ten of its own.
 class AnalysisCommands : public DocumentCommands {
 public:
     virtual void subAnalyze() = 0;
@@ -66,6 +69,9 @@ public:
     virtual void subDropPaste() = 0;
     virtual void subEditInsert() = 0;
     virtual void subFileNew() = 0;
+    // Edit > Undo and Redo: the grid's and the name's edits, one at a time.
+    virtual void subEditUndo() = 0;
+    virtual void subEditRedo() = 0;
 
     // Open without its dialog, for a file named when the program starts:
     // what Open does once its dialog has chosen `path`, a full path.

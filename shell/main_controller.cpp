@@ -224,6 +224,8 @@ void MainController::menuClicked(MenuItem item) {
         }
         break;
     case MenuItem::FileExit: m_view.closeMain(); break;
+    case MenuItem::EditUndo: onAnalysis(&AnalysisCommands::subEditUndo); break;
+    case MenuItem::EditRedo: onAnalysis(&AnalysisCommands::subEditRedo); break;
     case MenuItem::EditInsert: onAnalysis(&AnalysisCommands::subEditInsert); break;
     case MenuItem::EditDelete: onTarget(&DocumentCommands::subEditDelete); break;
     case MenuItem::AnalyzeAnalyze: {

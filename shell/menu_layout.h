@@ -14,6 +14,7 @@ struct MenuEntry {
     std::string_view name;         // the control's name
     std::string_view caption;      // "&" marks the access key
     std::string_view shortcut;     // as "Ctrl+N"; empty for none
+    std::string_view alternateShortcut = {};  // a second one, as desktops have for Redo
 };
 
 struct Menu {

@@ -37,6 +37,8 @@ public:
     void subDropPaste() override { log("subDropPaste"); }
     void subEditInsert() override { log("subEditInsert"); }
     void subFileNew() override { log("subFileNew"); }
+    void subEditUndo() override { log("subEditUndo"); }
+    void subEditRedo() override { log("subEditRedo"); }
     void openFile(const std::string& path) override { log("openFile(" + path + ")"); }
     bool analysisChanged() const override { return changed; }
     void focusName() override { log("focusName"); }
