@@ -1,5 +1,6 @@
 #include "analysis/analysis_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -76,6 +77,57 @@ void AnalysisController::historyChanged() {
     state.canUndo = m_history.canUndo();
     state.canRedo = m_history.canRedo();
     setMenuState(state);
+    workChanged();
+}
+
+void AnalysisController::workChanged() {
+    if (m_recovery != nullptr) m_recovery->changed(m_history.unsaved());
+}
+
+bool AnalysisController::captionNamesFile() {
+    return !m_document.filePath.empty() && m_platform.parentCaption() != "Titrex";
+}
+
+void AnalysisController::setRecovery(WorkRecovery* recovery) {
+    m_recovery = recovery;
+    if (m_recovery == nullptr) return;
+    m_recovery->attach([this] { return recoveryRecord(m_document, captionNamesFile()); },
+                       [this](RecoveredWork&& work) { restoreWork(std::move(work)); });
+}
+
+void AnalysisController::offerLeftWork() {
+    if (m_recovery != nullptr) m_recovery->offerLeftWork();
+}
+
+void AnalysisController::workEnded() {
+    if (m_recovery != nullptr) m_recovery->ended();
+}
+
+void AnalysisController::restoreWork(RecoveredWork&& work) {
+    DataGrid& grid = m_document.grid;
+    grid.clearData();
+    grid.setRowCount(std::max({work.rowCount, work.lastDataRow(), DataGrid::kInitialRowCount}));
+    grid.writeBlockRows(0, 0, DataGrid::kLastColumn, work.rows);
+    grid.renumberRows();
+    grid.selectCell(1, 1);
+    grid.setTopRow(1);
+    m_document.analysisName = std::move(work.name);
+    m_document.filePath = std::move(work.filePath);
+    m_document.resultsText = std::string(kNoResultsText);
+    m_document.gridEditedUnderResults = false;
+    // Work in no file: the save questions come before it could be lost.
+    m_document.analysisChanged = true;
+    if (work.captionNamesFile)
+        setDocumentTitle();
+    else
+        m_platform.setParentCaption("Titrex");
+    m_view.showName(m_document.analysisName);
+    m_view.showResults(m_document.resultsText);
+    m_view.formatResults();
+    replaced();
+    m_history.clear();
+    m_history.changedOutside();
+    historyChanged();
 }
 
 void AnalysisController::gridEdited() {
@@ -304,6 +356,7 @@ bool AnalysisController::save() {
                              [this](const std::string&) {
                                  setDocumentTitle();
                                  m_history.saved();
+                                 workChanged();
                              })
         .has_value();
 }
@@ -525,7 +578,10 @@ void AnalysisController::subAnalyze() {
     }
     // Not a step of the history, which undoes edits: from here on an undo
     // treats the results as the edit it undoes would.
-    if (outcome.report || reportBefore) m_history.changedOutside();
+    if (outcome.report || reportBefore) {
+        m_history.changedOutside();
+        workChanged();
+    }
     if (m_follower != nullptr) m_follower->analyzed(m_document.analysisName, outcome.checkedRows, m_lastResult);
 }
 

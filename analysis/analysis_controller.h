@@ -9,6 +9,7 @@
 #include "analysis/analysis_follower.h"
 #include "analysis/analysis_view.h"
 #include "analysis/edit_history.h"
+#include "analysis/work_recovery.h"
 #include "engine/dilution_data.h"
 #include "platform/app_settings.h"
 #include "platform/document_commands.h"
@@ -33,6 +34,8 @@ public:
     // The window that follows the analyses (the chart); none by default.
     // With one, every analysis keeps its checked rows for it.
     void setFollower(AnalysisFollower* follower) { m_follower = follower; }
+    // Where the window's unsaved work is kept against a crash; none by default.
+    void setRecovery(WorkRecovery* recovery);
 
     // Window events.
     void created();
@@ -99,6 +102,8 @@ public:
     void subEditRedo() override;
     void subFileNew() override;
     void openFile(const std::string& path) override;
+    void offerLeftWork() override;
+    void workEnded() override;
     bool analysisChanged() const override { return m_document.analysisChanged; }
     void focusName() override { m_view.focusName(); }
     AnalysisMenuState menuState() const override { return m_menuState; }
@@ -126,6 +131,11 @@ private:
     void historyChanged();
     // Shows what an undo or a redo changed.
     void showApplied(const std::optional<EditHistory::Applied>& applied);
+    // The recovery record follows the document.
+    void workChanged();
+    bool captionNamesFile();
+    // Work a run that crashed left behind, in place of the window's.
+    void restoreWork(RecoveredWork&& work);
     void setName(const std::string& name);
     void setDocumentTitle();
     void takeDialogFolder();
@@ -149,6 +159,7 @@ private:
     std::string m_dialogFileName;
     std::optional<AnalysisResult> m_lastResult;
     AnalysisFollower* m_follower = nullptr;
+    WorkRecovery* m_recovery = nullptr;
     LoadOutcome m_lastLoad;
     FileResult m_lastSaveStatus;
     AnalysisMenuState m_menuState;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "files/recovery_storage.h"
 
@@ -48,6 +49,24 @@ private:
     std::string m_own;
     int m_ownLock = -1;
     std::map<std::string, int> m_held;  // the locks of records left behind
+};
+
+// No place to keep records (the state folder could not be made): every
+// keep says why, and nothing is ever left behind.
+class RecoveryUnavailable : public RecoveryStorage {
+public:
+    explicit RecoveryUnavailable(FileResult why) : m_why(std::move(why)) {}
+    FileResult keep(std::string_view) override { return m_why; }
+    void forget() override {}
+    std::vector<std::string> leftBehind() override { return {}; }
+    FileResult read(const std::string&, std::string&, std::size_t) override { return m_why; }
+    void remove(const std::string&) override {}
+    std::string setAside(const std::string& record) override { return record; }
+    void release(const std::string&) override {}
+    std::string place(const std::string& record) const override { return record; }
+
+private:
+    FileResult m_why;
 };
 
 }  // namespace titrex

@@ -2,7 +2,9 @@
 
 #include <QPrinter>
 #include <QString>
+#include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "platform/platform.h"
@@ -41,6 +43,8 @@ public:
     void busy(bool on) override;
     void pause(int milliseconds) override;
     void processEvents() override;
+    int startTimer(int milliseconds, std::function<void()> due) override;
+    void cancelTimer(int timer) override;
     CalendarDate today() override;
     std::string currentFolder() override;
     void setCurrentFolder(const std::string& folder) override;
@@ -74,6 +78,8 @@ private:
     std::string m_helpFile;
     std::unique_ptr<HelpWindow> m_helpWindow;
     std::unique_ptr<NameOnlyIconProvider> m_fileIcons;
+    std::map<int, std::unique_ptr<QTimer>> m_timers;
+    int m_lastTimer = 0;
 };
 
 // A text for message boxes and labels: the program's CR LF line ends

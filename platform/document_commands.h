@@ -77,6 +77,12 @@ public:
     // what Open does once its dialog has chosen `path`, a full path.
     virtual void openFile(const std::string& path) = 0;
 
+    // At start-up: offers back the work a run that did not end normally
+    // left behind.
+    virtual void offerLeftWork() = 0;
+    // The program ends normally: the work kept against a crash goes.
+    virtual void workEnded() = 0;
+
     // There are changes not yet in a file.
     virtual bool analysisChanged() const = 0;
     // The keyboard focus to the analysis name box.

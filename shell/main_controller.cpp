@@ -89,6 +89,9 @@ void MainController::startUp() {
             if (!startUpFailed(currentErrorNumber())) return;
         }
     }
+    // Work a crash left behind is offered before a file named at start
+    // could replace the empty window.
+    if (m_analysis != nullptr) m_analysis->offerLeftWork();
     if (!m_fileAfterStartUp.empty()) openFile(m_fileAfterStartUp);
 }
 
@@ -135,7 +138,10 @@ bool MainController::queryClose() {
     return answer == kAnswerNo;
 }
 
-void MainController::unload() { m_platform.endProgram(); }
+void MainController::unload() {
+    if (m_analysis != nullptr) m_analysis->workEnded();
+    m_platform.endProgram();
+}
 
 void MainController::setAnalysisWindow(AnalysisCommands* analysis) {
     m_analysis = analysis;

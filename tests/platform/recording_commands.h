@@ -40,6 +40,8 @@ public:
     void subEditUndo() override { log("subEditUndo"); }
     void subEditRedo() override { log("subEditRedo"); }
     void openFile(const std::string& path) override { log("openFile(" + path + ")"); }
+    void offerLeftWork() override { log("offerLeftWork"); }
+    void workEnded() override { log("workEnded"); }
     bool analysisChanged() const override { return changed; }
     void focusName() override { log("focusName"); }
     AnalysisMenuState menuState() const override { return state; }

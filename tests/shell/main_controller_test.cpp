@@ -37,7 +37,8 @@ TEST_F(MainControllerTest, StartUpRunsItsStepsInOrder) {
     EXPECT_EQ(platform.calls,
               (Calls{"busy(on)", "registerHelpFile(TITREX.HLP)", "showSplash", "processEvents",
                      "placeMain(0,1200,900,7200,9600)", "pause(1000)", "showAnalysisWindow", "processEvents",
-                     "activateAnalysisWindow", "pause(3000)", "closeSplash", "processEvents", "busy(off)"}));
+                     "activateAnalysisWindow", "pause(3000)", "closeSplash", "processEvents", "busy(off)",
+                     "analysis.offerLeftWork"}));
     const AppSettings& settings = controller.settings();
     EXPECT_EQ(settings.dataDirectory, "/start");
     EXPECT_EQ(settings.columnCaptions[0], "Row");
@@ -88,7 +89,8 @@ TEST_F(MainControllerTest, RetryRunsTheFailedStepAgainAndGoesOn) {
                      "placeMain(0,4800,3600,7200,9600)", "pause(1000)", "showAnalysisWindow failed", "closeSplash",
                      "processEvents", "pause(1000)", "showMain", "processEvents", "pause(1000)", "busy(off)",
                      "messageBox(Disk full.|Quorva Error #61|53)", "busy(on)", "showAnalysisWindow", "processEvents",
-                     "activateAnalysisWindow", "pause(3000)", "closeSplash", "processEvents", "busy(off)"}));
+                     "activateAnalysisWindow", "pause(3000)", "closeSplash", "processEvents", "busy(off)",
+                     "analysis.offerLeftWork"}));
     // clang-format on
 }
 
@@ -127,9 +129,10 @@ TEST_F(MainControllerTest, AFileNamedAtStartOpensOnceTheStartUpHasEnded) {
     controller.openAfterStartUp("/data/Spleen.TXA");
     controller.startUp();
     const Calls& calls = platform.calls;
-    ASSERT_GE(calls.size(), 4u);
-    EXPECT_EQ(Calls(calls.end() - 4, calls.end()),
-              (Calls{"closeSplash", "processEvents", "busy(off)", "analysis.openFile(/data/Spleen.TXA)"}));
+    ASSERT_GE(calls.size(), 5u);
+    // Work a crash left behind is offered first, while the window is empty.
+    EXPECT_EQ(Calls(calls.end() - 5, calls.end()), (Calls{"closeSplash", "processEvents", "busy(off)",
+                                                          "analysis.offerLeftWork", "analysis.openFile(/data/Spleen.TXA)"}));
 }
 
 TEST_F(MainControllerTest, AStartUpEndedByItsErrorPathOpensNoFile) {
@@ -139,6 +142,7 @@ TEST_F(MainControllerTest, AStartUpEndedByItsErrorPathOpensNoFile) {
     platform.messageAnswers = {kAnswerCancel};
     controller.startUp();
     EXPECT_TRUE(platform.callsStartingWith("analysis.openFile").empty());
+    EXPECT_TRUE(platform.callsStartingWith("analysis.offerLeftWork").empty());
 }
 
 // The analysis window opens analysis and data files; a comparison file,
@@ -211,8 +215,16 @@ TEST_F(MainControllerTest, YesSavesTheAnalysisEvenWhileTheComparisonIsShown) {
     EXPECT_TRUE(platform.callsStartingWith("comparison.").empty());
 }
 
-TEST_F(MainControllerTest, UnloadEndsTheProgram) {
+// A normal end leaves no work behind for a later run to offer; a close
+// that is cancelled keeps it.
+TEST_F(MainControllerTest, UnloadForgetsTheKeptWorkAndEndsTheProgram) {
+    analysis.changed = true;
+    platform.messageAnswers = {kAnswerCancel};
+    EXPECT_FALSE(controller.queryClose());
+    EXPECT_TRUE(platform.callsStartingWith("analysis.workEnded").empty());
     controller.unload();
+    EXPECT_EQ(platform.callsStartingWith("analysis.workEnded").size(), 1u);
+    EXPECT_EQ(platform.calls.back(), "endProgram");
     EXPECT_TRUE(platform.ended);
 }
 
