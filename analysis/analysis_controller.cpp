@@ -357,6 +357,7 @@ bool AnalysisController::save() {
                                  setDocumentTitle();
                                  m_history.saved();
                                  workChanged();
+                                 if (m_fileUsed) m_fileUsed(m_document.filePath);
                              })
         .has_value();
 }
@@ -476,6 +477,7 @@ void AnalysisController::load(const std::string& path, const FileResult& read, s
     m_view.showResults(m_document.resultsText);
     m_view.formatResults();
     m_platform.busy(false);
+    if (m_fileUsed) m_fileUsed(path);
 }
 
 void AnalysisController::loadFailed(const std::string& path) {

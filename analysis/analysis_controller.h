@@ -108,6 +108,7 @@ public:
     void focusName() override { m_view.focusName(); }
     AnalysisMenuState menuState() const override { return m_menuState; }
     void setMenuStateListener(std::function<void()> changed) override { m_menuStateChanged = std::move(changed); }
+    void setFileListener(std::function<void(const std::string&)> used) override { m_fileUsed = std::move(used); }
 
 private:
     int ask(const std::string& text, const std::string& title, int style);
@@ -164,6 +165,7 @@ private:
     FileResult m_lastSaveStatus;
     AnalysisMenuState m_menuState;
     std::function<void()> m_menuStateChanged;
+    std::function<void(const std::string&)> m_fileUsed;
 };
 
 }  // namespace titrex

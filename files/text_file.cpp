@@ -270,6 +270,11 @@ FileResult writeTextFile(const std::string& path, std::string_view text, std::st
     return writeFileAtomically(path, pieces);
 }
 
+bool fileMissing(const std::string& path) {
+    struct stat status {};
+    return systemCalls().fstatat(AT_FDCWD, path.c_str(), &status, 0) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 std::string pathInFolder(std::string_view folder, std::string_view name) {
     std::string path(folder);
     if (!path.empty() && !path.ends_with('/')) path += '/';

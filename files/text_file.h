@@ -113,6 +113,10 @@ FileResult writeFileAtomically(const std::string& path, std::span<const std::str
 // writeFileAtomically. Memory too short for the bytes is error 7.
 FileResult writeTextFile(const std::string& path, std::string_view text, std::string_view ending = {});
 
+// Nothing is at the path (or a folder on the way is missing); false too
+// where the system cannot tell.
+bool fileMissing(const std::string& path);
+
 // The path of the file `name` in `folder`, with one slash between them
 // where the folder does not end in one; `name` alone for no folder.
 std::string pathInFolder(std::string_view folder, std::string_view name);

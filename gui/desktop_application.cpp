@@ -82,10 +82,12 @@ DesktopApplication::~DesktopApplication() {
 }
 
 void DesktopApplication::useStateFolder(const std::string& folder) {
-    if (const FileResult prepared = prepareStateFolder(folder); prepared.ok())
+    if (const FileResult prepared = prepareStateFolder(folder); prepared.ok()) {
         m_recoveryStorage = std::make_unique<RecoveryFiles>(folder);
-    else
+        m_shell->setStateFolder(folder);
+    } else {
         m_recoveryStorage = std::make_unique<RecoveryUnavailable>(prepared);
+    }
     m_recovery = std::make_unique<WorkRecovery>(*m_platform, *m_recoveryStorage);
     m_analysis->setRecovery(m_recovery.get());
 }

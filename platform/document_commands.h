@@ -91,6 +91,8 @@ public:
     virtual AnalysisMenuState menuState() const = 0;
     // Called whenever menuState() changes, so that the menus follow.
     virtual void setMenuStateListener(std::function<void()> changed) = 0;
+    // Called with the full path of each analysis file opened or saved.
+    virtual void setFileListener(std::function<void(const std::string& path)> used) = 0;
 };
 
 // The chart window offers Save, Print and Copy of its picture, which it

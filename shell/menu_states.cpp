@@ -40,6 +40,7 @@ MenuStates menuStates(const MenuContext& context) {
     for (const ToolButton analysisButton : {ToolButton::New, ToolButton::Analyze, ToolButton::Chart})
         button(analysisButton, !comparing);
     states.buttonPressed[static_cast<std::size_t>(ToolButton::Compare)] = comparing;
+    states.recentFilesEnabled = !comparing;
 
     // Save, Copy and Print go to the chart window while it is active, and
     // need a chart there; its button shows it pressed, as Compare's does.

@@ -26,6 +26,8 @@ inline constexpr std::size_t kToolButtonCount = static_cast<std::size_t>(ToolBut
 struct MenuStates {
     std::array<bool, kMenuItemCount> itemEnabled{}, itemVisible{};
     std::array<bool, kToolButtonCount> buttonEnabled{}, buttonPressed{};
+    // The File menu's recent files open into the analysis window.
+    bool recentFilesEnabled = true;
 
     bool enabled(MenuItem item) const { return itemEnabled[static_cast<std::size_t>(item)]; }
     bool visible(MenuItem item) const { return itemVisible[static_cast<std::size_t>(item)]; }

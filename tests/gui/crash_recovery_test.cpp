@@ -421,7 +421,8 @@ TEST_F(CrashRecovery, RowsTypedBeforeAKillComeBackExactly) {
     const std::optional<std::string> saveQuestion = run5.waitFor("message\tSAVE ANALYSIS FILE?", 30);
     EXPECT_TRUE(saveQuestion.has_value()) << "Exit did not ask to save the restored analysis";
     EXPECT_EQ(run5.exitStatus(), 0);
-    EXPECT_EQ(filesInFolder(), std::vector<std::string>{}) << "a normal end left files behind";
+    // Only what a normal end keeps: the window's placement.
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"window"}) << "a normal end left its work behind";
 }
 
 }  // namespace

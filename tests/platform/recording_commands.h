@@ -46,9 +46,11 @@ public:
     void focusName() override { log("focusName"); }
     AnalysisMenuState menuState() const override { return state; }
     void setMenuStateListener(std::function<void()> listener) override { menuStateChanged = std::move(listener); }
+    void setFileListener(std::function<void(const std::string&)> listener) override { fileUsed = std::move(listener); }
 
     AnalysisMenuState state;
     std::function<void()> menuStateChanged;
+    std::function<void(const std::string&)> fileUsed;
 
 private:
     void log(const std::string& what) { m_platform.record(m_name + "." + what); }
