@@ -664,7 +664,8 @@ void AnalysisController::subDropPaste() {
     std::string_view lines = text;
     if (lines.ends_with("\r\n")) lines.remove_suffix(2);
     int lineCount = 1;
-    for (std::size_t at = lines.find("\r\n"); at != std::string_view::npos; at = lines.find("\r\n", at + 2)) ++lineCount;
+    for (std::size_t at = lines.find("\r\n"); at != std::string_view::npos; at = lines.find("\r\n", at + 2))
+        ++lineCount;
     asStep(cellsChange(block.firstRow, block.firstRow + lineCount - 1, block.firstColumn, DataGrid::kLastColumn),
            ResultsRule::FirstEditResets, [&] {
                m_document.grid.pasteText(text, block.firstRow, block.firstColumn);
@@ -728,9 +729,8 @@ bool AnalysisController::runCommand(std::string_view name) {
         {"subAnalyze", &C::subAnalyze},       {"subDropCopy", &C::subDropCopy},     {"subDropCut", &C::subDropCut},
         {"subDropDelete", &C::subDropDelete}, {"subDropFill", &C::subDropFill},     {"subDropPaste", &C::subDropPaste},
         {"subEditDelete", &C::subEditDelete}, {"subEditInsert", &C::subEditInsert}, {"subEditRedo", &C::subEditRedo},
-        {"subEditUndo", &C::subEditUndo},     {"subFileCopy", &C::subFileCopy},
-        {"subFileNew", &C::subFileNew},       {"subFileOpen", &C::subFileOpen},     {"subFilePrint", &C::subFilePrint},
-        {"subFileSave", &C::subFileSave},
+        {"subEditUndo", &C::subEditUndo},     {"subFileCopy", &C::subFileCopy},     {"subFileNew", &C::subFileNew},
+        {"subFileOpen", &C::subFileOpen},     {"subFilePrint", &C::subFilePrint},   {"subFileSave", &C::subFileSave},
     };
     return runNamedCommand<C>(*this, kCommands, name);
 }

@@ -258,9 +258,7 @@ std::optional<EditHistory::Applied> EditHistory::apply(std::vector<Step>& from, 
 
 void EditHistory::dropOldSteps() {
     // The oldest go first, the latest step stays whatever it takes.
-    const auto over = [this] {
-        return stepCount() > 1 && (stepCount() > m_limits.steps || m_bytes > m_limits.bytes);
-    };
+    const auto over = [this] { return stepCount() > 1 && (stepCount() > m_limits.steps || m_bytes > m_limits.bytes); };
     while (over() && !m_undo.empty() && (m_undo.size() > 1 || !m_redo.empty())) {
         m_bytes -= m_undo.front().bytes();
         m_undo.erase(m_undo.begin());

@@ -14,8 +14,8 @@ namespace titrex {
 // What an edit does to the grid, as a step of the history keeps it.
 struct GridChange {
     enum class Kind {
-        None,        // the name alone
-        Cells,       // the texts of a block: rows and columns below
+        None,          // the name alone
+        Cells,         // the texts of a block: rows and columns below
         RowsInserted,  // rows firstRow to lastRow are new, blank rows
         RowsDeleted,   // rows firstRow to lastRow were taken out
     };

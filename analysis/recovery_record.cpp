@@ -141,8 +141,7 @@ RecordRead readRecoveryRecord(std::string_view bytes) {
     // The sum first: nothing of a damaged record is taken apart.
     read.problem = RecordProblem::Damaged;
     const std::size_t end = bytes.rfind(kEnd);
-    if (end == std::string_view::npos || bytes.size() - end != kEnd.size() + 17 || !bytes.ends_with('\n'))
-        return read;
+    if (end == std::string_view::npos || bytes.size() - end != kEnd.size() + 17 || !bytes.ends_with('\n')) return read;
     std::uint64_t sum = 0;
     const std::string_view digits = bytes.substr(end + kEnd.size(), 16);
     const auto [sumEnd, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), sum, 16);

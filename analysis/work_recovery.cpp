@@ -73,10 +73,11 @@ void WorkRecovery::changed(bool unsaved) {
         m_kept = false;
         return;
     }
-    if (!m_timer) m_timer = m_platform.startTimer(kDelayMs, [this] {
-        m_timer.reset();
-        write();
-    });
+    if (!m_timer)
+        m_timer = m_platform.startTimer(kDelayMs, [this] {
+            m_timer.reset();
+            write();
+        });
 }
 
 void WorkRecovery::write() {
@@ -93,10 +94,11 @@ bool WorkRecovery::writeNow() {
     // safety net is gone.
     if (!m_failureShown) {
         m_failureShown = true;
-        m_platform.messageBox({"Titrex cannot keep the unsaved analysis where it would find it again after a "
-                               "crash:\r\n\r\n" +
-                                   sentence(kept.reason) + "\r\n\r\nSave the analysis to keep it safe.",
-                               "RECOVERY NOT KEPT", kStyleExclamationOk});
+        m_platform.messageBox(
+            {"Titrex cannot keep the unsaved analysis where it would find it again after a "
+             "crash:\r\n\r\n" +
+                 sentence(kept.reason) + "\r\n\r\nSave the analysis to keep it safe.",
+             "RECOVERY NOT KEPT", kStyleExclamationOk});
     }
     return false;
 }
@@ -126,7 +128,7 @@ bool WorkRecovery::offer(const std::string& record) {
     std::string problem;
     if (!read.ok()) {
         problem = read.errorNumber == kErrOutOfStringSpace ? std::string("It is larger than the 1 GiB Titrex reads.")
-                                                            : sentence(read.reason);
+                                                           : sentence(read.reason);
     } else {
         decoded = readRecoveryRecord(bytes);
         problem = problemText(decoded.problem);

@@ -301,8 +301,8 @@ FileResult replaceFile(const SaveTarget& target, Pieces bytes, TemporaryFile tem
     if (folder.get() < 0) return fileFailure(errno, target.path);
     removeAbandonedTemporaries(folder.get());
     const mode_t mode = access == FileAccess::OwnerOnly ? 0600
-                        : target.exists                ? target.status.st_mode & 07777
-                                                       : newFileMode();
+                        : target.exists                 ? target.status.st_mode & 07777
+                                                        : newFileMode();
 
     Descriptor file;
     std::string name;

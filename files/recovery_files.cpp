@@ -194,7 +194,8 @@ void RecoveryFiles::remove(const std::string& record) {
 std::string RecoveryFiles::setAside(const std::string& record) {
     const std::string from = path(record, kRecord);
     for (int attempt = 1; attempt < 100; ++attempt) {
-        const std::string aside = path(record, kAside) + (attempt == 1 ? "" : "-" + std::to_string(attempt));
+        std::string aside = path(record, kAside);
+        if (attempt > 1) aside.append("-").append(std::to_string(attempt));
         if (systemCalls().renameat(AT_FDCWD, from.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
             systemCalls().unlinkat(AT_FDCWD, path(record, kLock).c_str(), 0);
             dropLock(record);

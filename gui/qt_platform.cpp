@@ -116,7 +116,8 @@ int QtPlatform::messageBox(const MessageRequest& request) {
         QPushButton* button = box.addButton(b.button);
         // Yes, No and Retry come with their access keys; Cancel gets one too.
         if (b.button == QMessageBox::Cancel) button->setText(QStringLiteral("&Cancel"));
-        if (answers.size() < request.buttonCaptions.size()) button->setText(toQt(request.buttonCaptions[answers.size()]));
+        if (answers.size() < request.buttonCaptions.size())
+            button->setText(toQt(request.buttonCaptions[answers.size()]));
         answers.emplace_back(button, b.answer);
     }
     const std::size_t defaultIndex =

@@ -185,8 +185,7 @@ void MainController::changeRecentFiles(const std::vector<std::string>& latest, c
             kept = readRecentFilesText(*text);
     std::vector<std::string> list = mergedRecentFiles(latest.empty() ? m_recentFiles : latest, kept);
     if (!gone.empty()) list = withoutRecentFile(std::move(list), gone);
-    if (!m_stateFolder.empty() && (list != kept))
-        writeStateFile(statePath(kRecentFilesName), recentFilesText(list));
+    if (!m_stateFolder.empty() && (list != kept)) writeStateFile(statePath(kRecentFilesName), recentFilesText(list));
     m_recentFiles = std::move(list);
     m_view.showRecentFiles(m_recentFiles, m_shownStates.recentFilesEnabled);
 }
@@ -195,9 +194,9 @@ void MainController::recentFileChosen(std::size_t index) {
     if (index >= m_recentFiles.size()) return;
     const std::string path = m_recentFiles[index];
     if (fileMissing(path)) {
-        m_platform.messageBox({"The file is no longer there:\r\n\r\n" + path +
-                                   "\r\n\r\nIt is taken off the list of recent files.",
-                               "FILE NOT FOUND", kStyleExclamationOk});
+        m_platform.messageBox(
+            {"The file is no longer there:\r\n\r\n" + path + "\r\n\r\nIt is taken off the list of recent files.",
+             "FILE NOT FOUND", kStyleExclamationOk});
         changeRecentFiles({}, path);
         return;
     }

@@ -9,8 +9,8 @@
 
 #include "analysis_doubles/recording_analysis_view.h"
 #include "analysis_doubles/typed_rows.h"
-#include "files_double/failing_system_calls.h"
 #include "engine/text_helpers.h"
+#include "files_double/failing_system_calls.h"
 #include "support/fifo.h"
 #include "support/file_bytes.h"
 #include "support/four_row_example.h"

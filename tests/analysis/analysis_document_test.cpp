@@ -196,8 +196,8 @@ TEST(LoadAnalysis, AFailedLoadLeavesTheDocumentAsItWas) {
          [](AnalysisDocument& d) { return loadText(d, "100\t3\t24\r\n\r\nAnalysis Name: X", AppendChoice::Yes); }, 5},
         {"missing file, replacing", [&](AnalysisDocument& d) { return loadAnalysisFile(d, missing, AppendChoice::No); },
          53},
-        {"missing file, appending", [&](AnalysisDocument& d) { return loadAnalysisFile(d, missing, AppendChoice::Yes); },
-         53},
+        {"missing file, appending",
+         [&](AnalysisDocument& d) { return loadAnalysisFile(d, missing, AppendChoice::Yes); }, 53},
     };
     for (const auto& c : cases) {
         AnalysisDocument document = documentWithRows(5);

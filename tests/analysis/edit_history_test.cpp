@@ -38,8 +38,12 @@ public:
     };
     Seen seen() {
         const int rows = std::max(grid().lastDataRow(), 12);
-        return {grid().blockText(0, rows, 0, 4), document().analysisName, document().resultsText,
-                document().filePath, platform.caption, grid().rowCount()};
+        return {grid().blockText(0, rows, 0, 4),
+                document().analysisName,
+                document().resultsText,
+                document().filePath,
+                platform.caption,
+                grid().rowCount()};
     }
     void save(const std::string& name) {
         platform.saveAnswers = {path(name)};
@@ -142,7 +146,8 @@ const StepCase kSteps[] = {
      }},
     {"an appending load",
      [](EditHistoryTest& t, AnalysisController& c) {
-         std::ofstream(t.path("more.txa"), std::ios::binary) << "Analysis Name: More\r\n\r\n100\t3\t24\r\n200\t5\t24\r\n";
+         std::ofstream(t.path("more.txa"), std::ios::binary)
+             << "Analysis Name: More\r\n\r\n100\t3\t24\r\n200\t5\t24\r\n";
          t.platform.messageAnswers = {kAnswerYes};
          c.loadAnalysisFile(t.path("more.txa"));
      }},
@@ -284,7 +289,8 @@ TEST_F(EditHistoryTest, UndoingAnAppendGivesBackTheFileAndCaptionOfBefore) {
 // single cells in a grid of 100,000 rows cost kilobytes.
 TEST_F(EditHistoryTest, StepsKeepTheirBlockNotTheGrid) {
     std::string rows;
-    for (int row = 1; row <= 100'000; ++row) rows += std::to_string(row) + "\t3\t24\tcomment " + std::to_string(row) + "\r\n";
+    for (int row = 1; row <= 100'000; ++row)
+        rows += std::to_string(row) + "\t3\t24\tcomment " + std::to_string(row) + "\r\n";
     grid().pasteText(rows, 1, 1);
     for (int edit = 0; edit < 100; ++edit) controller.cellChangedByUser(1 + edit * 997, 1, std::to_string(edit));
     EXPECT_EQ(controller.history().stepCount(), 100u);

@@ -210,22 +210,24 @@ TEST_F(WorkRecoveryTest, AnUnreadableRecordIsRefusedSetAsideAndNeverLoadedHalf) 
     const struct {
         const char* what;
         std::string bytes;
-        FileResult readFailure;
+        int readError;  // the read's error number; 0 when it reads
+        const char* readReason;
         std::string reason;
     } cases[] = {
-        {"empty", "", {}, "It is empty."},
-        {"foreign", "Row\tDose\r\n1\t100\r\n", {}, "It is not a recovery file of this version of Titrex."},
-        {"damaged", good.substr(0, good.size() - 30), {}, "It is damaged: it does not hold what Titrex wrote into it."},
-        {"huge", good, {14, "file too large (the limit is 1073741824 bytes)"},
+        {"empty", "", 0, "", "It is empty."},
+        {"foreign", "Row\tDose\r\n1\t100\r\n", 0, "", "It is not a recovery file of this version of Titrex."},
+        {"damaged", good.substr(0, good.size() - 30), 0, "",
+         "It is damaged: it does not hold what Titrex wrote into it."},
+        {"huge", good, 14, "file too large (the limit is 1073741824 bytes)",
          "It is larger than the 1 GiB Titrex reads."},
-        {"unreadable", good, {75, "Permission denied"}, "Permission denied."},
+        {"unreadable", good, 75, "Permission denied", "Permission denied."},
     };
     for (const auto& c : cases) {
         platform.messages.clear();
         storage.log.clear();
         storage.left = {{"a-bad", c.bytes}, {"b-good", good}};
         storage.failing.clear();
-        if (!c.readFailure.ok()) storage.failing["a-bad"] = c.readFailure;
+        if (c.readError != 0) storage.failing["a-bad"] = FileResult{c.readError, c.readReason};
         platform.messageAnswers = {kAnswerOk, kAnswerCancel};  // the refusal, then Keep for Later
         controller.offerLeftWork();
         ASSERT_EQ(platform.messages.size(), 2u) << c.what;

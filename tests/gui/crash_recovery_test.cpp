@@ -47,8 +47,8 @@ using Clock = std::chrono::steady_clock;
 using Row = std::array<std::string, 3>;
 
 struct Script {
-    std::string name;        // typed into the name box first; "" for none
-    std::vector<Row> rows;   // typed from `firstRow` on, a cell at a time
+    std::string name;       // typed into the name box first; "" for none
+    std::vector<Row> rows;  // typed from `firstRow` on, a cell at a time
     int firstRow = 1;
     // After this many cells, the first keys of the next cell are typed and
     // the typist waits there, to be killed; -1 to type every row.
@@ -96,11 +96,12 @@ private:
             if (box == m_answered || !box->isVisible()) return;
             m_answered = box;
             report("message\t" + box->windowTitle().toStdString() + "\t" + box->text().toStdString());
-            const QString button = box->windowTitle() == "RESTORE ANALYSIS?" ? (g_script.restore ? "&Restore" : "")
+            const QString button = box->windowTitle() == "RESTORE ANALYSIS?"     ? (g_script.restore ? "&Restore" : "")
                                    : box->windowTitle() == "SAVE ANALYSIS FILE?" ? "&No"
                                                                                  : "OK";
             for (QAbstractButton* b : box->buttons())
-                if (!button.isEmpty() && b->text() == button) QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+                if (!button.isEmpty() && b->text() == button)
+                    QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
             return;
         }
         switch (m_phase) {
@@ -329,8 +330,9 @@ protected:
         for (int cell = 0; cell < static_cast<int>(rows.size()) * 3; ++cell) {
             const int row = cell / 3 + 1, column = cell % 3 + 1;
             const std::string_view shown =
-                row <= work.lastDataRow() ? work.rows.row(static_cast<std::size_t>(row))[static_cast<std::size_t>(column)]
-                                          : std::string_view();
+                row <= work.lastDataRow()
+                    ? work.rows.row(static_cast<std::size_t>(row))[static_cast<std::size_t>(column)]
+                    : std::string_view();
             if (shown != (cell < cells ? rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)]
                                        : std::string()))
                 return false;
@@ -356,7 +358,8 @@ TEST_F(CrashRecovery, RowsTypedBeforeAKillComeBackExactly) {
     const Clock::time_point lastKey = run1.lastAt;
     ASSERT_TRUE(recordHolding(rows, 10, name).has_value()) << "the record never held the 10 cells typed";
     std::printf("recovery record on disk %lld ms after the last key\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(keptAt - lastKey).count()));
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(keptAt - lastKey).count()));
 
     // A second program while the first lives asks nothing and leaves its
     // files alone.
@@ -382,8 +385,7 @@ TEST_F(CrashRecovery, RowsTypedBeforeAKillComeBackExactly) {
     const std::optional<std::string> question = run3.waitFor("message");
     ASSERT_TRUE(question.has_value()) << "the restarted program asked nothing";
     EXPECT_TRUE(question->starts_with("message\tRESTORE ANALYSIS?\t")) << *question;
-    EXPECT_NE(question->find("Analysis name: Spleen day 7|4 rows of data|Never saved"), std::string::npos)
-        << *question;
+    EXPECT_NE(question->find("Analysis name: Spleen day 7|4 rows of data|Never saved"), std::string::npos) << *question;
     ASSERT_TRUE(run3.waitFor("paused").has_value()) << "the restored program never typed on";
     ASSERT_TRUE(recordHolding(rows, 24, name).has_value()) << "the record never held rows 1 to 8";
     run3.kill();

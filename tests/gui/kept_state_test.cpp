@@ -1,6 +1,8 @@
 // What the desktop program keeps in its state folder between runs, on the
 // real windows offscreen: the recent files in the File menu, the main
 // window as it was left, and records of crashed runs that cannot be read.
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QAction>
 #include <QFile>
 #include <QMenu>
@@ -8,8 +10,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "analysis/analysis_controller.h"
 #include "gui/desktop_application.h"

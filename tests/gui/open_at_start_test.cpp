@@ -147,8 +147,11 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("unreadable") << "Spleen Day7.TXA" << "Titrex ERROR #75" << "Permission denied";
-        QTest::newRow("over 1 GiB") << "huge.txt" << "Titrex ERROR #14"
+        QTest::newRow("unreadable") << "Spleen Day7.TXA"
+                                    << "Titrex ERROR #75"
+                                    << "Permission denied";
+        QTest::newRow("over 1 GiB") << "huge.txt"
+                                    << "Titrex ERROR #14"
                                     << "file too large (the limit is 1073741824 bytes)";
     }
     void aFileThatCannotBeReadLeavesTheWindowUntied() {

@@ -35,11 +35,10 @@ protected:
 TEST_F(MainControllerTest, StartUpRunsItsStepsInOrder) {
     platform.screen = {12000, 9000};
     controller.startUp();
-    EXPECT_EQ(platform.calls,
-              (Calls{"busy(on)", "registerHelpFile(TITREX.HLP)", "showSplash", "processEvents",
-                     "placeMain(0,1200,900,7200,9600)", "pause(1000)", "showAnalysisWindow", "processEvents",
-                     "activateAnalysisWindow", "pause(3000)", "closeSplash", "processEvents", "busy(off)",
-                     "analysis.offerLeftWork"}));
+    EXPECT_EQ(platform.calls, (Calls{"busy(on)", "registerHelpFile(TITREX.HLP)", "showSplash", "processEvents",
+                                     "placeMain(0,1200,900,7200,9600)", "pause(1000)", "showAnalysisWindow",
+                                     "processEvents", "activateAnalysisWindow", "pause(3000)", "closeSplash",
+                                     "processEvents", "busy(off)", "analysis.offerLeftWork"}));
     const AppSettings& settings = controller.settings();
     EXPECT_EQ(settings.dataDirectory, "/start");
     EXPECT_EQ(settings.columnCaptions[0], "Row");
@@ -251,8 +250,9 @@ TEST_F(MainControllerTest, AFileNamedAtStartOpensOnceTheStartUpHasEnded) {
     const Calls& calls = platform.calls;
     ASSERT_GE(calls.size(), 5u);
     // Work a crash left behind is offered first, while the window is empty.
-    EXPECT_EQ(Calls(calls.end() - 5, calls.end()), (Calls{"closeSplash", "processEvents", "busy(off)",
-                                                          "analysis.offerLeftWork", "analysis.openFile(/data/Spleen.TXA)"}));
+    EXPECT_EQ(Calls(calls.end() - 5, calls.end()),
+              (Calls{"closeSplash", "processEvents", "busy(off)", "analysis.offerLeftWork",
+                     "analysis.openFile(/data/Spleen.TXA)"}));
 }
 
 TEST_F(MainControllerTest, AStartUpEndedByItsErrorPathOpensNoFile) {

@@ -74,12 +74,9 @@ constexpr AnalysisMenuState kGridNotFocused{GridFocus::Out, true, true, true, tr
 
 // While the comparison window is active, whatever the grid's focus: the
 // analysis's own commands off, Compare pressed.
-const std::map<MenuItem, bool> kComparingItems = {{MenuItem::FileNew, false},
-                                                  {MenuItem::EditUndo, false},
-                                                  {MenuItem::EditRedo, false},
-                                                  {MenuItem::EditInsert, false},
-                                                  {MenuItem::AnalyzeAnalyze, false},
-                                                  {MenuItem::AnalyzeCompare, false},
+const std::map<MenuItem, bool> kComparingItems = {{MenuItem::FileNew, false},        {MenuItem::EditUndo, false},
+                                                  {MenuItem::EditRedo, false},       {MenuItem::EditInsert, false},
+                                                  {MenuItem::AnalyzeAnalyze, false}, {MenuItem::AnalyzeCompare, false},
                                                   {MenuItem::AnalyzeChart, false}};
 const std::map<ToolButton, bool> kComparingButtons = {{ToolButton::New, false},
                                                       {ToolButton::Insert, false},

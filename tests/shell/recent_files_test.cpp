@@ -43,7 +43,7 @@ TEST(KeptPlacement, ReadsBackAndRefusesWhatNoSettingHolds) {
         "",
         "0 10 10 9600 7200\n",
         "Titrex window 1\n0 10 10 9600\n",
-        "Titrex window 1\n1 10 10 9600 7200\n",       // minimized is no way to come back
+        "Titrex window 1\n1 10 10 9600 7200\n",  // minimized is no way to come back
         "Titrex window 1\n0 10 10 0 7200\n",
         "Titrex window 1\n0 40000 10 9600 7200\n",
         "Titrex window 1\n0 10 10 9600 7200 5\n",

@@ -15,12 +15,12 @@ class MemoryRecoveryStorage : public RecoveryStorage {
 public:
     explicit MemoryRecoveryStorage(const long long* clock = nullptr) : m_clock(clock) {}
 
-    std::string own;                           // this run's record; "" when none
-    std::vector<long long> keptAt;             // when each keep came
-    std::map<std::string, std::string> left;   // records of other runs, by name
-    std::map<std::string, FileResult> failing; // reads that fail, by record
-    std::vector<std::string> log;              // "keep", "forget", "remove x", "aside x", "release x"
-    FileResult keepFails;                      // what keep gives
+    std::string own;                            // this run's record; "" when none
+    std::vector<long long> keptAt;              // when each keep came
+    std::map<std::string, std::string> left;    // records of other runs, by name
+    std::map<std::string, FileResult> failing;  // reads that fail, by record
+    std::vector<std::string> log;               // "keep", "forget", "remove x", "aside x", "release x"
+    FileResult keepFails;                       // what keep gives
 
     FileResult keep(std::string_view record) override {
         if (!keepFails.ok()) return keepFails;
