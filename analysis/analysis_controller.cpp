@@ -660,13 +660,19 @@ void AnalysisController::subDropPaste() {
     const GridBlock block = selectedOrCurrent(m_document.grid);
     std::string text = m_platform.clipboardText();
     makeCrLfLineEnds(text);
-    // The rows the text's lines go into, as the grid pastes them.
+    // The block the text's lines and fields go into, as the grid pastes them.
     std::string_view lines = text;
     if (lines.ends_with("\r\n")) lines.remove_suffix(2);
-    int lineCount = 1;
-    for (std::size_t at = lines.find("\r\n"); at != std::string_view::npos; at = lines.find("\r\n", at + 2))
-        ++lineCount;
-    asStep(cellsChange(block.firstRow, block.firstRow + lineCount - 1, block.firstColumn, DataGrid::kLastColumn),
+    int lineCount = 1, fieldCount = 1;
+    for (int fields = 1; const char c : lines) {
+        if (c == '\t') fieldCount = std::max(fieldCount, ++fields);
+        if (c == '\n') {
+            ++lineCount;
+            fields = 1;
+        }
+    }
+    const int lastColumn = std::min(block.firstColumn + fieldCount - 1, DataGrid::kLastColumn);
+    asStep(cellsChange(block.firstRow, block.firstRow + lineCount - 1, block.firstColumn, lastColumn),
            ResultsRule::FirstEditResets, [&] {
                m_document.grid.pasteText(text, block.firstRow, block.firstColumn);
                if (block.allColumns) m_document.grid.renumberRows();

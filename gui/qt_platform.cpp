@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -116,8 +117,12 @@ int QtPlatform::messageBox(const MessageRequest& request) {
         QPushButton* button = box.addButton(b.button);
         // Yes, No and Retry come with their access keys; Cancel gets one too.
         if (b.button == QMessageBox::Cancel) button->setText(QStringLiteral("&Cancel"));
-        if (answers.size() < request.buttonCaptions.size())
+        // A button of its own caption loses the standard one's picture,
+        // which would say Cancel where it keeps something for later.
+        if (answers.size() < request.buttonCaptions.size()) {
             button->setText(toQt(request.buttonCaptions[answers.size()]));
+            button->setIcon(QIcon());
+        }
         answers.emplace_back(button, b.answer);
     }
     const std::size_t defaultIndex =
