@@ -116,7 +116,7 @@ private:
     // Captured when the step began, to tell whether it changed anything.
     std::string m_nameBefore, m_filePathBefore, m_captionBefore;
     std::optional<std::string> m_resultsBefore;
-    bool m_editedUnderResultsBefore = false, m_changedBefore = false;
+    bool m_editedUnderResultsBefore = false;
     int m_rowCountBefore = 0;
     bool m_reopened = false;
     bool m_typingName = false;

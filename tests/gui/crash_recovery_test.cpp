@@ -220,7 +220,9 @@ public:
             ::close(ends[0]);
             g_script = script;
             g_report = ends[1];
+            // Nothing of the user's own: the state folder and home are the test's.
             ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+            ::setenv("HOME", (stateHome + "/home").c_str(), 1);
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
             char name[] = "titrex";
             ::_exit(runDesktopProgram(name, ""));
