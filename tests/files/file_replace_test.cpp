@@ -22,6 +22,7 @@
 
 #include "files/text_file.h"
 #include "files_double/failing_system_calls.h"
+#include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
@@ -192,9 +193,8 @@ TEST_F(SaveTarget, ASaveKilledHalfWayLeavesNothingBehind) {
         writeFileAtomically(path, std::string(1 << 20, 'x'));
         ::_exit(0);  // not reached: the write passes the limit
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the save was not killed";
+    const int status = testing::waitForChild(child, "the save under a file size limit");
+    ASSERT_TRUE(status != -1 && WIFSIGNALED(status)) << "the save was not killed";
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(fileBytes(path), "old");
     EXPECT_EQ(namesIn(m_temp.root()), std::vector<std::string>{"a.txa"});
@@ -211,9 +211,8 @@ int saveAs(uid_t uid, const std::string& path) {
             ::_exit(100);
         ::_exit(writeFileAtomically(path, "report").errorNumber);
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status = testing::waitForChild(child, "the save as user " + std::to_string(uid));
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // In a folder that is sticky and that everyone may write to, as /tmp, a
@@ -274,8 +273,7 @@ TEST_F(SaveTarget, ALinkOfAnotherUserInASharedStickyFolderIsNotFollowed) {
 pid_t goneProcess() {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    testing::waitForChild(child, "a child that ends at once");
     return child;
 }
 
