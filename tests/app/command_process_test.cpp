@@ -154,7 +154,7 @@ TEST(ProgramProcess, AChildThatNeverEndsFailsTheTestInsteadOfHangingIt) {
         ::_exit(0);
     }
     EXPECT_NONFATAL_FAILURE(testing::waitForChild(child, "the sleeping child", std::chrono::milliseconds(200)),
-                            "the sleeping child had not ended after 0.2 s and was killed");
+                            "the sleeping child had not ended after 200 ms and was killed");
     EXPECT_EQ(::kill(child, 0), -1) << "still there";
 }
 

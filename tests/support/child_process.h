@@ -34,8 +34,7 @@ inline int waitForChild(pid_t pid, const std::string& what, std::chrono::millise
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    ADD_FAILURE() << what << " had not ended after " << static_cast<double>(limit.count()) / 1000
-                  << " s and was killed";
+    ADD_FAILURE() << what << " had not ended after " << limit.count() << " ms and was killed";
     return -1;
 }
 
