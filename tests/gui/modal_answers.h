@@ -124,8 +124,8 @@ inline MessageSeen seenIn(QMessageBox* box) {
     MessageSeen seen;
     seen.text = box->text();
     seen.title = box->windowTitle();
-    seen.defaultButton =
-        box->defaultButton() != nullptr ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+    seen.defaultButton = box->defaultButton() != nullptr ? box->standardButton(box->defaultButton())
+                                                         : QMessageBox::NoButton;
     return seen;
 }
 
