@@ -147,8 +147,8 @@ std::string overallTestJson(const ComparisonTable& table, const std::vector<std:
     }
     JsonMembers overall = JsonMembers::compact();
     overall.raw("analyses", "[" + included + "]");
-    if (analyses.size() >= 2) {
-        const CommonProportionTest test = testCommonProportion(analyses);
+    const CommonProportionTest test = testCommonProportion(analyses);
+    if (test.testable) {
         overall.number("chiSquare", test.chiSquare).integer("degreesOfFreedom", test.degreesOfFreedom);
         overall.number("p", test.p);
     } else {
