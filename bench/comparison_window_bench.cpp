@@ -3,6 +3,9 @@
 // 1,000 analysis files that are listed, read and tested on every activation.
 #include <benchmark/benchmark.h>
 
+#include <QItemSelectionModel>
+#include <QTableView>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +13,7 @@
 
 #include "analysis_files.h"
 #include "comparison/comparison_controller.h"
+#include "gui/comparison_widget.h"
 #include "gui/desktop_application.h"
 #include "gui/main_window.h"
 #include "offscreen_benchmarks.h"
@@ -43,6 +47,33 @@ void BM_ActivateTheComparisonWindow(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * files);
 }
 BENCHMARK(BM_ActivateTheComparisonWindow)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The Groups view following a selection of 30 rows (its most) of a folder
+// of 1,000 analyses: the files' tables analysed (the first time only, as in
+// the window), the 435 pairs and the test of all, the table drawn.
+void BM_GroupsOfThirtySelectedRows(benchmark::State& state) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("titrex-groups-window-bench-" + std::to_string(::getpid())))
+            .string();
+    titrex::bench::writeAnalysisFolder(folder, 1000);
+    program().shell().settings().dataDirectory = folder;
+    if (!program().mainWindow().comparisonWindowVisible()) program().shell().toolButtonClicked("Compare");
+    g_session->drawComparisonWindow();
+    titrex::ComparisonWidget* window = program().comparisonWidget();
+    QTableView* table = window->table();
+    int first = 0;
+    for (auto _ : state) {
+        // Another block each time, as a user moves the selection.
+        const QModelIndex from = table->model()->index(first, 0), to = table->model()->index(first + 29, 8);
+        table->selectionModel()->select(QItemSelection(from, to), QItemSelectionModel::ClearAndSelect);
+        g_session->drawComparisonWindow();
+        first = (first + 30) % 960;
+    }
+    std::filesystem::remove_all(folder);
+    if (window->groupsTable()->model()->rowCount() != 30 + 435 + 1)
+        state.SkipWithError("the Groups view does not show the selected rows' groups");
+}
+BENCHMARK(BM_GroupsOfThirtySelectedRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

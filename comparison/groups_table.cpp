@@ -84,11 +84,13 @@ GroupsRow analysisRow(const ComparisonTable& table, int row, const GroupFigures&
     switch (figures.maximum.outcomes) {
     case WellOutcomes::kNoResponses:
         cells.cells[kGroupsFrequencyTo] = frequencyCell(figures.oneSidedBound95);
-        cells.cells[kGroupsNote] = words("No well responded: one-sided 95% bound.");
+        cells.cells[kGroupsNote] = words("No well responded: at most " + frequencyText(figures.oneSidedBound95) +
+                                         " (the one-sided 95% bound).");
         break;
     case WellOutcomes::kAllResponding:
         cells.cells[kGroupsFrequencyFrom] = frequencyCell(figures.oneSidedBound95);
-        cells.cells[kGroupsNote] = words("Every well responded: one-sided 95% bound.");
+        cells.cells[kGroupsNote] = words("Every well responded: at least " + frequencyText(figures.oneSidedBound95) +
+                                         " (the one-sided 95% bound).");
         break;
     case WellOutcomes::kMixed:
         cells.cells[kGroupsFrequency] = frequencyCell(figures.proportion);

@@ -81,7 +81,7 @@ TEST_F(ComparisonGroupsTest, TheGroupsOfEveryRowAreRsFigures) {
     // Without responses: the one-sided bound, on the side it bounds.
     EXPECT_EQ(shown(3, kGroupsFrequency), "");
     EXPECT_TRUE(nearReference(exact(3, kGroupsFrequencyTo), 1 / reference.analyses[3].oneSidedBound95, 1e-9));
-    EXPECT_EQ(shown(3, kGroupsNote), "No well responded: one-sided 95% bound.");
+    EXPECT_EQ(shown(3, kGroupsNote), "No well responded: at most 1 in 1,082 (the one-sided 95% bound).");
 
     // The pairs of the four are the first three pairs of the reference
     // with the first, then (2, 3), (2, 4), (3, 4).
