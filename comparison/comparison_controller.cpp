@@ -65,7 +65,7 @@ void ComparisonController::activated() {
         EntryReading reading = readComparisonEntryFile(path);
         if (!reading.ok()) continue;
         rows.push_back(std::move(reading.entry));
-        files.emplace_back(path, std::move(reading.text));
+        files.emplace_back(path);
     }
     m_grid.setRows(std::move(rows), std::move(files));
     if (m_grid.rowCount() > 0) {
@@ -159,7 +159,7 @@ void ComparisonController::subFileOpen() {
     if (reading.ok()) {
         const bool only = m_grid.rowCount() == 0;
         m_grid.appendRow(std::move(reading.entry), only ? kComparisonRowColour : kOtherRowColour,
-                         ComparedFile(*path, std::move(reading.text)));
+                         ComparedFile(*path));
         if (only) m_grid.setCurrentRow(1);
     }
     compareRows(m_grid.currentRow());

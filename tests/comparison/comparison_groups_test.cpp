@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -171,6 +172,22 @@ TEST_F(ComparisonGroupsTest, MoreRowsThanTheViewTakesAskForASelection) {
     controller.selectionChanged();
     EXPECT_EQ(view.groupsCaption, "Groups: rows 1 to 30, as selected.");
     EXPECT_EQ(view.groups.rows.size(), 30 + 1u);
+}
+
+// The tables are read when the groups first need them: a file gone by then
+// is left out, saying so.
+TEST_F(ComparisonGroupsTest, AFileGoneBeforeItsGroupsAreMadeIsLeftOut) {
+    const std::string control = testing::fileBytes(kGroups + kFourGroups[0]);
+    for (int i = 0; i <= ComparisonController::kMostCompared; ++i)
+        std::ofstream(m_temp.file("c" + std::to_string(i) + ".txa"), std::ios::binary) << control;
+    controller.activated();
+    ASSERT_TRUE(view.groups.rows.empty());
+    for (int i = 0; i <= ComparisonController::kMostCompared; ++i)
+        std::filesystem::remove(m_temp.file("c" + std::to_string(i) + ".txa"));
+    view.selection = GridBlock{1, 2, 1, 9, true, false};
+    controller.selectionChanged();
+    ASSERT_EQ(view.groups.rows.size(), 2 + 0 + 1u);
+    EXPECT_TRUE(shown(0, kGroupsNote).starts_with("Left out: the file cannot be read: ")) << shown(0, kGroupsNote);
 }
 
 TEST_F(ComparisonGroupsTest, CopyPutsTheTableAsTabTextOnTheClipboard) {
