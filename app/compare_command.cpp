@@ -72,11 +72,7 @@ std::optional<int> parseRowNumber(std::string_view text) {
 }
 
 constexpr CommandOption kOptions[] = {
-    {"--against", true},
-    {"--table", false},
-    {"--json", false},
-    {"--csv", false},
-    {"--save", true},
+    {"--against", true}, {"--table", false}, {"--json", false}, {"--csv", false}, {"--save", true},
 };
 
 // Returns an error text for a usage error, empty otherwise.

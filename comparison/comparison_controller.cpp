@@ -158,8 +158,7 @@ void ComparisonController::subFileOpen() {
     EntryReading reading = readComparisonEntryFile(*path);
     if (reading.ok()) {
         const bool only = m_grid.rowCount() == 0;
-        m_grid.appendRow(std::move(reading.entry), only ? kComparisonRowColour : kOtherRowColour,
-                         ComparedFile(*path));
+        m_grid.appendRow(std::move(reading.entry), only ? kComparisonRowColour : kOtherRowColour, ComparedFile(*path));
         if (only) m_grid.setCurrentRow(1);
     }
     compareRows(m_grid.currentRow());
@@ -193,14 +192,13 @@ void ComparisonController::updateGroups() {
         for (int row = rows.first; row <= rows.last; ++row) sources.push_back({row, &m_grid.file(row).tableAnalysis()});
         m_groups = groupsTable(m_grid.table(), compareAsGroups(sources));
         if (!rows.selected)
-            caption = "Groups: all " + std::to_string(rows.count()) +
-                      (rows.count() == 1 ? " analysis" : " analyses") +
+            caption = "Groups: all " + std::to_string(rows.count()) + (rows.count() == 1 ? " analysis" : " analyses") +
                       " of the table. Select rows to compare only those.";
         else if (rows.count() == 1)
             caption = "Groups: row " + std::to_string(rows.first) + ", as selected.";
         else
-            caption = "Groups: rows " + std::to_string(rows.first) + " to " + std::to_string(rows.last) +
-                      ", as selected.";
+            caption =
+                "Groups: rows " + std::to_string(rows.first) + " to " + std::to_string(rows.last) + ", as selected.";
     }
     m_view.showGroups(m_groups, caption);
 }

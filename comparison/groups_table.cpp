@@ -15,9 +15,9 @@ namespace titrex {
 namespace {
 
 constexpr std::array<std::string_view, kGroupsColumnCount> kHeadings = {
-    "Analyses",       "Name",         "Frequency",  "Frequency 95% from", "Frequency 95% to",
-    "Ratio",          "Ratio 95% from", "Ratio 95% to", "Chi-square",     "df",
-    "p",              "Holm p",       "Note",
+    "Analyses", "Name",           "Frequency",    "Frequency 95% from", "Frequency 95% to",
+    "Ratio",    "Ratio 95% from", "Ratio 95% to", "Chi-square",         "df",
+    "p",        "Holm p",         "Note",
 };
 
 const char* const kInfinity = "\u221e";
@@ -97,9 +97,9 @@ GroupsRow analysisRow(const ComparisonTable& table, int row, const GroupFigures&
         cells.cells[kGroupsFrequencyFrom] = frequencyCell(figures.profileLikelihood95.lowerProportion);
         cells.cells[kGroupsFrequencyTo] = frequencyCell(figures.profileLikelihood95.upperProportion);
         if (figures.maximum.a > 0)
-            cells.cells[kGroupsNote] = words("The likelihood's maximum lies beyond a proportion of 1 (" +
-                                             frequencyText(std::exp(figures.maximum.a)) +
-                                             "): the tests and ratios take it there.");
+            cells.cells[kGroupsNote] =
+                words("The likelihood's maximum lies beyond a proportion of 1 (" +
+                      frequencyText(std::exp(figures.maximum.a)) + "): the tests and ratios take it there.");
         break;
     }
     return cells;
@@ -144,9 +144,7 @@ bool looksLikeFormula(std::string_view text) {
     return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@');
 }
 
-bool isTextColumn(int column) {
-    return column == kGroupsAnalyses || column == kGroupsName || column == kGroupsNote;
-}
+bool isTextColumn(int column) { return column == kGroupsAnalyses || column == kGroupsName || column == kGroupsNote; }
 
 std::string exportedText(std::string_view text, int column) {
     std::string out = validUtf8(text);
@@ -205,8 +203,8 @@ GroupsTable groupsTable(const ComparisonTable& table, const ComparedGroups& grou
     // The analyses in table order, the left-out ones in their places.
     std::size_t taken = 0, left = 0;
     while (taken < groups.rows.size() || left < groups.leftOut.size()) {
-        const bool takeNext =
-            left == groups.leftOut.size() || (taken < groups.rows.size() && groups.rows[taken] < groups.leftOut[left].row);
+        const bool takeNext = left == groups.leftOut.size() ||
+                              (taken < groups.rows.size() && groups.rows[taken] < groups.leftOut[left].row);
         if (takeNext) {
             result.rows.push_back(analysisRow(table, groups.rows[taken], groups.figures.analyses[taken]));
             ++taken;

@@ -8,9 +8,7 @@ namespace titrex {
 
 namespace {
 
-bool isTextColumn(int column) {
-    return column == kGroupsAnalyses || column == kGroupsName || column == kGroupsNote;
-}
+bool isTextColumn(int column) { return column == kGroupsAnalyses || column == kGroupsName || column == kGroupsNote; }
 
 }  // namespace
 

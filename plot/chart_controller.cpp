@@ -33,9 +33,9 @@ void ChartController::refresh() {
         tellListener();
         return;
     }
-    const std::span<const ChartAnalysis> analyses =
-        m_compared ? std::span<const ChartAnalysis>(*m_compared)
-                   : m_analysis ? std::span<const ChartAnalysis>(&*m_analysis, 1) : std::span<const ChartAnalysis>();
+    const std::span<const ChartAnalysis> analyses = m_compared   ? std::span<const ChartAnalysis>(*m_compared)
+                                                    : m_analysis ? std::span<const ChartAnalysis>(&*m_analysis, 1)
+                                                                 : std::span<const ChartAnalysis>();
     if (!analyses.empty() && !m_chart) {
         // The checks of a small assay enumerate its outcomes, which can take
         // a moment.

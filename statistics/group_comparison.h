@@ -25,16 +25,16 @@ namespace titrex {
 // maximum over every f that the tests and the ratios use.
 struct GroupFigures {
     GroupMaximum maximum;
-    double proportion = 0;                // mixed wells
+    double proportion = 0;                   // mixed wells
     ProportionInterval profileLikelihood95;  // mixed wells
-    double oneSidedBound95 = 0;           // no responses: the upper bound; every well responding: the lower
+    double oneSidedBound95 = 0;              // no responses: the upper bound; every well responding: the lower
 };
 
 enum class PairStatus {
     kTested,
-    kNoResponsesInEither,   // both analyses without a responding well
-    kAllRespondingInBoth,   // every well of both responded
-    kNoMaximum,             // the likelihood's maximum could not be found
+    kNoResponsesInEither,  // both analyses without a responding well
+    kAllRespondingInBoth,  // every well of both responded
+    kNoMaximum,            // the likelihood's maximum could not be found
 };
 
 // Why a pair is not tested, as a sentence; empty for a tested pair.

@@ -45,8 +45,7 @@ public:
         const Likelihood at = commonMaximum(m_rows, std::span(&start, 1));
         m_a1 = shiftFirst ? at.a + r : at.a;
         m_a2 = shiftFirst ? at.a : at.a - r;
-        const double firstScore =
-            evaluateLikelihood(std::span(m_rows).first(m_rows1.size()), at.a, false).score;
+        const double firstScore = evaluateLikelihood(std::span(m_rows).first(m_rows1.size()), at.a, false).score;
         m_lastR = r;
         m_last = {2 * (m_top - at.value) - kChiSquare95OneDf, -2 * firstScore};
         return m_last;
@@ -77,8 +76,8 @@ double intervalEnd(RatioProfile& statistic, double inner, double step, int towar
         const RootProbe at = statistic(outer);
         if (std::isnan(at.value)) return std::numeric_limits<double>::quiet_NaN();
         if (at.value > 0)
-            return bracketedRoot(std::ref(statistic), std::min(inner, outer), std::max(inner, outer), toward > 0,
-                                 outer, kLogTolerance);
+            return bracketedRoot(std::ref(statistic), std::min(inner, outer), std::max(inner, outer), toward > 0, outer,
+                                 kLogTolerance);
         inner = outer;
         step *= 2;
     }

@@ -312,7 +312,8 @@ TEST(CompareCommand, JsonOverallTestTakesFilesWhoseFitNeededMorePasses) {
     EXPECT_NE(three.out.find("\"leftOut\":[]}"), std::string::npos) << three.out;
     const double pair = numberAfter(three.out, "{\"first\":1,\"second\":3,\"ratio\":null,\"lowerRatio95\":");
     EXPECT_GT(pair, 0) << three.out;
-    EXPECT_LT(std::fabs(numberAfter(three.out, "\"upperRatio95\":null,\"likelihoodRatioChiSquare\":") - 2.3827547571372634),
+    EXPECT_LT(std::fabs(numberAfter(three.out, "\"upperRatio95\":null,\"likelihoodRatioChiSquare\":") -
+                        2.3827547571372634),
               1e-9)
         << three.out;
 }

@@ -21,10 +21,14 @@ using testing::nearReference;
 // the same rows with one well changed, the table then set back.
 std::vector<std::string> groupFiles() {
     const std::string folder = std::string(TITREX_TEST_DATA) + "/comparison/groups/";
-    return {folder + "1-control.txa",       folder + "2-treated.txa",
-            folder + "3-donor-B.txa",       folder + "4-no-response.txa",
-            folder + "5-all-responded.txa", folder + "6-no-response-again.txa",
-            folder + "7-all-responded-again.txa", folder + "8-above-one.txa"};
+    return {folder + "1-control.txa",
+            folder + "2-treated.txa",
+            folder + "3-donor-B.txa",
+            folder + "4-no-response.txa",
+            folder + "5-all-responded.txa",
+            folder + "6-no-response-again.txa",
+            folder + "7-all-responded-again.txa",
+            folder + "8-above-one.txa"};
 }
 
 std::string compareOutput(const std::vector<std::string>& options) {

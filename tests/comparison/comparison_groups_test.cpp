@@ -150,7 +150,8 @@ TEST_F(ComparisonGroupsTest, ARowWithoutATableIsLeftOutWithItsReason) {
     controller.subFileOpen();
     ASSERT_EQ(view.groups.rows.size(), 2 + 0 + 1u);
     EXPECT_EQ(shown(0, kGroupsName), "Head only");
-    EXPECT_TRUE(shown(0, kGroupsNote).starts_with("Left out: its data table gives no analysis")) << shown(0, kGroupsNote);
+    EXPECT_TRUE(shown(0, kGroupsNote).starts_with("Left out: its data table gives no analysis"))
+        << shown(0, kGroupsNote);
     EXPECT_EQ(shown(1, kGroupsFrequency), "1 in 586");
     EXPECT_EQ(shown(2, kGroupsNote), "Not testable: it takes two analyses or more.");
 }
@@ -194,9 +195,10 @@ TEST_F(ComparisonGroupsTest, CopyPutsTheTableAsTabTextOnTheClipboard) {
     openFour();
     controller.copyGroups();
     EXPECT_EQ(platform.calls, (Calls{"busy(on)", "setClipboardText", "pause(500)", "busy(off)"}));
-    EXPECT_TRUE(platform.clipboard.starts_with("Analyses\tName\tFrequency\tFrequency 95% from\tFrequency 95% to\t"
-                                               "Ratio\tRatio 95% from\tRatio 95% to\tChi-square\tdf\tp\tHolm p\t"
-                                               "Note\r\n1\tcontrol\t1 in 586\t1 in 807\t1 in 436\t"))
+    EXPECT_TRUE(
+        platform.clipboard.starts_with("Analyses\tName\tFrequency\tFrequency 95% from\tFrequency 95% to\t"
+                                       "Ratio\tRatio 95% from\tRatio 95% to\tChi-square\tdf\tp\tHolm p\t"
+                                       "Note\r\n1\tcontrol\t1 in 586\t1 in 807\t1 in 436\t"))
         << platform.clipboard;
     EXPECT_EQ(platform.clipboard, groupsTabText(view.groups));
 }
@@ -229,7 +231,8 @@ TEST_F(ComparisonGroupsTest, AFailedSaveSaysSo) {
     controller.saveGroups();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].title, "FILE NOT SAVED");
-    EXPECT_TRUE(platform.messages[0].text.starts_with("The Titrex groups table was not saved:")) << platform.messages[0].text;
+    EXPECT_TRUE(platform.messages[0].text.starts_with("The Titrex groups table was not saved:"))
+        << platform.messages[0].text;
 }
 
 // The chart takes the analyses as `titrex chart` takes their files: with

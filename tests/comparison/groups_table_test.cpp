@@ -17,9 +17,8 @@ TEST(GroupsTable, APBelowOneInTenThousandIsNeverShownAsOne) {
         double p;
         const char* shown;
     } cases[] = {
-        {0, "< 0.0001"},         {1e-300, "< 0.0001"},   {0.00009999, "< 0.0001"}, {0.0001, "0.0001"},
-        {0.00014999, "0.0001"}, {0.00016, "0.0002"},    {0.0499, "0.0499"},       {0.99996, "1.0000"},
-        {1, "1.0000"},
+        {0, "< 0.0001"},     {1e-300, "< 0.0001"}, {0.00009999, "< 0.0001"}, {0.0001, "0.0001"}, {0.00014999, "0.0001"},
+        {0.00016, "0.0002"}, {0.0499, "0.0499"},   {0.99996, "1.0000"},      {1, "1.0000"},
     };
     for (const auto& c : cases) EXPECT_EQ(groupsPText(c.p), c.shown) << c.p;
 }
@@ -81,7 +80,8 @@ TEST(GroupsTable, NamesCannotBreakTheTableOrRunInASpreadsheet) {
     const TwoAnalyses two = twoAnalyses("=HYPERLINK(\"x\", \"a,b\")\t\xff", 2, 1, 4);
     const GroupsTable table = groupsTable(two.table, two.groups);
     const std::string csv = groupsCsvText(table);
-    EXPECT_NE(csv.find("\r\n1,\"'=HYPERLINK(\"\"x\"\", \"\"a,b\"\")\t\xEF\xBF\xBD\",500,1000,250,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n1,\"'=HYPERLINK(\"\"x\"\", \"\"a,b\"\")\t\xEF\xBF\xBD\",500,1000,250,"), std::string::npos)
+        << csv;
     const std::string tab = groupsTabText(table);
     EXPECT_NE(tab.find("\r\n1\t'=HYPERLINK(\"x\", \"a,b\") \xEF\xBF\xBD\t1 in 500\t1 in 1,000\t1 in 250\t"),
               std::string::npos)

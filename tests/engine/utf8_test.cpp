@@ -39,7 +39,10 @@ TEST(ValidUtf8, ReplacesEveryByteThatIsNotUtf8) {
         const char *text, *valid;
     } cases[] = {
         {"caf\xC3\xA9", "caf\xC3\xA9"},
-        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
         {"\xE9t\xE9", "\xEF\xBF\xBDt\xEF\xBF\xBD"},
         {"\xC3", "\xEF\xBF\xBD"},
         {"", ""},

@@ -3,11 +3,11 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
@@ -664,7 +664,8 @@ private slots:
         QCOMPARE(groupsCell(10, kGroupsAnalyses), QStringLiteral("All"));
         // Both show at once, the table above the Groups view.
         QVERIFY(table()->isVisible() && window()->groupsTable()->isVisible());
-        QVERIFY(table()->mapTo(window(), QPoint(0, 0)).y() < window()->groupsTable()->mapTo(window(), QPoint(0, 0)).y());
+        QVERIFY(table()->mapTo(window(), QPoint(0, 0)).y() <
+                window()->groupsTable()->mapTo(window(), QPoint(0, 0)).y());
         QVERIFY(window()->groupsCopyButton()->isEnabled());
     }
 
@@ -673,8 +674,8 @@ private slots:
         compareAnalyses();
         const QModelIndex from = table()->model()->index(1, 0), to = table()->model()->index(2, 8);
         table()->selectionModel()->select(QItemSelection(from, to), QItemSelectionModel::ClearAndSelect);
-        QTRY_COMPARE_WITH_TIMEOUT(window()->groupsCaption()->text(), QStringLiteral("Groups: rows 2 to 3, as selected."),
-                                  5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window()->groupsCaption()->text(),
+                                  QStringLiteral("Groups: rows 2 to 3, as selected."), 5000);
         QCOMPARE(groups()->rowCount(), 2 + 1 + 1);
         QCOMPARE(groupsCell(2, kGroupsAnalyses), QStringLiteral("2 vs 3"));
     }
