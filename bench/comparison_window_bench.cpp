@@ -3,9 +3,6 @@
 // 1,000 analysis files that are listed, read and tested on every activation.
 #include <benchmark/benchmark.h>
 
-#include <QItemSelectionModel>
-#include <QTableView>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,7 +10,6 @@
 
 #include "analysis_files.h"
 #include "comparison/comparison_controller.h"
-#include "gui/comparison_widget.h"
 #include "gui/desktop_application.h"
 #include "gui/main_window.h"
 #include "offscreen_benchmarks.h"
@@ -57,20 +53,19 @@ void BM_GroupsOfThirtySelectedRows(benchmark::State& state) {
             .string();
     titrex::bench::writeAnalysisFolder(folder, 1000);
     program().shell().settings().dataDirectory = folder;
-    if (!program().mainWindow().comparisonWindowVisible()) program().shell().toolButtonClicked("Compare");
+    // Shown afresh, so that the table lists this folder.
+    if (program().mainWindow().comparisonWindowVisible()) program().shell().toolButtonClicked("Compare");
+    program().shell().toolButtonClicked("Compare");
     g_session->drawComparisonWindow();
-    titrex::ComparisonWidget* window = program().comparisonWidget();
-    QTableView* table = window->table();
-    int first = 0;
+    int first = 1;
     for (auto _ : state) {
         // Another block each time, as a user moves the selection.
-        const QModelIndex from = table->model()->index(first, 0), to = table->model()->index(first + 29, 8);
-        table->selectionModel()->select(QItemSelection(from, to), QItemSelectionModel::ClearAndSelect);
+        if (!g_session->selectComparisonRows(first, first + 29)) state.SkipWithError("no comparison window");
         g_session->drawComparisonWindow();
-        first = (first + 30) % 960;
+        first = first % 960 + 30;
     }
     std::filesystem::remove_all(folder);
-    if (window->groupsTable()->model()->rowCount() != 30 + 435 + 1)
+    if (g_session->groupsRowCount() != 30 + 435 + 1)
         state.SkipWithError("the Groups view does not show the selected rows' groups");
 }
 BENCHMARK(BM_GroupsOfThirtySelectedRows)->Unit(benchmark::kMillisecond);
