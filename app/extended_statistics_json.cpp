@@ -127,7 +127,10 @@ std::string ratioTestStatisticsJson(const RatioTest& test) {
 
 std::string groupsJson(const ComparisonTable& table, const ComparedGroups& groups) {
     std::string included, leftOut;
-    for (const int row : groups.rows) included += (included.empty() ? "" : ",") + std::to_string(row);
+    for (const int row : groups.rows) {
+        if (!included.empty()) included += ',';
+        included += std::to_string(row);
+    }
     for (const LeftOutGroup& out : groups.leftOut) {
         const ComparisonEntry* entry = tableRow(table, out.row);
         leftOut += std::string(leftOut.empty() ? "" : ",") + JsonMembers::compact()

@@ -191,9 +191,11 @@ void ComparisonController::updateGroups() {
         std::vector<GroupSource> sources;
         for (int row = rows.first; row <= rows.last; ++row) sources.push_back({row, &m_grid.file(row).tableAnalysis()});
         m_groups = groupsTable(m_grid.table(), compareAsGroups(sources));
-        if (!rows.selected)
-            caption = "Groups: all " + std::to_string(rows.count()) + (rows.count() == 1 ? " analysis" : " analyses") +
-                      " of the table. Select rows to compare only those.";
+        if (!rows.selected && rows.count() == 1)
+            caption = "Groups: the one analysis of the table.";
+        else if (!rows.selected)
+            caption = "Groups: all " + std::to_string(rows.count()) +
+                      " analyses of the table. Select rows to compare only those.";
         else if (rows.count() == 1)
             caption = "Groups: row " + std::to_string(rows.first) + ", as selected.";
         else

@@ -147,8 +147,9 @@ bool looksLikeFormula(std::string_view text) {
 bool isTextColumn(int column) { return column == kGroupsAnalyses || column == kGroupsName || column == kGroupsNote; }
 
 std::string exportedText(std::string_view text, int column) {
-    std::string out = validUtf8(text);
-    if (isTextColumn(column) && looksLikeFormula(out)) out.insert(0, "'");
+    std::string out;
+    if (isTextColumn(column) && looksLikeFormula(text)) out += '\'';
+    out += validUtf8(text);
     return out;
 }
 

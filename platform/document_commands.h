@@ -85,8 +85,8 @@ public:
 // analyses it compares.
 class ComparisonCommands : public DocumentCommands {
 public:
-    // Hands the chosen analyses to the chart window; false where there was
-    // nothing to hand over (the window then says why).
+    // Hands the chosen analyses to the chart window; false where it handed
+    // none over, having said why.
     virtual bool subAnalyzeChart() = 0;
 };
 

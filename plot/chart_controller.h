@@ -74,7 +74,6 @@ private:
 // What the window says while there is no chart to show.
 inline constexpr const char* kChartPlaceholder = "Analyze the data first.";
 inline constexpr const char* kComparedPlaceholder =
-    "None of the compared analyses can be charted: their tables give no report, nor are they without responses or "
-    "all responding.";
+    "None of the compared analyses can be charted: none of their data tables gives a report or a one-sided bound.";
 
 }  // namespace titrex

@@ -20,6 +20,14 @@ using Calls = std::vector<std::string>;
 using testing::nearReference;
 
 const std::string kGroups = std::string(TITREX_TEST_DATA) + "/comparison/groups/";
+// "c7.txa" and the like, for a folder of many files.
+std::string numberedFile(char stem, int number) {
+    std::string name(1, stem);
+    name += std::to_string(number);
+    name += ".txa";
+    return name;
+}
+
 const char* const kFourGroups[] = {"1-control.txa", "2-treated.txa", "3-donor-B.txa", "4-no-response.txa"};
 
 // The comparison window's Groups view and its chart command, through the
@@ -158,7 +166,7 @@ TEST_F(ComparisonGroupsTest, ARowWithoutATableIsLeftOutWithItsReason) {
 
 TEST_F(ComparisonGroupsTest, MoreRowsThanTheViewTakesAskForASelection) {
     for (int i = 0; i <= ComparisonController::kMostCompared; ++i)
-        std::ofstream(m_temp.file("a" + std::to_string(i) + ".txa"), std::ios::binary)
+        std::ofstream(m_temp.file(numberedFile('a', i)), std::ios::binary)
             << testing::reportHead("A", "-5.00000", "0.1000");
     controller.activated();
     EXPECT_EQ(view.groupsCaption, "Groups: select up to 30 rows to compare them as groups (31 are listed).");
@@ -180,11 +188,11 @@ TEST_F(ComparisonGroupsTest, MoreRowsThanTheViewTakesAskForASelection) {
 TEST_F(ComparisonGroupsTest, AFileGoneBeforeItsGroupsAreMadeIsLeftOut) {
     const std::string control = testing::fileBytes(kGroups + kFourGroups[0]);
     for (int i = 0; i <= ComparisonController::kMostCompared; ++i)
-        std::ofstream(m_temp.file("c" + std::to_string(i) + ".txa"), std::ios::binary) << control;
+        std::ofstream(m_temp.file(numberedFile('c', i)), std::ios::binary) << control;
     controller.activated();
     ASSERT_TRUE(view.groups.rows.empty());
     for (int i = 0; i <= ComparisonController::kMostCompared; ++i)
-        std::filesystem::remove(m_temp.file("c" + std::to_string(i) + ".txa"));
+        std::filesystem::remove(m_temp.file(numberedFile('c', i)));
     view.selection = GridBlock{1, 2, 1, 9, true, false};
     controller.selectionChanged();
     ASSERT_EQ(view.groups.rows.size(), 2 + 0 + 1u);
