@@ -5,10 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/analysis_table_rows.h"
 #include "app/json.h"
-#include "statistics/common_proportion.h"
-#include "statistics/dose_totals.h"
 #include "statistics/exact_tail_probabilities.h"
 
 namespace titrex {
@@ -128,34 +125,48 @@ std::string ratioTestStatisticsJson(const RatioTest& test) {
     return JsonMembers::compact().number("pExact", exactTwoTailNormalP(test.z)).members();
 }
 
-std::string overallTestJson(const ComparisonTable& table, const std::vector<std::string>& fileTexts) {
-    std::vector<std::vector<WeightedRow>> analyses;
+std::string groupsJson(const ComparisonTable& table, const ComparedGroups& groups) {
     std::string included, leftOut;
-    for (std::size_t i = 0; i < table.rows.size() && i < fileTexts.size(); ++i) {
-        const std::string row = std::to_string(i + 1);
-        const TableRows read = readTableRows(fileTexts[i]);
-        if (read.ok()) {
-            analyses.push_back(totalsByDose(read.rows));
-            included += (included.empty() ? "" : ",") + row;
-        } else {
-            leftOut += std::string(leftOut.empty() ? "" : ",") + JsonMembers::compact()
-                                                                     .raw("row", row)
-                                                                     .text("filename", table.rows[i].filename)
-                                                                     .text("reason", read.whyNot)
-                                                                     .object();
-        }
+    for (const int row : groups.rows) {
+        if (!included.empty()) included += ',';
+        included += std::to_string(row);
+    }
+    for (const LeftOutGroup& out : groups.leftOut) {
+        const ComparisonEntry* entry = tableRow(table, out.row);
+        leftOut += std::string(leftOut.empty() ? "" : ",") + JsonMembers::compact()
+                                                                 .integer("row", out.row)
+                                                                 .text("filename", entry ? entry->filename : "")
+                                                                 .text("reason", out.reason)
+                                                                 .object();
     }
     JsonMembers overall = JsonMembers::compact();
     overall.raw("analyses", "[" + included + "]");
-    if (analyses.size() >= 2) {
-        const CommonProportionTest test = testCommonProportion(analyses);
+    const CommonProportionTest& test = groups.figures.overall;
+    if (test.testable) {
         overall.number("chiSquare", test.chiSquare).integer("degreesOfFreedom", test.degreesOfFreedom);
         overall.number("p", test.p);
     } else {
         overall.null("chiSquare").null("degreesOfFreedom").null("p");
     }
     overall.raw("leftOut", "[" + leftOut + "]");
-    return JsonMembers::compact().object("overallTest", overall).members();
+
+    std::string pairs = "[";
+    for (std::size_t i = 0; i < groups.figures.pairs.size(); ++i) {
+        const PairFigures& pair = groups.figures.pairs[i];
+        JsonMembers members = JsonMembers::compact();
+        members.integer("first", groups.rows[pair.first]).integer("second", groups.rows[pair.second]);
+        members.number("ratio", pair.ratio).number("lowerRatio95", pair.lowerRatio95);
+        members.number("upperRatio95", pair.upperRatio95).number("likelihoodRatioChiSquare", pair.chiSquare);
+        members.number("likelihoodRatioP", pair.p).number("holmP", pair.holmP).flag("testable", pair.tested());
+        if (pair.tested())
+            members.null("reason");
+        else
+            members.text("reason", pairStatusReason(pair.status));
+        pairs += i > 0 ? ",\n " : "\n ";
+        pairs += members.object();
+    }
+    pairs += groups.figures.pairs.empty() ? "]" : "\n]";
+    return JsonMembers::compact().object("overallTest", overall).raw("pairs", pairs).members();
 }
 
 }  // namespace titrex

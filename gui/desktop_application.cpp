@@ -53,6 +53,8 @@ ComparisonWidget* DesktopApplication::makeComparisonWindow() {
     m_comparisonWidget = new ComparisonWidget();
     m_comparison = std::make_unique<ComparisonController>(*m_platform, *m_comparisonWidget, m_shell->settings());
     m_comparisonWidget->attach(m_comparison.get());
+    m_comparison->setChartTarget(
+        [this](std::vector<ChartAnalysis> analyses) { m_chart->chartCompared(std::move(analyses)); });
     m_shell->setComparisonWindow(m_comparison.get());
     return m_comparisonWidget;
 }

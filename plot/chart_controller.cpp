@@ -33,14 +33,17 @@ void ChartController::refresh() {
         tellListener();
         return;
     }
-    if (m_analysis && !m_chart) {
+    const std::span<const ChartAnalysis> analyses = m_compared   ? std::span<const ChartAnalysis>(*m_compared)
+                                                    : m_analysis ? std::span<const ChartAnalysis>(&*m_analysis, 1)
+                                                                 : std::span<const ChartAnalysis>();
+    if (!analyses.empty() && !m_chart) {
         // The checks of a small assay enumerate its outcomes, which can take
         // a moment.
         m_platform.busy(true);
-        m_chart = buildChart(std::span(&*m_analysis, 1), m_settings.columnCaptions[1]);
+        m_chart = buildChart(analyses, m_settings.columnCaptions[1]);
         m_platform.busy(false);
     }
-    m_view.showChart(chart(), kChartPlaceholder);
+    m_view.showChart(chart(), m_compared ? kComparedPlaceholder : kChartPlaceholder);
     tellListener();
 }
 
@@ -50,8 +53,23 @@ void ChartController::tellListener() {
     if (m_chartChanged) m_chartChanged();
 }
 
+void ChartController::hidden() {
+    m_shown = false;
+    if (!m_compared) return;
+    m_compared.reset();
+    m_chart.reset();
+    tellListener();
+}
+
+void ChartController::chartCompared(std::vector<ChartAnalysis> analyses) {
+    m_compared = std::move(analyses);
+    m_chart.reset();
+    refresh();
+}
+
 void ChartController::analyzed(const std::string& name, const DilutionSet& checkedRows,
                                const std::optional<AnalysisResult>& result) {
+    m_compared.reset();
     m_chart.reset();
     m_analysis = ChartAnalysis{name, pooledByDose(checkedRows), result, {}};
     if (chartedFit(*m_analysis) == ChartedFit::kNone) m_analysis.reset();
@@ -61,12 +79,14 @@ void ChartController::analyzed(const std::string& name, const DilutionSet& check
 void ChartController::analysisOutdated() {
     if (!m_analysis) return;
     m_analysis.reset();
+    if (m_compared) return;  // the chart is of files
     m_chart.reset();
     refresh();
 }
 
 void ChartController::analysisReplaced() {
     m_analysis.reset();
+    if (m_compared) return;
     m_chart.reset();
     tellListener();
     if (!m_shown) return;
@@ -82,7 +102,7 @@ void ChartController::subFileSave() {
     request.title = kDialogTitle;
     request.filter = kPictureFilter;
     request.defaultExtension = "png";
-    request.proposedName = analysisBaseName(m_document) + ".png";
+    request.proposedName = (m_compared ? std::string("comparison") : analysisBaseName(m_document)) + ".png";
     request.overwritePrompt = true;
     request.hideReadOnly = true;
     request.pathMustExist = true;
@@ -106,7 +126,9 @@ void ChartController::subFilePrint() {
     if (!m_chart) return;
     // A print to a file gets a name of its own: the analysis's printout
     // goes by the base name alone.
-    if (!m_platform.printDialog(analysisFileIn(m_settings.dataDirectory, m_document, " chart.pdf"))) return;
+    const std::string printFile = m_compared ? pathInFolder(m_settings.dataDirectory, "comparison chart.pdf")
+                                             : analysisFileIn(m_settings.dataDirectory, m_document, " chart.pdf");
+    if (!m_platform.printDialog(printFile)) return;
     m_platform.busy(true);
     endPrint(m_platform, "chart", m_view.printChart(*m_chart));
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/analysis_document.h"
 #include "analysis/analysis_follower.h"
@@ -26,11 +27,16 @@ public:
 
     // The window was shown; hidden (its own close box, or closeWindow).
     void shown();
-    void hidden() { m_shown = false; }
+    void hidden();
     bool isShown() const { return m_shown; }
 
     // The chart shown, if any.
     const Chart* chart() const { return m_chart ? &*m_chart : nullptr; }
+
+    // The comparison window's analyses, charted together as `titrex chart`
+    // charts their files, until the window closes or the analysis window
+    // analyses again.
+    void chartCompared(std::vector<ChartAnalysis> analyses);
 
     // AnalysisFollower
     void analyzed(const std::string& name, const DilutionSet& checkedRows,
@@ -59,6 +65,7 @@ private:
     // The last analysis, its rows pooled by dose, while it stands; its
     // chart, made when the window shows it.
     std::optional<ChartAnalysis> m_analysis;
+    std::optional<std::vector<ChartAnalysis>> m_compared;  // shown instead while there
     std::optional<Chart> m_chart;
     std::function<void()> m_chartChanged;
     bool m_told = false;  // hasChart() as the listener last heard it
@@ -66,5 +73,7 @@ private:
 
 // What the window says while there is no chart to show.
 inline constexpr const char* kChartPlaceholder = "Analyze the data first.";
+inline constexpr const char* kComparedPlaceholder =
+    "None of the compared analyses can be charted: none of their data tables gives a report or a one-sided bound.";
 
 }  // namespace titrex

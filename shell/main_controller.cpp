@@ -192,6 +192,12 @@ void MainController::compareCommand() {
     m_view.showComparisonWindow();
 }
 
+void MainController::chartResults() {
+    if (m_comparison != nullptr && m_view.activeChild() == ChildWindow::Comparison && !m_comparison->subAnalyzeChart())
+        return;
+    m_view.showChartWindow();
+}
+
 void MainController::popupCommand(std::string_view commandName) {
     switch (m_view.activeChild()) {
     case ChildWindow::Analysis:
@@ -236,7 +242,7 @@ void MainController::menuClicked(MenuItem item) {
         break;
     }
     case MenuItem::AnalyzeCompare: compareCommand(); break;
-    case MenuItem::AnalyzeChart: m_view.showChartWindow(); break;
+    case MenuItem::AnalyzeChart: chartResults(); break;
     case MenuItem::HelpContents: m_platform.showHelpContents(); break;
     case MenuItem::HelpAbout: m_view.showAbout(); break;
     case MenuItem::DropCut: popupCommand("subDropCut"); break;
@@ -276,7 +282,7 @@ void MainController::toolButtonClicked(std::string_view key) {
              if (m_view.activeChild() == ChildWindow::Chart)
                  m_view.closeChartWindow();
              else
-                 m_view.showChartWindow();
+                 chartResults();
          }},
         {"Help", [this] { menuClicked(MenuItem::HelpContents); }},
     };

@@ -29,12 +29,11 @@ MenuStates menuStates(const MenuContext& context) {
 
     // The comparison window takes away the analysis's own commands while it
     // is active; Compare Analyses comes back with the others, as it is how
-    // the menu brings that window back to the front.
-    for (const MenuItem analysisItem :
-         {MenuItem::FileNew, MenuItem::AnalyzeAnalyze, MenuItem::AnalyzeCompare, MenuItem::AnalyzeChart})
+    // the menu brings that window back to the front. Chart stays: there it
+    // charts the compared analyses.
+    for (const MenuItem analysisItem : {MenuItem::FileNew, MenuItem::AnalyzeAnalyze, MenuItem::AnalyzeCompare})
         item(analysisItem, !comparing);
-    for (const ToolButton analysisButton : {ToolButton::New, ToolButton::Analyze, ToolButton::Chart})
-        button(analysisButton, !comparing);
+    for (const ToolButton analysisButton : {ToolButton::New, ToolButton::Analyze}) button(analysisButton, !comparing);
     states.buttonPressed[static_cast<std::size_t>(ToolButton::Compare)] = comparing;
 
     // Save, Copy and Print go to the chart window while it is active, and

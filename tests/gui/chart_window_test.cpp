@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -252,12 +253,35 @@ private slots:
         QVERIFY(main().menuAction(MenuItem::EditInsert)->isEnabled());  // the grid's row commands are back
     }
 
-    void theComparisonWindowTakesTheChartCommandAway() {
+    // From the comparison window, Chart draws its analyses together, as
+    // `titrex chart` draws their files; closed, the window is the analysis
+    // window's chart again.
+    void theComparisonWindowChartsItsAnalyses() {
+        const QString groups = QStringLiteral(TITREX_SOURCE_DIR "/tests/data/comparison/groups/");
+        for (const char* name : {"1-control.txa", "2-treated.txa", "3-donor-B.txa", "4-no-response.txa"})
+            QVERIFY(QFile::copy(groups + QLatin1String(name), m_folder.filePath(QLatin1String(name))));
+        m_program->shell().settings().dataDirectory = m_folder.path().toStdString();
         main().menuAction(MenuItem::AnalyzeCompare)->trigger();
         QTest::qWait(20);
         QCOMPARE(main().activeChild(), ChildWindow::Comparison);
-        QVERIFY(!main().menuAction(MenuItem::AnalyzeChart)->isEnabled());
-        QVERIFY(!main().toolAction(ToolButton::Chart)->isEnabled());
+        QVERIFY(main().menuAction(MenuItem::AnalyzeChart)->isEnabled());
+        QVERIFY(main().toolAction(ToolButton::Chart)->isEnabled());
+        main().toolAction(ToolButton::Chart)->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(chartInFront());
+        const Chart* chart = chartWindow().shownChart();
+        QVERIFY(chart != nullptr);
+        QStringList labels;
+        for (const ChartSeries& series : chart->series) labels << QString::fromStdString(series.label);
+        labels.sort();
+        QCOMPARE(labels, (QStringList{"control", "donor B", "no response", "treated"}));
+
+        main().toolAction(ToolButton::Chart)->trigger();
+        QCoreApplication::processEvents();
+        main().toolAction(ToolButton::Compare)->trigger();  // away with the comparison window too
+        QCoreApplication::processEvents();
+        showChart();
+        QCOMPARE(shownTitle(), QStringLiteral("Analyze the data first."));
     }
 };
 

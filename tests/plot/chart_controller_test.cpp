@@ -175,6 +175,60 @@ TEST_F(ChartControllerTest, OpenReplacingTheDataClosesTheWindowButAppendingOnlyO
     EXPECT_TRUE(view.closed);
 }
 
+// Two analyses of the comparison window, one of them without a responding
+// well, as `titrex chart` charts their files.
+std::vector<ChartAnalysis> comparedAnalyses() {
+    ChartAnalysis control{"control", {}, std::nullopt, "/data/control.txa"};
+    for (const auto& [dose, responses] : {std::pair{1000.0, 20.0}, {500, 14}, {250, 8}, {125, 4}})
+        control.rows.rows.push_back({dose, responses, 24});
+    AnalysisResult result;
+    result.proportion = 1 / 586.18;
+    result.lowerProportion95 = 1 / 795.0;
+    result.upperProportion95 = 1 / 432.0;
+    control.result = result;
+    ChartAnalysis none{"", {}, std::nullopt, "/data/none.txa"};
+    none.rows.rows = {{100, 0, 24}, {30, 0, 24}};
+    return {control, none};
+}
+
+// The compared analyses stay charted while the window is open, whatever the
+// analysis window's grid does, until it analyses again; closed, the window
+// is the analysis window's chart again.
+TEST_F(ChartControllerTest, TheComparedAnalysesAreChartedTogetherWhileTheWindowIsOpen) {
+    chart.shown();
+    analyzeWorkedExample();
+    chart.chartCompared(comparedAnalyses());
+    ASSERT_TRUE(view.showsChart);
+    ASSERT_EQ(chart.chart()->series.size(), 2u);
+    EXPECT_EQ(chart.chart()->series[0].label, "control");
+    EXPECT_EQ(chart.chart()->series[1].label, "none.txa");
+    EXPECT_EQ(chart.chart()->series[1].fit, ChartedFit::kNoResponses);
+    analysis.cellChangedByUser(2, 2, "13");
+    EXPECT_EQ(chart.chart()->series.size(), 2u);
+    platform.saveAnswers = {path("comparison.png")};
+    chart.subFileSave();
+    EXPECT_EQ(platform.dialogs.back().proposedName, "comparison.png");
+    analysis.subAnalyze();
+    ASSERT_EQ(chart.chart()->series.size(), 1u);
+    EXPECT_EQ(chart.chart()->series[0].name, "Spleen");
+
+    chart.chartCompared(comparedAnalyses());
+    chart.hidden();
+    EXPECT_FALSE(chart.hasChart());
+    chart.shown();
+    ASSERT_TRUE(view.showsChart);
+    ASSERT_EQ(chart.chart()->series.size(), 1u);
+    EXPECT_EQ(chart.chart()->series[0].name, "Spleen");
+}
+
+TEST_F(ChartControllerTest, ComparedAnalysesOfWhichNoneCanBeChartedSaySo) {
+    chart.shown();
+    chart.chartCompared({});
+    EXPECT_FALSE(view.showsChart);
+    EXPECT_EQ(view.shownTitle, kComparedPlaceholder);
+    EXPECT_FALSE(chart.hasChart());
+}
+
 TEST_F(ChartControllerTest, SaveProposesTheAnalysisNameAndWritesThePictureOfTheChosenType) {
     chart.shown();
     analyzeWorkedExample();

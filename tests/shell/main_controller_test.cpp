@@ -25,7 +25,7 @@ protected:
     RecordingMainView view;
     MainController controller{platform, view};
     RecordingAnalysisCommands analysis;
-    RecordingAnalysisCommands comparison;
+    RecordingComparisonCommands comparison;
     RecordingChartCommands chart{platform};
 };
 
@@ -319,6 +319,24 @@ TEST_F(MainControllerTest, ChartShowsTheChartWindowAndItsButtonTakesItAwayAgain)
 // While the chart window is the active child, Save, Copy and Print work on
 // its picture; Open and Delete keep their target, and once another child is
 // active the three go back to theirs.
+// From the comparison window, Chart hands its analyses to the chart window
+// first, and shows it only where they were handed over.
+TEST_F(MainControllerTest, ChartFromTheComparisonWindowChartsTheComparedAnalyses) {
+    view.active = ChildWindow::Comparison;
+    controller.menuClicked(MenuItem::AnalyzeChart);
+    view.active = ChildWindow::Comparison;
+    controller.toolButtonClicked("Chart");
+    view.active = ChildWindow::Comparison;
+    comparison.chartHandedOver = false;
+    controller.toolButtonClicked("Chart");
+    EXPECT_EQ(platform.calls, (Calls{"comparison.subAnalyzeChart", "showChartWindow", "comparison.subAnalyzeChart",
+                                     "showChartWindow", "comparison.subAnalyzeChart"}));
+    platform.calls.clear();
+    view.active = ChildWindow::Analysis;
+    controller.menuClicked(MenuItem::AnalyzeChart);
+    EXPECT_EQ(platform.calls, (Calls{"showChartWindow"}));
+}
+
 TEST_F(MainControllerTest, SaveCopyAndPrintGoToTheChartWhileItIsTheActiveChild) {
     const auto all = [this] {
         for (const MenuItem item :
@@ -392,9 +410,8 @@ TEST_F(MainControllerTest, UpdateMenusSetsWhatTheStateChanges) {
     view.active = ChildWindow::Comparison;
     controller.updateMenus();
     EXPECT_EQ(platform.calls, (Calls{"menFileNew disabled", "menEditInsert disabled", "menAnalyzeAnalyze disabled",
-                                     "menAnalyzeCompare disabled", "menAnalyzeChart disabled", "button New disabled",
-                                     "button Insert disabled", "button Analyze disabled", "button Compare pressed",
-                                     "button Chart disabled"}));
+                                     "menAnalyzeCompare disabled", "button New disabled", "button Insert disabled",
+                                     "button Analyze disabled", "button Compare pressed"}));
     platform.calls.clear();
     view.active = ChildWindow::Analysis;
     controller.updateMenus();

@@ -70,16 +70,15 @@ constexpr AnalysisMenuState kGridFocused{GridFocus::In, true, true};
 constexpr AnalysisMenuState kGridNotFocused{GridFocus::Out, true, true};
 
 // While the comparison window is active, whatever the grid's focus: the
-// analysis's own commands off, Compare pressed.
+// analysis's own commands off, Compare pressed; Chart stays, for the chart
+// of the compared analyses.
 const std::map<MenuItem, bool> kComparingItems = {{MenuItem::FileNew, false},
                                                   {MenuItem::EditInsert, false},
                                                   {MenuItem::AnalyzeAnalyze, false},
-                                                  {MenuItem::AnalyzeCompare, false},
-                                                  {MenuItem::AnalyzeChart, false}};
+                                                  {MenuItem::AnalyzeCompare, false}};
 const std::map<ToolButton, bool> kComparingButtons = {{ToolButton::New, false},
                                                       {ToolButton::Insert, false},
-                                                      {ToolButton::Analyze, false},
-                                                      {ToolButton::Chart, false}};
+                                                      {ToolButton::Analyze, false}};
 
 INSTANTIATE_TEST_SUITE_P(
     Contexts, StatesInAContext,
