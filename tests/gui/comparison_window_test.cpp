@@ -698,7 +698,7 @@ private slots:
     void saveGroupsWritesTheCsvFile() {
         prepareGroups();
         compareAnalyses();
-        chooseInNextFileDialog(path("groups.csv"));
+        answerNextFileDialog(*m_program, path("groups.csv"));
         QTest::mouseClick(window()->groupsSaveButton(), Qt::LeftButton);
         QFile saved(path("groups.csv"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
