@@ -19,15 +19,6 @@ namespace {
 // indented by two more.
 constexpr int kMemberIndent = 4;
 
-const char* slopeReason(UnitSlopeTest::Status status) {
-    switch (status) {
-    case UnitSlopeTest::Status::kOneDistinctDose: return "one distinct dose: there is no slope to estimate";
-    case UnitSlopeTest::Status::kNoFiniteSlope:
-        return "no finite slope: the responses are separated by dose, so the likelihood grows without bound";
-    default: return "the fit with a slope did not converge";
-    }
-}
-
 void addReportMembers(const BeyondReportStatistics& figures, JsonMembers& members) {
     members.raw("exactPearsonP", jsonNumber(figures.exactPearsonP));
     members.raw("exactDevianceP", jsonNumber(figures.exactDevianceP));
@@ -45,8 +36,8 @@ void addReportMembers(const BeyondReportStatistics& figures, JsonMembers& member
     if (!figures.unitSlope) return;
     const UnitSlopeTest& test = *figures.unitSlope;
     JsonMembers slope = JsonMembers::lines(kMemberIndent + 2);
-    slope.flag("testable", test.status == UnitSlopeTest::Status::kTested);
-    if (test.status == UnitSlopeTest::Status::kTested) {
+    slope.flag("testable", test.testable);
+    if (test.testable) {
         slope.number("slope", test.slope)
             .number("seSlope", test.seSlope)
             .number("likelihoodRatioChiSquare", test.likelihoodRatio)
@@ -54,7 +45,7 @@ void addReportMembers(const BeyondReportStatistics& figures, JsonMembers& member
             .number("waldZ", test.waldZ)
             .number("waldP", test.waldP);
     } else {
-        slope.text("reason", slopeReason(test.status));
+        slope.text("reason", test.reason);
     }
     members.object("unitSlopeTest", slope);
 }

@@ -125,6 +125,13 @@ double singleHitBias(const PooledAssay& assay, double f) {
     for (std::size_t i = 0; i < assay.size(); ++i) {
         const double x = f * assay.dose[i];
         if (x > 700) continue;  // a dose every well of which responds carries no information
+        if (x < 1e-100) {
+            // x / (e^x - 1) is 1 to the last digit there: a dose so low that
+            // x underflows adds about nothing, never 0 / 0 or an overflow.
+            a2 += assay.tested[i] * x;
+            a3 += assay.tested[i] * x * x;
+            continue;
+        }
         const double perGrowth = assay.tested[i] / std::expm1(x);
         a2 += perGrowth * x * x;
         a3 += perGrowth * x * x * x;

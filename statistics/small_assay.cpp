@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "statistics/exact_goodness_of_fit.h"
 #include "statistics/pooled_assay.h"
@@ -23,6 +24,17 @@ double boundedMaximum(const PooledAssay& assay) {
     for (std::size_t i = 0; i < assay.size(); ++i) exposure += assay.tested[i] * assay.dose[i];
     const double start = std::log(assay.responses() / exposure);
     return std::exp(outcomeMaximum(assay, assay.responding, start, 1e-14).a);
+}
+
+// Where a well of some dose holds fewer expected responding cells at f than
+// the normal doubles reach (f d below about 2.2e-308), its chances of a
+// response lose their digits or vanish, and with them the probabilities the
+// exact figures sum: the power of ten of the fewest, for the note, or
+// nothing where every dose's are in range.
+std::optional<double> cellsBelowTheDoubles(const PooledAssay& assay, double f) {
+    const double lowest = *std::min_element(assay.dose.begin(), assay.dose.end());
+    if (!(f > 0) || f * lowest >= std::numeric_limits<double>::min()) return std::nullopt;
+    return std::floor(std::log10(f) + std::log10(lowest));
 }
 
 void addBiasCorrected(const PooledAssay& assay, double f, SmallAssayFigures& figures) {
@@ -112,6 +124,13 @@ SmallAssayFigures computeSmallAssayFigures(const DilutionSet& rows) {
         if (f == 1)
             figures.notes.push_back("The estimate is at its bound, a proportion of 1: the figures are those there.");
         addBiasCorrected(assay, f, figures);
+        if (const std::optional<double> power = cellsBelowTheDoubles(assay, f); power && small) {
+            figures.notes.push_back(
+                "The doses lie too far apart for the exact goodness-of-fit probability and interval: at the "
+                "estimate a well of the lowest dose holds about 1e" +
+                number(*power) + " responding cells, beyond the range of double precision.");
+            return figures;
+        }
         if (small) addGoodnessOfFit(assay, f, samplable, figures);
     }
     if (small) {

@@ -439,6 +439,18 @@ TEST(AnalyzeCommand, JsonSaysWhyTheUnitSlopeCannotBeTested) {
     const CommandRun separated = analyze({"--json", "-"}, "10\t0\t48\n30\t0\t48\n100\t1\t48\n");
     EXPECT_NE(separated.out.find("\"testable\": false,\n      \"reason\": \"no finite slope"), std::string::npos)
         << separated.out;
+    // Doses so far apart that the fit leaves the doubles: not testable,
+    // with no slope, S.E. or p; no figure anywhere is a NaN.
+    for (const char* rows : {"1e200\t1\t2\n1e-200\t1\t2\n", "1e165\t1\t2\n1e-165\t1\t2\n"}) {
+        const CommandRun far = analyze({"--json", "-"}, rows);
+        EXPECT_EQ(far.status, kExitOk) << rows;
+        EXPECT_NE(far.out.find("\"unitSlopeTest\": {\n      \"testable\": false,\n      \"reason\": \"the slope or "
+                               "its standard error is not finite"),
+                  std::string::npos)
+            << far.out;
+        EXPECT_EQ(far.out.find("\"seSlope\""), std::string::npos) << far.out;
+        EXPECT_EQ(far.out.find("nan"), std::string::npos) << far.out;
+    }
 }
 
 // The maximum over f <= 1 lies at f = 1: the interval ends there.

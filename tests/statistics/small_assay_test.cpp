@@ -217,6 +217,36 @@ TEST(SmallAssay, TheExtremesSayWhatIsGiven) {
     EXPECT_TRUE(bound.exactInterval95->upperUnbounded);
 }
 
+// Doses far apart: the figures depend on f d alone, so 1e150 and 1e-150
+// give those of 1e10 and 1e-10 scaled; 1e200 and 1e-200 put a well of the
+// lowest dose beyond the doubles at the estimate, where no exact figure is
+// made, and the note says why (never a NaN).
+TEST(SmallAssay, DosesFarApartGiveScaledFiguresOrNoneWithANote) {
+    const SmallAssayFigures near = computeSmallAssayFigures(rowsOf({{1e10, 1e-10}, {2, 2}, {1, 1}}));
+    const SmallAssayFigures far = computeSmallAssayFigures(rowsOf({{1e150, 1e-150}, {2, 2}, {1, 1}}));
+    ASSERT_TRUE(near.exactInterval95 && far.exactInterval95 && near.exactGoodnessOfFitP && far.exactGoodnessOfFitP);
+    EXPECT_TRUE(
+        relativelyNear(far.exactInterval95->lowerProportion * 1e140, near.exactInterval95->lowerProportion, 1e-8));
+    EXPECT_TRUE(
+        relativelyNear(far.exactInterval95->upperProportion * 1e140, near.exactInterval95->upperProportion, 1e-8));
+    ASSERT_TRUE(near.biasCorrectedProportion && far.biasCorrectedProportion);
+    EXPECT_TRUE(relativelyNear(*far.biasCorrectedProportion * 1e140, *near.biasCorrectedProportion, 1e-8));
+
+    for (const double apart : {1e200, 1e165}) {
+        const SmallAssayFigures beyond = computeSmallAssayFigures(rowsOf({{apart, 1 / apart}, {2, 2}, {1, 1}}));
+        EXPECT_FALSE(beyond.exactGoodnessOfFitP) << apart;
+        EXPECT_FALSE(beyond.exactInterval95) << apart;
+        ASSERT_TRUE(beyond.estimate);
+        const auto noted = [&](const std::string& text) {
+            return std::any_of(beyond.notes.begin(), beyond.notes.end(),
+                               [&](const std::string& note) { return note.find(text) != std::string::npos; });
+        };
+        EXPECT_TRUE(noted("The doses lie too far apart for the exact goodness-of-fit probability and interval"))
+            << apart;
+        EXPECT_FALSE(noted("nan")) << apart;
+    }
+}
+
 // ---- the figures of the open R tool for small assays (SLDAssay 1.8; the
 // header of tests/data/statistics/small-assay-figures.tsv says how they were
 // made). Its bias correction is of a per-cell binomial model, so only the
