@@ -162,11 +162,10 @@ private:
 }  // namespace
 
 std::optional<double> exactGoodnessOfFitP(const PooledAssay& assay, double f, double nodeLimit) {
-    if (assay.size() == 0) return std::nullopt;
+    if (assay.size() == 0 || !countsWithin(assay, kLawLimit)) return std::nullopt;
     std::vector<SortedDose> doses;
     double threshold = kTieTolerance;
     for (std::size_t i = 0; i < assay.size(); ++i) {
-        if (!(assay.tested[i] <= kLawLimit)) return std::nullopt;
         const DoseLaw law = doseLaw(assay.dose[i], static_cast<int>(assay.tested[i]), f);
         threshold += law.logProbability[static_cast<std::size_t>(assay.responding[i])];
         doses.push_back(sortedDose(law));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "statistics/outcome_tables.h"
 #include "statistics/pooled_assay.h"
 
 namespace titrex {
@@ -20,7 +21,6 @@ namespace titrex {
 // outcomes of them) are one sorted list, searched by bisection. Nothing
 // where more than `nodeLimit` partial outcomes would be visited, or a dose
 // holds more than kLawLimit wells.
-inline constexpr int kLawLimit = 100000;
 
 std::optional<double> exactGoodnessOfFitP(const PooledAssay& assay, double f, double nodeLimit);
 

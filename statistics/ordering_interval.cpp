@@ -206,10 +206,12 @@ std::optional<OrderingInterval> searchInterval(const PooledAssay& assay, const S
         interval.lowerProportion = std::exp(lowerA);
         interval.inPieces = end->gap;
     }
-    double exposure = 0;  // sum T d: without responses the likelihood is exp(-f sum T d)
-    for (std::size_t i = 0; i < assay.size(); ++i) exposure += assay.tested[i] * assay.dose[i];
+    // Without responses the likelihood is exp(-f sum T d).
+    const double exposure = assay.exposure();
     std::optional<double> ceiling = responses ? ratio.where(beyond, +1, farStep)
-                                              : std::optional<double>(std::log(-beyond / exposure));
+                                              : std::optional<double>(std::isfinite(exposure)
+                                                                          ? std::log(-beyond / exposure)
+                                                                          : std::log(-beyond) - assay.logExposure());
     if (ceiling && *ceiling >= 0) ceiling.reset();
     // Short of a ceiling below f = 1, p(1) decides whether the set reaches it.
     double upperA = 0;
@@ -254,6 +256,7 @@ class ExactOrdering : public Ordering {
 public:
     ExactOrdering(const PooledAssay& assay, const SearchFrame& frame, double workLimit)
         : m_assay(assay), m_observedMaximum(frame.maximumValue), m_workLimit(workLimit), m_maxima(assay) {
+        m_failed = !m_maxima.usable();
         const std::size_t k = assay.size();
         // The doses whose outcomes spread most at the maximum innermost: few
         // partial outcomes of the others, each with one row of maxima for
@@ -750,7 +753,10 @@ private:
                 // (inside where the excess is positive there, else up to the
                 // true peak, to see whether any y is inside), to the ends
                 // the curvature there puts the excess's zeros.
-                std::ptrdiff_t peak = std::clamp<std::ptrdiff_t>(std::llround(model->y), 0, top);
+                // Held within a step of the row before rounding: a y far
+                // beyond has no integer.
+                const double held = std::clamp(model->y, -1.0, static_cast<double>(top) + 1);
+                std::ptrdiff_t peak = std::clamp<std::ptrdiff_t>(std::llround(held), 0, top);
                 double atPeak = excess(peak);
                 if (!(atPeak > 0)) std::tie(peak, atPeak) = climb(peak);
                 if (!(atPeak > 0)) return keep({}, peak);
@@ -1026,9 +1032,11 @@ private:
 }  // namespace
 
 std::optional<OrderingInterval> exactOrderingInterval(const PooledAssay& assay, double proportion, double workLimit) {
-    if (assay.size() == 0 || !(assay.outcomeCount() <= kExactOutcomeLimit)) return std::nullopt;
+    if (assay.size() == 0 || !countsWithin(assay, kLawLimit) || !(assay.outcomeCount() <= kExactOutcomeLimit))
+        return std::nullopt;
     const SearchFrame frame = searchFrame(assay, proportion, kStepsPerStandardError);
     ExactOrdering p(assay, frame, workLimit);
+    if (p.failed()) return std::nullopt;
     return searchInterval(assay, frame, p, kExactEndTolerance);
 }
 

@@ -20,9 +20,9 @@ std::string number(double value) {
 
 // f^ over f <= 1, Newton's steps from the proportion of a pooled dose.
 double boundedMaximum(const PooledAssay& assay) {
-    double exposure = 0;
-    for (std::size_t i = 0; i < assay.size(); ++i) exposure += assay.tested[i] * assay.dose[i];
-    const double start = std::log(assay.responses() / exposure);
+    const double exposure = assay.exposure();
+    const double start = std::isfinite(exposure) ? std::log(assay.responses() / exposure)
+                                                 : std::log(assay.responses()) - assay.logExposure();
     return std::exp(outcomeMaximum(assay, assay.responding, start, 1e-14).a);
 }
 

@@ -481,6 +481,20 @@ TEST(AnalyzeCommand, JsonGivesTheExactBoundForDataWithNoOrOnlyResponses) {
     EXPECT_NE(all.out.find("\"side\": \"lower\","), std::string::npos);
     EXPECT_LT(relativeError(jsonValue(all.out, "proportion"), 0.21426271163358751), 1e-10);
 
+    // Doses whose total overflows the doubles (2 wells of 1e308 cells): the
+    // refusal, its bound (-ln 0.05 / 2e308, a subnormal double) and the
+    // small-assay figures, never "out of memory".
+    const CommandRun huge = analyze({"--json", "-"}, "1e308\t0\t2\n");
+    EXPECT_NE(huge.out.find("\"error\": \"NO RESPONSES\""), std::string::npos) << huge.out;
+    EXPECT_LT(relativeError(jsonValue(huge.out, "proportion"), 2.9957322735539909 / 2 * 1e-308), 1e-9) << huge.out;
+    EXPECT_NE(huge.out.find("\"smallAssay\": {"), std::string::npos) << huge.out;
+    EXPECT_EQ(huge.err.find("out of memory"), std::string::npos) << huge.err;
+    const CommandRun hugeAll = analyze({"--json", "-"}, "1e308\t2\t2\n");
+    EXPECT_NE(hugeAll.out.find("\"error\": \"100% RESPONSES\""), std::string::npos) << hugeAll.out;
+    EXPECT_NE(hugeAll.out.find("\"side\": \"lower\","), std::string::npos) << hugeAll.out;
+    EXPECT_NE(hugeAll.out.find("\"smallAssay\": {"), std::string::npos) << hugeAll.out;
+    EXPECT_EQ(hugeAll.err.find("out of memory"), std::string::npos) << hugeAll.err;
+
     // Other refusals have no bound.
     EXPECT_EQ(analyze({"--json", "-"}, "Dose\tResponses\tTested\n10\t25\t24\n").out.find("oneSidedBound95"),
               std::string::npos);
