@@ -57,7 +57,8 @@ void goodnessOfFit(benchmark::State& state, double fold, const std::vector<doubl
     const PooledAssay assay = poolByDose(series(8e4, fold, 96, responding));
     const double f = std::exp(outcomeMaximum(assay, assay.responding, -9, 1e-14).a);
     for (auto _ : state) {
-        const std::optional<double> p = exactGoodnessOfFitP(assay, f, kGoodnessOfFitNodeLimit);
+        FigureBudget budget(kExactFigureWork);
+        const std::optional<double> p = exactGoodnessOfFitP(assay, f, budget);
         if (!p) state.SkipWithError("not exact");
         benchmark::DoNotOptimize(p);
     }

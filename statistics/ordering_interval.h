@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "statistics/figure_budget.h"
 #include "statistics/pooled_assay.h"
 
 namespace titrex {
@@ -36,6 +37,11 @@ struct OrderingInterval {
     double upperProportion = 1;
     bool upperUnbounded = false;  // p stays above 0.05 up to f = 1, where the interval ends
     bool inPieces = false;
+    // An estimate from samples (then "about" these ends), with each end's
+    // standard error, where the samples show p's slope there (none for an
+    // end at 0 or at the bound 1).
+    bool sampled = false;
+    std::optional<double> lowerStandardError, upperStandardError;
 };
 
 // Exactly: p is summed over partial outcomes (every dose but the last) of
@@ -58,13 +64,15 @@ struct OrderingInterval {
 // f <= 1 (0 without responses).
 inline constexpr double kExactOutcomeLimit = 1e9;
 
-std::optional<OrderingInterval> exactOrderingInterval(const PooledAssay& assay, double proportion, double workLimit);
+std::optional<OrderingInterval> exactOrderingInterval(const PooledAssay& assay, double proportion,
+                                                      FigureBudget& budget);
 
 // The same search on p(f) estimated from `samples` outcomes drawn at each f
 // by one fixed stream of random numbers (the same at every f, so the
 // estimate is a step function of f as p is), in steps of a quarter of the
 // standard error, as the estimate resolves p no finer; its ends are found
 // to 1e-6 in ln f.
-OrderingInterval sampledOrderingInterval(const PooledAssay& assay, double proportion, int samples, std::uint64_t seed);
+std::optional<OrderingInterval> sampledOrderingInterval(const PooledAssay& assay, double proportion, int samples,
+                                                        std::uint64_t seed, FigureBudget& budget);
 
 }  // namespace titrex

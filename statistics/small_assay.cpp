@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "statistics/exact_goodness_of_fit.h"
+#include "statistics/figure_budget.h"
 #include "statistics/pooled_assay.h"
 
 namespace titrex {
@@ -52,37 +53,114 @@ void addBiasCorrected(const PooledAssay& assay, double f, SmallAssayFigures& fig
                             "no positive proportion, so there is no bias-corrected estimate.");
 }
 
-void addGoodnessOfFit(const PooledAssay& assay, double f, bool samplable, SmallAssayFigures& figures) {
+// The standard error as a note gives it: two significant digits.
+std::string errorText(double standardError) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2g", standardError);
+    return text;
+}
+
+// One computation of the small-assay figures: what it may spend, and the
+// notes it leaves.
+struct Run {
+    const PooledAssay& assay;
+    double f;
+    bool samplable;
+    const SmallAssayLimits& limits;
+    FigureBudget exact;  // both exact figures', the goodness of fit first
+    std::stop_token stop;
+    SmallAssayFigures& figures;
+
+    bool stopped() {
+        if (stop.stop_requested()) figures.stopped = true;
+        return figures.stopped;
+    }
+};
+
+void addGoodnessOfFit(Run& run) {
+    SmallAssayFigures& figures = run.figures;
+    const PooledAssay& assay = run.assay;
     const double largest = *std::max_element(assay.tested.begin(), assay.tested.end());
-    if (largest <= kLawLimit && assay.size() <= kExactGoodnessOfFitDoseLimit)
-        figures.exactGoodnessOfFitP = exactGoodnessOfFitP(assay, f, kGoodnessOfFitNodeLimit);
-    if (figures.exactGoodnessOfFitP) return;
-    if (!samplable) {
+    const bool feasible = largest <= kLawLimit && assay.size() <= kExactGoodnessOfFitDoseLimit;
+    if (feasible) figures.exactGoodnessOfFitP = exactGoodnessOfFitP(assay, run.f, run.exact);
+    if (figures.exactGoodnessOfFitP || run.stopped()) return;
+    if (!run.samplable) {
         figures.notes.push_back(
             "The assay is too large for the exact goodness-of-fit probability, and has too many "
             "doses to sample it.");
         return;
     }
-    figures.exactGoodnessOfFitP = sampledGoodnessOfFitP(assay, f, kMonteCarloSamples, kMonteCarloSeed);
+    FigureBudget budget(run.limits.sampledWork, FigureBudget::kUnlimited, run.stop);
+    const std::optional<SampledProbability> sampled =
+        sampledGoodnessOfFitP(assay, run.f, kMonteCarloSamples, kMonteCarloSeed, budget);
+    if (run.stopped()) return;
+    const std::string why = feasible ? "The exact goodness-of-fit probability would take longer than the figures are "
+                                       "given"
+                                     : "The assay is too large for the exact goodness-of-fit probability";
+    if (!sampled) {
+        figures.notes.push_back(why + ", and so would sampling it: there is none.");
+        return;
+    }
+    figures.exactGoodnessOfFitP = sampled->p;
+    figures.goodnessOfFitStandardError = sampled->standardError;
     figures.sampled = true;
-    figures.notes.push_back("The assay is too large for the exact goodness-of-fit probability: it is estimated from " +
-                            std::to_string(kMonteCarloSamples) + " Monte Carlo samples.");
+    figures.notes.push_back(why + ": it is estimated from " + std::to_string(kMonteCarloSamples) +
+                            " Monte Carlo samples (standard error " + errorText(sampled->standardError) + ").");
 }
 
-void addInterval(const PooledAssay& assay, double f, bool samplable, SmallAssayFigures& figures) {
-    figures.exactInterval95 = exactOrderingInterval(assay, f, kIntervalWorkLimit);
+// Ends that are proportions in order, or none: a search on sums that lost
+// their digits gives no interval rather than a wrong one.
+bool inRange(const OrderingInterval& interval) {
+    return std::isfinite(interval.lowerProportion) && std::isfinite(interval.upperProportion) &&
+           interval.lowerProportion >= 0 && interval.lowerProportion <= interval.upperProportion &&
+           interval.upperProportion <= 1;
+}
+
+void addInterval(Run& run) {
+    SmallAssayFigures& figures = run.figures;
+    const PooledAssay& assay = run.assay;
+    const bool feasible = assay.outcomeCount() <= kExactOutcomeLimit;
+    if (feasible) {
+        FigureBudget budget(run.exact.left(), run.limits.exactIntervalBytes, run.stop);
+        figures.exactInterval95 = exactOrderingInterval(assay, run.f, budget);
+    }
+    if (run.stopped()) return;
     if (!figures.exactInterval95) {
-        if (!samplable) {
-            figures.notes.push_back("The assay has " + number(figures.outcomes) +
-                                    " outcomes, too many to order them all for the exact interval, and too many doses "
-                                    "to sample it.");
+        const std::string why =
+            feasible ? "Ordering the assay's " + number(figures.outcomes) +
+                           " outcomes for the exact interval would take longer, or more memory, than the figures "
+                           "are given"
+                     : "The assay has " + number(figures.outcomes) + " outcomes, too many to order them all";
+        if (!run.samplable) {
+            figures.notes.push_back(why + ", and it has too many doses to sample the interval.");
             return;
         }
-        figures.exactInterval95 = sampledOrderingInterval(assay, f, kMonteCarloSamples, kMonteCarloSeed + 1);
+        FigureBudget budget(run.limits.sampledWork, FigureBudget::kUnlimited, run.stop);
+        figures.exactInterval95 =
+            sampledOrderingInterval(assay, run.f, kMonteCarloSamples, kMonteCarloSeed + 1, budget);
+        if (run.stopped()) return;
+        if (!figures.exactInterval95 || !inRange(*figures.exactInterval95)) {
+            figures.exactInterval95.reset();
+            figures.notes.push_back(why + ", and so would sampling it: there is none.");
+            return;
+        }
         figures.sampled = true;
-        figures.notes.push_back("The assay has " + number(figures.outcomes) +
-                                " outcomes, too many to order them all: the exact interval is estimated from " +
-                                std::to_string(kMonteCarloSamples) + " Monte Carlo samples at each proportion.");
+        const OrderingInterval& interval = *figures.exactInterval95;
+        std::string errors;
+        if (interval.lowerStandardError && interval.upperStandardError)
+            errors = " (standard errors of its ends " + errorText(*interval.lowerStandardError) + " and " +
+                     errorText(*interval.upperStandardError) + ")";
+        else if (interval.lowerStandardError || interval.upperStandardError)
+            errors =
+                " (standard error of its " + std::string(interval.lowerStandardError ? "lower" : "upper") + " end " +
+                errorText(interval.lowerStandardError ? *interval.lowerStandardError : *interval.upperStandardError) +
+                ")";
+        figures.notes.push_back(why + ": the exact interval is estimated from " + std::to_string(kMonteCarloSamples) +
+                                " Monte Carlo samples at each proportion" + errors + ".");
+    } else if (!inRange(*figures.exactInterval95)) {
+        figures.exactInterval95.reset();
+        figures.notes.push_back("The exact interval could not be formed to the precision of the doubles.");
+        return;
     }
     if (figures.exactInterval95->inPieces)
         figures.notes.push_back(
@@ -96,7 +174,14 @@ void addInterval(const PooledAssay& assay, double f, bool samplable, SmallAssayF
 
 }  // namespace
 
-SmallAssayFigures computeSmallAssayFigures(const DilutionSet& rows) {
+int heldSignificantDigits(double value, double standardError) {
+    if (!(standardError > 0) || !std::isfinite(standardError) || !(value != 0) || !std::isfinite(value)) return 17;
+    const double digits = std::floor(std::log10(std::fabs(value))) - std::floor(std::log10(standardError)) + 2;
+    return static_cast<int>(std::clamp(digits, 1.0, 17.0));
+}
+
+SmallAssayFigures computeSmallAssayFigures(const DilutionSet& rows, std::stop_token stop,
+                                           const SmallAssayLimits& limits) {
     SmallAssayFigures figures;
     const PooledAssay assay = poolByDose(rows);
     if (assay.size() == 0) return figures;
@@ -104,8 +189,8 @@ SmallAssayFigures computeSmallAssayFigures(const DilutionSet& rows) {
     const double wells = assay.wells(), responses = assay.responses();
     const bool small = wells <= kFigureWellLimit;
     const bool samplable = small && assay.size() <= kSampledDoseLimit;
+    Run run{assay, 0, samplable, limits, FigureBudget(limits.exactWork, FigureBudget::kUnlimited, stop), stop, figures};
 
-    double f = 0;
     if (responses == 0) {
         figures.estimate = 0;
         figures.biasCorrectedProportion = 0;
@@ -114,27 +199,38 @@ SmallAssayFigures computeSmallAssayFigures(const DilutionSet& rows) {
             "No well responded: the estimate is 0, which has no bias to correct, and at 0 no "
             "other outcome is possible, so the goodness-of-fit probability is 1.");
     } else if (responses == wells) {
-        f = 1;
+        run.f = 1;
         figures.notes.push_back(
             "Every well responded: the likelihood grows without bound in f, so there is no "
             "estimate to correct and no goodness of fit at it.");
     } else {
-        f = boundedMaximum(assay);
-        figures.estimate = f;
-        if (f == 1)
-            figures.notes.push_back("The estimate is at its bound, a proportion of 1: the figures are those there.");
-        addBiasCorrected(assay, f, figures);
-        if (const std::optional<double> power = cellsBelowTheDoubles(assay, f); power && small) {
+        run.f = boundedMaximum(assay);
+        figures.estimate = run.f;
+        if (run.f == 1) {
+            // The fit stops at the bound with its likelihood still rising:
+            // a first-order correction needs a maximum with a zero score,
+            // and the exact figures, made at the bound, would judge a fit
+            // the rows do not choose.
+            figures.notes.push_back(
+                "The estimate is at its bound, a proportion of 1, where the likelihood is still rising: the "
+                "single-hit fit's own maximum lies above 1. A first-order bias correction does not hold at a "
+                "bound, and the exact goodness of fit and interval made there would judge a fit the rows do "
+                "not choose, so none of the three is given.");
+            return figures;
+        }
+        addBiasCorrected(assay, run.f, figures);
+        if (const std::optional<double> power = cellsBelowTheDoubles(assay, run.f); power && small) {
             figures.notes.push_back(
                 "The doses lie too far apart for the exact goodness-of-fit probability and interval: at the "
                 "estimate a well of the lowest dose holds about 1e" +
                 number(*power) + " responding cells, beyond the range of double precision.");
             return figures;
         }
-        if (small) addGoodnessOfFit(assay, f, samplable, figures);
+        if (small) addGoodnessOfFit(run);
+        if (run.stopped()) return figures;
     }
     if (small) {
-        addInterval(assay, f, samplable, figures);
+        addInterval(run);
     } else {
         figures.notes.push_back("The assay has " + number(wells) +
                                 " wells: the exact goodness-of-fit probability and "

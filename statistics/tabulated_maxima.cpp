@@ -18,6 +18,11 @@ constexpr std::size_t kBlockPoints = 64;
 // The Taylor polynomial is used up to this many grid steps from its point.
 constexpr std::ptrdiff_t kReach = 2;
 constexpr std::size_t kDerivatives = 5;  // c and four derivatives
+// What a budget pays, in its units (about a nanosecond): each dose's
+// values at a new point (an exponential, a logarithm and the polynomials),
+// and each dose's term of a weighted sum.
+constexpr double kPointCostPerDose = 40;
+constexpr double kSumCostPerDose = 1;
 
 // e^s - 1 for |s| up to a grid step, to the last digits.
 double smallExpm1(double s) {
@@ -26,7 +31,7 @@ double smallExpm1(double s) {
 
 }  // namespace
 
-TabulatedMaxima::TabulatedMaxima(const PooledAssay& assay) : m_assay(assay) {
+TabulatedMaxima::TabulatedMaxima(const PooledAssay& assay, FigureBudget* budget) : m_assay(assay), m_budget(budget) {
     // Every outcome with a response has its maximum above -ln(sum T d):
     // there its score, at least R - f sum T d, is positive. The sum of
     // doses near the largest double overflows; its logarithm does not.
@@ -46,6 +51,9 @@ const double* TabulatedMaxima::point(std::ptrdiff_t k) {
     const auto index = static_cast<std::size_t>(k);
     Block& block = m_blocks[index / kBlockPoints];
     if (!block.values) {
+        // Past the budget's memory the block is still made (one block, a
+        // little over): the computation that asked ends at its next check.
+        if (m_budget) m_budget->keep(static_cast<double>(kBlockPoints * (m_stride * sizeof(double) + 1)));
         block.values = std::make_unique<double[]>(kBlockPoints * m_stride);
         block.filled.assign(kBlockPoints, 0);
     }
@@ -55,6 +63,7 @@ const double* TabulatedMaxima::point(std::ptrdiff_t k) {
     block.filled[within] = 1;
     const double f = std::exp(static_cast<double>(k - m_top) * kGridStep);
     const std::size_t n = m_assay.size();
+    if (m_budget) m_budget->spend(kPointCostPerDose * static_cast<double>(n));
     at[0] = f * m_scale;
     for (std::size_t i = 0; i < n; ++i) {
         // With x = u / (e^u - 1) each derivative d/da = u d/du of
@@ -86,7 +95,9 @@ OutcomeMaximum TabulatedMaxima::find(std::span<const double> y, double start) {
         failureDose += (m_assay.tested[i] - y[i]) * (m_assay.dose[i] / m_scale);
     }
     // y-weighted sum of the j-th derivative of the c's at a grid point.
+    const double sumCost = kSumCostPerDose * static_cast<double>(n);
     const auto weighted = [&](const double* at, std::size_t j) {
+        if (m_budget) m_budget->spend(sumCost);
         const double* c = at + 1 + j * n;
         double sum = 0;
         for (std::size_t i = 0; i < n; ++i) sum += y[i] * c[i];

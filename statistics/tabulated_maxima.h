@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "statistics/figure_budget.h"
 #include "statistics/pooled_assay.h"
 
 namespace titrex {
@@ -20,7 +21,9 @@ namespace titrex {
 // (|c^(5)| < 2.5, so below 1e-15 per responding well).
 class TabulatedMaxima {
 public:
-    explicit TabulatedMaxima(const PooledAssay& assay);
+    // Where a budget is given, the points are paid from it as they are
+    // made (their memory and their exponentials) and so are the searches.
+    explicit TabulatedMaxima(const PooledAssay& assay, FigureBudget* budget = nullptr);
 
     // Whether the grid reaches every outcome's maximum (false only for
     // doses whose total has no logarithm); find must not be used otherwise.
@@ -46,6 +49,7 @@ private:
     };
 
     const PooledAssay& m_assay;
+    FigureBudget* m_budget;
     // Far more than the doubles need: ln of the largest double over the step.
     static constexpr std::ptrdiff_t kMostPoints = 1 << 21;
 

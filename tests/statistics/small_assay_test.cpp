@@ -7,12 +7,15 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plain_enumeration.h"
 #include "reference_data.h"
 #include "statistics/exact_goodness_of_fit.h"
+#include "statistics/figure_budget.h"
 #include "statistics/ordering_interval.h"
 #include "statistics/pooled_assay.h"
 #include "support/test_name.h"
@@ -99,6 +102,12 @@ void expectAgreement(const plain::Assay& s, const PlainFigures& expected, const 
     for (std::size_t i = 0; i < s.dose.size(); ++i) {
         responses += s.responding[i];
         wells += s.tested[i];
+    }
+    if (responses > 0 && responses < wells && expected.estimate == 1) {
+        // At the bound: none of the three figures.
+        EXPECT_EQ(figures.estimate, 1) << name;
+        EXPECT_FALSE(figures.biasCorrectedProportion || figures.exactGoodnessOfFitP || figures.exactInterval95) << name;
+        return;
     }
     if (responses > 0 && responses < wells) {
         ASSERT_TRUE(figures.estimate) << name;
@@ -210,11 +219,20 @@ TEST(SmallAssay, TheExtremesSayWhatIsGiven) {
     EXPECT_FALSE(large.biasCorrectedProportion);
     EXPECT_NE(large.notes[0].find("first-order bias"), std::string::npos);
 
+    // The estimate at its bound, f = 1, the likelihood still rising there
+    // (the single-hit fit over every f has f^ = 3.41 and fits well): a
+    // bias correction, a goodness of fit and an interval made at the bound
+    // would mislead, so none is given, and the note says why.
     const SmallAssayFigures bound = computeSmallAssayFigures(rowsOf({{0.5, 1}, {24, 24}, {20, 23}}));
     EXPECT_EQ(bound.estimate, 1);
-    ASSERT_TRUE(bound.biasCorrectedProportion);
-    EXPECT_LT(*bound.biasCorrectedProportion, 1);
-    EXPECT_TRUE(bound.exactInterval95->upperUnbounded);
+    EXPECT_FALSE(bound.biasCorrectedProportion);
+    EXPECT_FALSE(bound.exactGoodnessOfFitP);
+    EXPECT_FALSE(bound.exactInterval95);
+    ASSERT_EQ(bound.notes.size(), 1u);
+    EXPECT_TRUE(
+        bound.notes[0].starts_with("The estimate is at its bound, a proportion of 1, where the likelihood is "
+                                   "still rising"))
+        << bound.notes[0];
 }
 
 // Doses far apart: the figures depend on f d alone, so 1e150 and 1e-150
@@ -245,6 +263,83 @@ TEST(SmallAssay, DosesFarApartGiveScaledFiguresOrNoneWithANote) {
             << apart;
         EXPECT_FALSE(noted("nan")) << apart;
     }
+}
+
+// ---- the budgets
+
+// Single wells at doses 1000, 1001, ... (responses alternating 0, 1)
+// beside one dose of many wells: the exact interval's rows are long
+// (one cell for each of that dose's outcomes) and there are 2^singles of
+// them, gigabytes in all.
+DilutionSet singleWellsBeside(int singles, double dose, double responding, double tested) {
+    DilutionSet set;
+    for (int i = 0; i < singles; ++i) set.rows.push_back({1000.0 + i, static_cast<double>(i % 2), 1});
+    set.rows.push_back({dose, responding, tested});
+    return set;
+}
+
+bool hasNote(const SmallAssayFigures& figures, const std::string& text) {
+    return std::any_of(figures.notes.begin(), figures.notes.end(),
+                       [&](const std::string& note) { return note.find(text) != std::string::npos; });
+}
+
+// The memory the exact interval keeps is paid for as its rows are made:
+// past it (here 4 MB) the interval is sampled, with its errors, and the
+// note says why.
+TEST(SmallAssay, AnExactIntervalPastItsMemoryIsSampledWithItsErrors) {
+    SmallAssayLimits limits;
+    limits.exactIntervalBytes = 4.0 * 1024 * 1024;
+    const SmallAssayFigures figures = computeSmallAssayFigures(singleWellsBeside(22, 1011.25, 100, 200), {}, limits);
+    EXPECT_TRUE(figures.exactGoodnessOfFitP);
+    EXPECT_FALSE(figures.goodnessOfFitStandardError);
+    ASSERT_TRUE(figures.exactInterval95);
+    EXPECT_TRUE(figures.exactInterval95->sampled);
+    ASSERT_TRUE(figures.exactInterval95->lowerStandardError && figures.exactInterval95->upperStandardError);
+    EXPECT_GT(*figures.exactInterval95->lowerStandardError, 0);
+    EXPECT_LT(*figures.exactInterval95->upperStandardError, figures.exactInterval95->upperProportion / 10);
+    EXPECT_TRUE(figures.sampled);
+    EXPECT_EQ(figures.samples, kMonteCarloSamples);
+    EXPECT_TRUE(hasNote(figures,
+                        "outcomes for the exact interval would take longer, or more memory, than the figures "
+                        "are given: the exact interval is estimated from 10000 Monte Carlo samples at each "
+                        "proportion (standard errors of its ends "))
+        << figures.notes.front();
+
+    FigureBudget budget(1e15, 4.0 * 1024 * 1024);
+    const PooledAssay assay = poolByDose(singleWellsBeside(22, 1011.25, 100, 200));
+    EXPECT_FALSE(exactOrderingInterval(assay, *figures.estimate, budget));
+    EXPECT_TRUE(budget.exhausted());
+}
+
+// The same past its work (here 2e7 units, about 20 ms).
+TEST(SmallAssay, AnExactIntervalPastItsWorkIsSampled) {
+    SmallAssayLimits limits;
+    limits.exactWork = 2e7;
+    const SmallAssayFigures figures = computeSmallAssayFigures(singleWellsBeside(24, 1012.25, 24, 48), {}, limits);
+    ASSERT_TRUE(figures.exactInterval95);
+    EXPECT_TRUE(figures.exactInterval95->sampled);
+    EXPECT_TRUE(hasNote(figures, "would take longer, or more memory"));
+}
+
+// A stop asked for, before or while the figures are made (as a window
+// closing does from its own thread), ends them with nothing half made.
+TEST(SmallAssay, AStopEndsTheFigures) {
+    std::stop_source before;
+    before.request_stop();
+    const SmallAssayFigures stopped =
+        computeSmallAssayFigures(singleWellsBeside(24, 1012.25, 24, 48), before.get_token());
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_FALSE(stopped.exactGoodnessOfFitP || stopped.exactInterval95);
+
+    // Its exact interval takes far longer than starting a thread does.
+    std::stop_source during;
+    SmallAssayFigures whileMade;
+    std::thread worker(
+        [&] { whileMade = computeSmallAssayFigures(singleWellsBeside(24, 1012.25, 24, 48), during.get_token()); });
+    during.request_stop();
+    worker.join();
+    EXPECT_TRUE(whileMade.stopped);
+    EXPECT_FALSE(whileMade.exactInterval95);
 }
 
 // ---- the figures of the open R tool for small assays (SLDAssay 1.8; the
@@ -363,7 +458,8 @@ TEST(SmallAssay, GoodnessOfFitOfManyWellsAgreesWithTheFullSum) {
     }
     double f = 0;
     plain::ownMaximum(s, s.responding, &f);
-    const std::optional<double> fast = exactGoodnessOfFitP(assay, f, 1e9);
+    FigureBudget budget(1e12);
+    const std::optional<double> fast = exactGoodnessOfFitP(assay, f, budget);
     ASSERT_TRUE(fast);
     EXPECT_TRUE(relativelyNear(*fast, plain::goodnessOfFit(s, f), 1e-9));
 }
@@ -379,12 +475,17 @@ TEST(SmallAssay, GoodnessOfFitOfTwelveDosesOf96WellsIsExact) {
         assay.responding.push_back(responding[i]);
     }
     const double f = std::exp(outcomeMaximum(assay, assay.responding, -9, 1e-14).a);
-    const std::optional<double> p = exactGoodnessOfFitP(assay, f, kGoodnessOfFitNodeLimit);
+    FigureBudget budget(kExactFigureWork);
+    const std::optional<double> p = exactGoodnessOfFitP(assay, f, budget);
     ASSERT_TRUE(p);
     EXPECT_GT(*p, 0);
     EXPECT_LE(*p, 1);
-    // Sampled, the same to within its sampling error.
-    EXPECT_NEAR(sampledGoodnessOfFitP(assay, f, 20000, 7), *p, 4 * std::sqrt(*p * (1 - *p) / 20000));
+    // Sampled, the same to within its sampling error, which it gives.
+    FigureBudget sampling(kSampledFigureWork);
+    const std::optional<SampledProbability> sampled = sampledGoodnessOfFitP(assay, f, 20000, 7, sampling);
+    ASSERT_TRUE(sampled);
+    EXPECT_DOUBLE_EQ(sampled->standardError, std::sqrt(sampled->p * (1 - sampled->p) / 20000));
+    EXPECT_NEAR(sampled->p, *p, 4 * sampled->standardError);
 }
 
 // Above the exact limits the same search runs on sampled p: within the
@@ -395,13 +496,24 @@ TEST(SmallAssay, SampledIntervalIsNearTheExactOne) {
     assay.tested = {6, 6, 36, 36};
     assay.responding = {0, 1, 9, 30};
     const double f = std::exp(outcomeMaximum(assay, assay.responding, -14, 1e-14).a);
-    const std::optional<OrderingInterval> exact = exactOrderingInterval(assay, f, 1e9);
+    FigureBudget budget(1e12);
+    const std::optional<OrderingInterval> exact = exactOrderingInterval(assay, f, budget);
     ASSERT_TRUE(exact);
-    const OrderingInterval sampled = sampledOrderingInterval(assay, f, 4000, 11);
-    EXPECT_NEAR(std::log(sampled.lowerProportion), std::log(exact->lowerProportion), 0.05);
-    EXPECT_NEAR(std::log(sampled.upperProportion), std::log(exact->upperProportion), 0.05);
-    // A work limit the search passes gives nothing rather than a guess.
-    EXPECT_FALSE(exactOrderingInterval(assay, f, 100));
+    EXPECT_FALSE(exact->sampled);
+    EXPECT_FALSE(exact->lowerStandardError || exact->upperStandardError);
+    FigureBudget sampling(kSampledFigureWork);
+    const std::optional<OrderingInterval> sampled = sampledOrderingInterval(assay, f, 4000, 11, sampling);
+    ASSERT_TRUE(sampled);
+    EXPECT_TRUE(sampled->sampled);
+    // Within 3 of its own standard errors of the exact ends.
+    ASSERT_TRUE(sampled->lowerStandardError && sampled->upperStandardError);
+    EXPECT_NEAR(sampled->lowerProportion, exact->lowerProportion, 3 * *sampled->lowerStandardError);
+    EXPECT_NEAR(sampled->upperProportion, exact->upperProportion, 3 * *sampled->upperStandardError);
+    // A budget the search passes gives nothing rather than a guess.
+    FigureBudget small(1e4);
+    EXPECT_FALSE(exactOrderingInterval(assay, f, small));
+    FigureBudget tooSmall(1e4);
+    EXPECT_FALSE(sampledOrderingInterval(assay, f, 4000, 11, tooSmall));
 }
 
 }  // namespace
