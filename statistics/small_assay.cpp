@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
 
 #include "statistics/exact_goodness_of_fit.h"
 #include "statistics/figure_budget.h"
@@ -82,7 +83,15 @@ void addGoodnessOfFit(Run& run) {
     const PooledAssay& assay = run.assay;
     const double largest = *std::max_element(assay.tested.begin(), assay.tested.end());
     const bool feasible = largest <= kLawLimit && assay.size() <= kExactGoodnessOfFitDoseLimit;
-    if (feasible) figures.exactGoodnessOfFitP = exactGoodnessOfFitP(assay, run.f, run.exact);
+    // Out of memory, the samples, which need little, may still serve.
+    bool outOfMemory = false;
+    if (feasible) {
+        try {
+            figures.exactGoodnessOfFitP = exactGoodnessOfFitP(assay, run.f, run.exact);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    }
     if (figures.exactGoodnessOfFitP || run.stopped()) return;
     if (!run.samplable) {
         figures.notes.push_back(
@@ -94,9 +103,10 @@ void addGoodnessOfFit(Run& run) {
     const std::optional<SampledProbability> sampled =
         sampledGoodnessOfFitP(assay, run.f, kMonteCarloSamples, kMonteCarloSeed, budget);
     if (run.stopped()) return;
-    const std::string why = feasible ? "The exact goodness-of-fit probability would take longer than the figures are "
-                                       "given"
-                                     : "The assay is too large for the exact goodness-of-fit probability";
+    const std::string why = outOfMemory ? "The exact goodness-of-fit probability ran out of memory"
+                            : feasible ? "The exact goodness-of-fit probability would take longer than the figures are "
+                                         "given"
+                                       : "The assay is too large for the exact goodness-of-fit probability";
     if (!sampled) {
         figures.notes.push_back(why + ", and so would sampling it: there is none.");
         return;
@@ -120,17 +130,23 @@ void addInterval(Run& run) {
     SmallAssayFigures& figures = run.figures;
     const PooledAssay& assay = run.assay;
     const bool feasible = assay.outcomeCount() <= kExactOutcomeLimit;
+    bool outOfMemory = false;
     if (feasible) {
         FigureBudget budget(run.exact.left(), run.limits.exactIntervalBytes, run.stop);
-        figures.exactInterval95 = exactOrderingInterval(assay, run.f, budget);
+        try {
+            figures.exactInterval95 = exactOrderingInterval(assay, run.f, budget);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
     }
     if (run.stopped()) return;
     if (!figures.exactInterval95) {
+        const std::string ordering =
+            "Ordering the assay's " + number(figures.outcomes) + " outcomes for the exact interval";
         const std::string why =
-            feasible ? "Ordering the assay's " + number(figures.outcomes) +
-                           " outcomes for the exact interval would take longer, or more memory, than the figures "
-                           "are given"
-                     : "The assay has " + number(figures.outcomes) + " outcomes, too many to order them all";
+            outOfMemory ? ordering + " ran out of memory"
+            : feasible  ? ordering + " would take longer, or more memory, than the figures are given"
+                        : "The assay has " + number(figures.outcomes) + " outcomes, too many to order them all";
         if (!run.samplable) {
             figures.notes.push_back(why + ", and it has too many doses to sample the interval.");
             return;

@@ -544,10 +544,32 @@ TEST(AnalyzeCommand, JsonGivesTheSmallAssayFigures) {
     EXPECT_LT(corrected, jsonValue(run.out, "proportion"));
     EXPECT_LT(relativeError(jsonValue(run.out, "biasCorrectedFrequency"), 1 / corrected), 1e-15);
     EXPECT_NE(run.out.find(
-                  "\"upperUnbounded\": false,\n        \"inPieces\": false\n      },\n      \"outcomes\": 67081,\n"
-                  "      \"method\": \"exact\",\n      \"samples\": null,\n      \"notes\": []\n    }\n  }"),
+                  "\"upperUnbounded\": false,\n        \"inPieces\": false,\n        \"sampled\": false,\n        "
+                  "\"lowerStandardError\": null,\n        \"upperStandardError\": null\n      },\n      \"outcomes\": "
+                  "67081,\n      \"method\": \"exact\",\n      \"samples\": null,\n      \"notes\": []\n    }\n  }"),
               std::string::npos)
         << run.out;
+}
+
+// Seven doses of 24 wells (6.1e9 outcomes): the interval from samples, its
+// ends to the digits they hold, each with its standard error.
+TEST(AnalyzeCommand, JsonGivesASampledIntervalWithItsErrors) {
+    const CommandRun run = analyze({"--json", "--name", "S", "-"},
+                                   "86.625\t1\t24\n173.25\t7\t24\n346.5\t6\t24\n693\t12\t24\n1386\t17\t24\n"
+                                   "2772\t22\t24\n5544\t24\t24\n");
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.out.find("\"sampled\": true,\n        \"lowerStandardError\": "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"method\": \"monte-carlo\""), std::string::npos);
+    EXPECT_NE(run.out.find("at each proportion (standard errors of its ends "), std::string::npos) << run.out;
+    const std::string interval = run.out.substr(run.out.find("\"exactInterval95\": {"));
+    const double lower = jsonValue(interval, "lowerProportion"), error = jsonValue(interval, "lowerStandardError");
+    EXPECT_GT(error, 0);
+    EXPECT_LT(error, lower / 20);
+    // Printed down to the second digit of its error and no further: the
+    // printed end is a whole number of units of that digit.
+    const double unit = std::pow(10.0, std::floor(std::log10(error)) - 1);
+    EXPECT_NEAR(lower / unit, std::round(lower / unit), 1e-6) << lower;
+    EXPECT_LT(relativeError(jsonValue(interval, "lowerFrequency"), 1 / lower), 1e-3);
 }
 
 // Data the analysis refuses still get the figures that exist, and notes
@@ -556,8 +578,8 @@ TEST(AnalyzeCommand, JsonSmallAssayFiguresOfNoOrOnlyResponsesSayWhatIsGiven) {
     const CommandRun none = analyze({"--json", "-"}, "10\t0\t24\n100\t0\t24\n");
     EXPECT_NE(none.out.find(
                   "\"smallAssay\": {\n      \"biasCorrectedProportion\": 0,\n      \"biasCorrectedFrequency\": "
-                  "null,\n      \"exactGoodnessOfFitP\": 1,\n      \"exactInterval95\": {\n        "
-                  "\"lowerProportion\": 0,"),
+                  "null,\n      \"exactGoodnessOfFitP\": 1,\n      \"exactGoodnessOfFitStandardError\": null,\n      "
+                  "\"exactInterval95\": {\n        \"lowerProportion\": 0,"),
               std::string::npos)
         << none.out;
     EXPECT_NE(none.out.find("\"lowerFrequency\": null,"), std::string::npos);
