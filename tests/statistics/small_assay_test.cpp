@@ -342,6 +342,64 @@ TEST(SmallAssay, AStopEndsTheFigures) {
     EXPECT_FALSE(whileMade.exactInterval95);
 }
 
+// ---- the limits
+
+// Up to 2,000 wells the exact goodness of fit and interval; beyond, neither,
+// and the one note that says why (two doses of about 20% and 50% response).
+TEST(SmallAssay, TwoThousandWellsGetTheExactFiguresAndMoreGetOnlyTheSizeNote) {
+    struct Case {
+        double lowWells, highWells;
+        bool exact;
+    };
+    for (const Case c : {Case{1000, 1000, true}, Case{1000, 1001, false}, Case{1500, 1500, false}}) {
+        DilutionSet rows;
+        rows.rows = {{10, std::round(c.lowWells / 5), c.lowWells}, {30, std::round(c.highWells / 2), c.highWells}};
+        const double wells = c.lowWells + c.highWells;
+        const SmallAssayFigures figures = computeSmallAssayFigures(rows);
+        EXPECT_TRUE(figures.estimate && figures.biasCorrectedProportion) << wells;
+        EXPECT_EQ(figures.exactGoodnessOfFitP.has_value(), c.exact) << wells;
+        EXPECT_EQ(figures.exactInterval95.has_value(), c.exact) << wells;
+        EXPECT_FALSE(figures.sampled) << wells;
+        if (c.exact) {
+            EXPECT_TRUE(figures.notes.empty()) << wells << ": " << figures.notes.front();
+        } else {
+            ASSERT_EQ(figures.notes.size(), 1u) << wells;
+            EXPECT_EQ(figures.notes[0], "The assay has " + std::to_string(static_cast<int>(wells)) +
+                                            " wells: the exact goodness-of-fit probability and interval are made "
+                                            "for assays of at most 2000 wells; beyond, the report's large-sample "
+                                            "figures hold.");
+        }
+    }
+}
+
+// Up to 1e9 outcomes the interval is ordered exactly; beyond, sampled.
+// Nine doses of 9 wells make 10^9 outcomes, one of them with 10 wells
+// 1.1e9: four doses where every well responds, four where almost none
+// does, so that few partial outcomes are likely enough to visit.
+TEST(SmallAssay, AThousandMillionOutcomesAreOrderedExactlyAndMoreAreSampled) {
+    for (const double firstWells : {9.0, 10.0}) {
+        DilutionSet rows;
+        rows.rows = {{1e5, firstWells, firstWells},
+                     {2e5, 9, 9},
+                     {4e5, 9, 9},
+                     {8e5, 9, 9},
+                     {100, 5, 9},
+                     {0.1, 0, 9},
+                     {0.2, 0, 9},
+                     {0.4, 0, 9},
+                     {0.8, 0, 9}};
+        const bool exact = firstWells == 9;
+        const PooledAssay assay = poolByDose(rows);
+        ASSERT_EQ(assay.outcomeCount(), exact ? 1e9 : 1.1e9);
+        const SmallAssayFigures figures = computeSmallAssayFigures(rows);
+        ASSERT_TRUE(figures.exactInterval95) << firstWells;
+        EXPECT_EQ(figures.exactInterval95->sampled, !exact) << firstWells;
+        EXPECT_EQ(hasNote(figures, "outcomes, too many to order them all"), !exact) << firstWells;
+        FigureBudget budget(kExactFigureWork, kExactIntervalBytes);
+        EXPECT_EQ(exactOrderingInterval(assay, *figures.estimate, budget).has_value(), exact) << firstWells;
+    }
+}
+
 // ---- the figures of the open R tool for small assays (SLDAssay 1.8; the
 // header of tests/data/statistics/small-assay-figures.tsv says how they were
 // made). Its bias correction is of a per-cell binomial model, so only the
