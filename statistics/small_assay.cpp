@@ -217,8 +217,8 @@ SmallAssayFigures computeSmallAssayFigures(const DilutionSet& rows, std::stop_to
     } else if (responses == wells) {
         run.f = 1;
         figures.notes.push_back(
-            "Every well responded: the likelihood grows without bound in f, so there is no "
-            "estimate to correct and no goodness of fit at it.");
+            "Every well responded: the likelihood rises with f toward 1, its supremum, which no proportion "
+            "reaches, so there is no estimate to correct and no goodness of fit at it.");
     } else {
         run.f = boundedMaximum(assay);
         figures.estimate = run.f;

@@ -67,8 +67,8 @@ SlopePoint evaluate(std::span<const WeightedRow> doses, std::span<const double> 
 
 // The responses and the failures overlap in dose both ways: some wells
 // respond below a dose where others fail, and some fail below a dose where
-// others respond. Otherwise the likelihood has no finite maximum (it grows
-// without bound in b), as for the logistic model.
+// others respond. Otherwise the likelihood has no finite maximum (it rises
+// toward its supremum as b grows), as for the logistic model.
 bool overlapInDose(std::span<const WeightedRow> doses) {
     const double inf = std::numeric_limits<double>::infinity();
     double lowestResponding = inf, highestResponding = -inf, lowestFailing = inf, highestFailing = -inf;
@@ -156,7 +156,9 @@ UnitSlopeTest notTestable(UnitSlopeTest::Status status) {
         test.reason = "one distinct dose: there is no slope to estimate";
         break;
     case UnitSlopeTest::Status::kNoFiniteSlope:
-        test.reason = "no finite slope: the responses are separated by dose, so the likelihood grows without bound";
+        test.reason =
+            "no finite slope: the responses are separated by dose, so the likelihood rises toward its supremum as the "
+            "slope grows and has no maximum";
         break;
     case UnitSlopeTest::Status::kNotFinite:
         test.reason =

@@ -592,7 +592,8 @@ TEST(AnalyzeCommand, JsonSmallAssayFiguresOfNoOrOnlyResponsesSayWhatIsGiven) {
         << all.out;
     EXPECT_NE(all.out.find("\"upperProportion\": 1,"), std::string::npos);
     EXPECT_NE(all.out.find("\"upperUnbounded\": true,"), std::string::npos);
-    EXPECT_NE(all.out.find("\"Every well responded: the likelihood grows without bound"), std::string::npos);
+    EXPECT_NE(all.out.find("\"Every well responded: the likelihood rises with f toward 1, its supremum"),
+              std::string::npos);
 
     // Four of four wells at one dose, none at a hundredth of it: the
     // correction would leave no positive proportion.

@@ -199,7 +199,8 @@ TEST(UnitSlopeTest, EveryUntestableCaseHasItsReason) {
     const UnitSlopeTest apart = testUnitSlope(separated, singleHitMaximum(separated, std::vector<double>{}));
     EXPECT_FALSE(apart.testable);
     EXPECT_EQ(apart.reason,
-              "no finite slope: the responses are separated by dose, so the likelihood grows without bound");
+              "no finite slope: the responses are separated by dose, so the likelihood rises toward its supremum as "
+              "the slope grows and has no maximum");
 }
 
 }  // namespace
