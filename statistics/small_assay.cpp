@@ -28,14 +28,18 @@ double boundedMaximum(const PooledAssay& assay) {
     return std::exp(outcomeMaximum(assay, assay.responding, start, 1e-14).a);
 }
 
-// Where a well of some dose holds fewer expected responding cells at f than
-// the normal doubles reach (f d below about 2.2e-308), its chances of a
-// response lose their digits or vanish, and with them the probabilities the
-// exact figures sum: the power of ten of the fewest, for the note, or
-// nothing where every dose's are in range.
+// Where a well of a dose with responses holds fewer expected responding
+// cells at f than the normal doubles reach (f d below about 2.2e-308), its
+// chance of a response loses its digits or vanishes, and with it the
+// observed outcome's probability, which every exact figure compares with:
+// the power of ten of the fewest, for the note, or nothing where every
+// such dose's are in range. (A dose without responses adds a probability
+// of about 1 however few its cells.)
 std::optional<double> cellsBelowTheDoubles(const PooledAssay& assay, double f) {
-    const double lowest = *std::min_element(assay.dose.begin(), assay.dose.end());
-    if (!(f > 0) || f * lowest >= std::numeric_limits<double>::min()) return std::nullopt;
+    double lowest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < assay.size(); ++i)
+        if (assay.responding[i] > 0) lowest = std::min(lowest, assay.dose[i]);
+    if (!(f > 0) || !std::isfinite(lowest) || f * lowest >= std::numeric_limits<double>::min()) return std::nullopt;
     return std::floor(std::log10(f) + std::log10(lowest));
 }
 
@@ -114,8 +118,16 @@ void addGoodnessOfFit(Run& run) {
     figures.exactGoodnessOfFitP = sampled->p;
     figures.goodnessOfFitStandardError = sampled->standardError;
     figures.sampled = true;
-    figures.notes.push_back(why + ": it is estimated from " + std::to_string(kMonteCarloSamples) +
-                            " Monte Carlo samples (standard error " + errorText(sampled->standardError) + ").");
+    const std::string samples = std::to_string(kMonteCarloSamples);
+    // None (or all) of the samples as unlikely as the rows: the standard
+    // error says nothing there, the count does (below 3 in n at 95%).
+    const std::string error = sampled->p == 0
+                                  ? "none of which was as unlikely as the rows: p is below about 3 in " + samples
+                              : sampled->p == 1 ? "all of which were at most as likely as the rows: p is above about 1 "
+                                                  "less 3 in " +
+                                                      samples
+                                                : "standard error " + errorText(sampled->standardError);
+    figures.notes.push_back(why + ": it is estimated from " + samples + " Monte Carlo samples (" + error + ").");
 }
 
 // Ends that are proportions in order, or none: a search on sums that lost
@@ -238,7 +250,7 @@ SmallAssayFigures computeSmallAssayFigures(const DilutionSet& rows, std::stop_to
         if (const std::optional<double> power = cellsBelowTheDoubles(assay, run.f); power && small) {
             figures.notes.push_back(
                 "The doses lie too far apart for the exact goodness-of-fit probability and interval: at the "
-                "estimate a well of the lowest dose holds about 1e" +
+                "estimate a well of the lowest dose with responses holds about 1e" +
                 number(*power) + " responding cells, beyond the range of double precision.");
             return figures;
         }

@@ -69,8 +69,17 @@ const double* TabulatedMaxima::point(std::ptrdiff_t k) {
         // With x = u / (e^u - 1) each derivative d/da = u d/du of
         // ln(1 - e^-u) is a polynomial in u and x (d/da x = x (1 - u - x)).
         const double u = f * m_assay.dose[i];
-        const double x = u / std::expm1(u);  // 0 where e^u overflows
         double* c = at + 1 + i;
+        if (u == 0) {
+            // A dose so low that f d underflows: a response is impossible
+            // to the doubles (the lowest double, so that 0 wells of it add
+            // 0, not 0 * -inf), and x = u / (e^u - 1) is 1 in the limit.
+            c[0] = std::numeric_limits<double>::lowest();
+            c[n] = 1;
+            for (std::size_t j = 2; j < kDerivatives; ++j) c[j * n] = 0;
+            continue;
+        }
+        const double x = u / std::expm1(u);  // 0 where e^u overflows
         c[0] = wellChances(u).logResponds();
         if (x == 0) {
             // Every derivative is 0 to the doubles (a power of a huge u

@@ -263,6 +263,19 @@ TEST(SmallAssay, DosesFarApartGiveScaledFiguresOrNoneWithANote) {
             << apart;
         EXPECT_FALSE(noted("nan")) << apart;
     }
+
+    // A dose so low that its wells hold fewer cells than the doubles reach
+    // but without responses adds a probability of about 1: the figures are
+    // those of the other doses.
+    const SmallAssayFigures without = computeSmallAssayFigures(rowsOf({{0.5, 1.11, 100}, {96, 8, 24}, {17, 3, 24}}));
+    const SmallAssayFigures beside =
+        computeSmallAssayFigures(rowsOf({{1e-320, 0.5, 1.11, 100}, {8, 96, 8, 24}, {0, 17, 3, 24}}));
+    ASSERT_TRUE(beside.exactGoodnessOfFitP && beside.exactInterval95 && without.exactInterval95);
+    EXPECT_EQ(*beside.exactGoodnessOfFitP, *without.exactGoodnessOfFitP);
+    EXPECT_TRUE(
+        relativelyNear(beside.exactInterval95->lowerProportion, without.exactInterval95->lowerProportion, 1e-9));
+    EXPECT_TRUE(
+        relativelyNear(beside.exactInterval95->upperProportion, without.exactInterval95->upperProportion, 1e-9));
 }
 
 // ---- the budgets
