@@ -27,9 +27,6 @@ constexpr double kSampledEndTolerance = 1e-6;
 constexpr double kStepsPerStandardError = 16;
 // An estimate from samples moves in steps of 1 / samples anyway: coarser.
 constexpr double kSampledStepsPerStandardError = 4;
-// Newton's steps for an outcome's maximum stop below this in ln f; its
-// likelihood is then within about the cube of it of the maximum.
-constexpr double kMaximumTolerance = 1e-5;
 // The sums leave out partial outcomes of probability below these, coarse
 // first: most proportions lie far from the level.
 // Each floor about doubles the partial outcomes visited; the finest leaves
