@@ -318,10 +318,17 @@ TEST(SmallAssay, AnExactIntervalPastItsMemoryIsSampledWithItsErrors) {
                         "proportion (standard errors of its ends "))
         << figures.notes.front();
 
-    FigureBudget budget(1e15, 4.0 * 1024 * 1024);
-    const PooledAssay assay = poolByDose(singleWellsBeside(22, 1011.25, 100, 200));
-    EXPECT_FALSE(exactOrderingInterval(assay, *figures.estimate, budget));
-    EXPECT_TRUE(budget.exhausted());
+    // Two doses of 1,000 wells: rows of 1,001 cells (16 kB each), and few
+    // tabulated maxima; a megabyte holds some 60 rows, too few.
+    DilutionSet twoDoses;
+    twoDoses.rows = {{10, 200, 1000}, {30, 500, 1000}};
+    const PooledAssay assay = poolByDose(twoDoses);
+    const double f = *computeSmallAssayFigures(twoDoses).estimate;
+    FigureBudget megabyte(1e15, 1024.0 * 1024);
+    EXPECT_FALSE(exactOrderingInterval(assay, f, megabyte));
+    EXPECT_TRUE(megabyte.exhausted());
+    FigureBudget enough(1e15, kExactIntervalBytes);
+    EXPECT_TRUE(exactOrderingInterval(assay, f, enough));
 }
 
 // The same past its work (here 2e7 units, about 20 ms).
