@@ -255,7 +255,11 @@ for (i in seq_len(count)) {
   }
   m <- single_hit(d, r, n)
   pool <- pooled(d, r, n)
-  if (prod(pool$n + 1) <= 20000 && sum(n) <= 2000) {
+  if (prod(pool$n + 1) <= 20000 && sum(n) <= 2000 && m$a == 0) {
+    # The estimate at its bound f = 1: none of the three figures.
+    for (what in c("biasCorrectedProportion", "exactGoodnessOfFitP", "exactInterval95.lowerProportion"))
+      check(where, paste0("smallAssay.", what), num(it[[paste0("smallAssay.", what)]]), NA)
+  } else if (prod(pool$n + 1) <= 20000 && sum(n) <= 2000) {
     f <- exp(m$a)
     corrected <- bias_corrected(f, pool$d, pool$n)
     check(where, "smallAssay.biasCorrectedProportion", num(it[["smallAssay.biasCorrectedProportion"]]),
