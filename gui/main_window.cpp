@@ -245,6 +245,7 @@ void MainWindow::showComparisonWindow() {
         m_comparisonWindow->setWindowIcon(programIcon());
     }
     if (m_comparisonWindow == nullptr) return;
+    putBackIntoArea(m_comparisonWindow);
     m_comparisonWindow->showMaximized();
     m_area->setActiveSubWindow(m_comparisonWindow);
 }
@@ -270,17 +271,33 @@ void MainWindow::activateWindowBehind() {
     subWindowActivated(m_area->activeSubWindow());
 }
 
-void MainWindow::comparisonWindowHidden() { activateWindowBehind(); }
+void MainWindow::comparisonWindowHidden() {
+    takeOutOfArea(m_comparisonWindow);
+    activateWindowBehind();
+}
+
+void MainWindow::takeOutOfArea(QMdiSubWindow* window) {
+    // The area shows the windows it holds again on its own account when
+    // another one opens maximized: a hidden window waits outside it, kept
+    // by the main window with its widget for the next time.
+    if (window->mdiArea() == nullptr) return;
+    m_area->removeSubWindow(window);
+    window->setParent(this);
+    window->hide();
+}
+
+void MainWindow::putBackIntoArea(QMdiSubWindow* window) {
+    if (window->mdiArea() == nullptr) m_area->addSubWindow(window);
+}
 
 void MainWindow::showChartWindow() {
     if (m_chartWindow == nullptr && m_chartWidget != nullptr) {
         m_chartWindow = m_area->addSubWindow(m_chartWidget);
         m_chartWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         m_chartWindow->setWindowIcon(programIcon());
-    } else if (m_chartWindow != nullptr && m_chartWindow->mdiArea() == nullptr) {
-        m_area->addSubWindow(m_chartWindow);
     }
     if (m_chartWindow == nullptr) return;
+    putBackIntoArea(m_chartWindow);
     // The keyboard goes back where it was when the chart closes again.
     if (!m_chartShown) m_focusBeforeChart = QApplication::focusWidget();
     m_chartWidget->show();  // closing the window closed its widget too
@@ -302,12 +319,7 @@ void MainWindow::closeChartWindow() {
 void MainWindow::chartWindowHidden() {
     if (!m_chartShown) return;
     m_chartShown = false;
-    // Out of the area while closed: the area shows its hidden windows again
-    // on its own account when another one opens maximized. The main window
-    // keeps it, and its widget, for the next time.
-    m_area->removeSubWindow(m_chartWindow);
-    m_chartWindow->setParent(this);
-    m_chartWindow->hide();
+    takeOutOfArea(m_chartWindow);
     if (m_chartShownChanged) m_chartShownChanged(false);
     activateWindowBehind();
     if (m_focusBeforeChart != nullptr && m_focusBeforeChart->isVisible()) m_focusBeforeChart->setFocus();

@@ -90,6 +90,9 @@ private:
     // move the activation on by itself when a window is hidden rather than
     // closed for good.
     void activateWindowBehind();
+    // A hidden window out of the area, and back in before it shows.
+    void takeOutOfArea(QMdiSubWindow* window);
+    void putBackIntoArea(QMdiSubWindow* window);
     void endEditInProgress();
 
     MainController* m_controller = nullptr;

@@ -252,6 +252,45 @@ private slots:
         QVERIFY(main().menuAction(MenuItem::EditInsert)->isEnabled());  // the grid's row commands are back
     }
 
+    // Compare after the comparison window was hidden and the chart shown:
+    // one press asks to save the changed analysis and shows the comparison,
+    // whichever window is in front.
+    void onePressOfCompareAfterTheChartShowsTheComparison_data() {
+        QTest::addColumn<bool>("chartClosedFirst");
+        QTest::newRow("from the chart window") << false;
+        QTest::newRow("from the analysis window") << true;
+    }
+    void onePressOfCompareAfterTheChartShowsTheComparison() {
+        QFETCH(bool, chartClosedFirst);
+        QFile::copy(QStringLiteral(TITREX_SOURCE_DIR "/examples/spleen-day7.txa"),
+                    m_folder.filePath(QStringLiteral("spleen-day7.txa")));
+        endStartedProgram(m_program);
+        m_program = startedProgram(m_folder.filePath(QStringLiteral("spleen-day7.txa")).toStdString());
+        QVERIFY(m_program != nullptr);
+        main().menuAction(MenuItem::AnalyzeCompare)->trigger();
+        QTest::qWait(20);
+        QCOMPARE(main().activeChild(), ChildWindow::Comparison);
+        main().toolAction(ToolButton::Compare)->trigger();
+        QTest::qWait(20);
+        QCOMPARE(main().activeChild(), ChildWindow::Analysis);
+        analyze();
+        QVERIFY(m_program->analysis().analysisChanged());
+        showChart();
+        QVERIFY(chartInFront());
+        if (chartClosedFirst) {
+            main().toolAction(ToolButton::Chart)->trigger();
+            QTest::qWait(20);
+            QCOMPARE(main().activeChild(), ChildWindow::Analysis);
+        }
+        MessageSeen seen;
+        pressInNextMessageBox(QMessageBox::No, &seen);
+        main().toolAction(ToolButton::Compare)->trigger();
+        QTest::qWait(20);
+        QCOMPARE(seen.title, QStringLiteral("SAVE ANALYSIS FILE?"));
+        QCOMPARE(main().activeChild(), ChildWindow::Comparison);
+        QVERIFY(main().toolAction(ToolButton::Compare)->isChecked());
+    }
+
     void theComparisonWindowTakesTheChartCommandAway() {
         main().menuAction(MenuItem::AnalyzeCompare)->trigger();
         QTest::qWait(20);
