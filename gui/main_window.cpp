@@ -37,6 +37,21 @@ QString pictureFile(int picture) {
     return QStringLiteral(":/icons/%1.svg").arg(QLatin1String(kFiles[picture - 1]));
 }
 
+// Ctrl+F4 closes a window of the area, as everywhere: the key scheme of
+// some desktops gives the windows' Close only Ctrl+W.
+void giveCloseKey(QMdiSubWindow* window) {
+    const QKeySequence closeKey(Qt::CTRL | Qt::Key_F4);
+    QMenu* menu = window->systemMenu();
+    if (menu == nullptr) return;
+    for (QAction* action : menu->actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        if (keys.isEmpty() || keys != QKeySequence::keyBindings(QKeySequence::Close) || keys.contains(closeKey))
+            continue;
+        keys.prepend(closeKey);
+        action->setShortcuts(keys);
+    }
+}
+
 }  // namespace
 
 MainWindow::MainWindow() {
@@ -133,6 +148,10 @@ void MainWindow::setChartWidget(QWidget* widget, std::function<void(bool)> shown
 
 void MainWindow::setMenuItemEnabled(MenuItem item, bool enabled) { m_menuActions.at(item)->setEnabled(enabled); }
 
+void MainWindow::setMenuItemCaption(MenuItem item, const QString& caption) {
+    m_menuActions.at(item)->setText(caption);
+}
+
 void MainWindow::setToolButtonEnabled(ToolButton button, bool enabled) {
     m_toolActions.at(button)->setEnabled(enabled);
 }
@@ -225,6 +244,7 @@ void MainWindow::showAnalysisWindow() {
         m_analysisWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         m_analysisWindow->setWindowIcon(programIcon());
         m_analysisWindow->setWindowTitle(QString());
+        giveCloseKey(m_analysisWindow);
     }
     showMain();
     m_analysisWindow->showMaximized();
@@ -243,6 +263,7 @@ void MainWindow::showComparisonWindow() {
         m_comparisonWindow = m_area->addSubWindow(m_makeComparison());
         m_comparisonWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         m_comparisonWindow->setWindowIcon(programIcon());
+        giveCloseKey(m_comparisonWindow);
     }
     if (m_comparisonWindow == nullptr) return;
     putBackIntoArea(m_comparisonWindow);
@@ -295,6 +316,7 @@ void MainWindow::showChartWindow() {
         m_chartWindow = m_area->addSubWindow(m_chartWidget);
         m_chartWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         m_chartWindow->setWindowIcon(programIcon());
+        giveCloseKey(m_chartWindow);
     }
     if (m_chartWindow == nullptr) return;
     putBackIntoArea(m_chartWindow);

@@ -45,6 +45,7 @@ public:
     QMdiSubWindow* chartSubWindow() const { return m_chartWindow; }
 
     void setMenuItemEnabled(MenuItem item, bool enabled);
+    void setMenuItemCaption(MenuItem item, const QString& caption);
     void setToolButtonEnabled(ToolButton button, bool enabled);
     void setToolButtonPressed(ToolButton button, bool pressed);
     void showPopupMenu();

@@ -62,6 +62,8 @@ private:
     void pictureOrTarget(void (ChartCommands::*chartCommand)(), void (DocumentCommands::*command)());
     AnalysisCommands* analysisWindow();
     void compareCommand();
+    // Analyze > Chart and the Chart button: the chart window, or away with it.
+    void chartWindowCommand();
     void popupCommand(std::string_view commandName);
     // The error path of start-up; true to run the failed step again.
     bool startUpFailed(int errorNumber);

@@ -252,6 +252,37 @@ private slots:
         QVERIFY(main().menuAction(MenuItem::EditInsert)->isEnabled());  // the grid's row commands are back
     }
 
+    // The keys of any window in the area, where the chart window has the keyboard.
+    void ctrlCCopiesThePictureAndCtrlF4ClosesTheWindow() {
+        typeWorkedExample();
+        analyze();
+        showChart();
+        QVERIFY(chartInFront());
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied != nullptr && copied->hasImage());
+        QVERIFY(copied->text().contains(kWorkedTitle));
+        for (int time = 0; time < 2; ++time) {  // the second time in a window put back into the area
+            if (time > 0) showChart();
+            QVERIFY(chartInFront());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+            QTest::qWait(20);
+            QVERIFY(!main().chartSubWindow()->isVisible());
+            QCOMPARE(main().activeChild(), ChildWindow::Analysis);
+            QVERIFY(!m_program->chart().isShown());
+        }
+    }
+
+    void theMenuItemClosesTheChartAsItsPressedButtonDoes() {
+        showChart();
+        QVERIFY(chartInFront());
+        showChart();
+        QVERIFY(!main().chartSubWindow()->isVisible());
+        QCOMPARE(main().activeChild(), ChildWindow::Analysis);
+        QVERIFY(!main().toolAction(ToolButton::Chart)->isChecked());
+    }
+
     // Compare after the comparison window was hidden and the chart shown:
     // one press asks to save the changed analysis and shows the comparison,
     // whichever window is in front.
