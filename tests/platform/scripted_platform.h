@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,6 +41,7 @@ public:
     ScreenSize screen{19200, 14400};
     std::string caption = "Titrex";
     std::map<MenuItem, bool> menuEnabled;
+    std::map<MenuItem, std::string> menuCaption;  // as last set; the menus' own captions until then
     std::map<ToolButton, bool> buttonEnabled;
     std::map<ToolButton, bool> buttonPressed;
     bool busyOn = false;
@@ -136,6 +138,10 @@ public:
         menuEnabled[item] = enabled;
         record(std::string(menuItemName(item)) + (enabled ? " enabled" : " disabled"));
     }
+    void setMenuItemCaption(MenuItem item, const std::string& text) override {
+        menuCaption[item] = text;
+        record(std::string(menuItemName(item)) + " caption(" + text + ")");
+    }
     void setToolButtonEnabled(ToolButton button, bool enabled) override {
         buttonEnabled[button] = enabled;
         record("button " + std::string(toolButtonKey(button)) + (enabled ? " enabled" : " disabled"));
@@ -150,6 +156,31 @@ public:
     void endProgram() override {
         ended = true;
         record("endProgram");
+    }
+
+    // Work given to another thread waits here until the test runs it.
+    struct BackgroundJob {
+        std::function<void()> work, done;
+    };
+    std::deque<BackgroundJob> backgroundJobs;
+
+    void runInBackground(std::function<void()> work, std::function<void()> done) override {
+        record("runInBackground");
+        backgroundJobs.push_back({std::move(work), std::move(done)});
+    }
+    // The oldest job waiting: its work, then its `done`; false when none waits.
+    bool finishBackgroundJob() {
+        if (backgroundJobs.empty()) return false;
+        BackgroundJob job = std::move(backgroundJobs.front());
+        backgroundJobs.pop_front();
+        job.work();
+        job.done();
+        return true;
+    }
+    // Every job, those that the finished ones start included.
+    void finishBackgroundJobs() {
+        while (finishBackgroundJob()) {
+        }
     }
 
     // The calls whose text starts with `prefix`, in order.
