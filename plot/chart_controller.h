@@ -60,6 +60,8 @@ public:
     const Chart* chart() const { return m_chart ? &*m_chart : nullptr; }
     // The chart's analysis is a small assay whose figures are still being made.
     bool smallAssayFiguresPending() const { return m_figures == Figures::kBeingMade; }
+    // A computation of small-assay figures is out, of whichever analysis.
+    bool computingFigures() const { return m_figuresRunning; }
 
     // AnalysisFollower
     void analyzed(const std::string& name, const DilutionSet& checkedRows,

@@ -9,6 +9,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 #include "analysis/analysis_controller.h"
 #include "analysis_typing.h"
@@ -25,6 +29,53 @@ using namespace titrex;
 namespace {
 
 const QString kWorkedTitle = QStringLiteral("1 in 586 (95%: 1 in 795 \u2013 1 in 432)");
+
+// Holds the small-assay figures on their thread until the test lets them
+// go (or ten seconds have passed, so that a failed test never hangs).
+struct FiguresGate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+
+    void letGo() {
+        const std::lock_guard lock(mutex);
+        open = true;
+        opened.notify_all();
+    }
+    void waitUntilLetGo() {
+        std::unique_lock lock(mutex);
+        opened.wait_for(lock, std::chrono::seconds(10), [this] { return open; });
+    }
+};
+
+ChartMaking gatedMaking(const std::shared_ptr<FiguresGate>& gate) {
+    ChartMaking making = defaultChartMaking();
+    making.smallAssayFigures = [gate, make = making.smallAssayFigures](const DilutionSet& pooled,
+                                                                        const AnalysisResult* result) {
+        gate->waitUntilLetGo();
+        return make(pooled, result);
+    };
+    return making;
+}
+
+bool panelHolds(const Chart* chart, const QString& text) {
+    if (chart == nullptr) return false;
+    for (const PanelLine& line : chart->panel)
+        if (QString::fromStdString(line.text).contains(text)) return true;
+    return false;
+}
+
+// Counts the times a widget is painted.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 }  // namespace
 
@@ -250,6 +301,113 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(QApplication::focusWidget(), grid);
         QVERIFY(main().menuAction(MenuItem::EditInsert)->isEnabled());  // the grid's row commands are back
+    }
+
+    // The small-assay figures are made on another thread: the window is
+    // drawn, takes keys and copies its picture before they come.
+    void theWindowRespondsWhileItsFiguresAreMade() {
+        const auto gate = std::make_shared<FiguresGate>();
+        m_program->chart().setChartMaking(gatedMaking(gate));
+        typeWorkedExample();
+        analyze();
+        showChart();
+        QVERIFY(chartInFront());
+        QCOMPARE(shownTitle(), kWorkedTitle);
+        QVERIFY(m_program->chart().smallAssayFiguresPending());
+        QVERIFY(panelHolds(chartWindow().shownChart(), QString::fromUtf8(kFiguresOnTheirWay)));
+
+        PaintCounter counter;
+        chartWindow().installEventFilter(&counter);
+        chartWindow().update();
+        QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, 5000);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied != nullptr && copied->hasImage());
+        QVERIFY(m_program->chart().smallAssayFiguresPending());
+
+        const int paintsBefore = counter.paints;
+        gate->letGo();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program->chart().smallAssayFiguresPending(), 10000);
+        QVERIFY(panelHolds(chartWindow().shownChart(), QStringLiteral("Exact 95%: ")));
+        QVERIFY(!panelHolds(chartWindow().shownChart(), QString::fromUtf8(kFiguresOnTheirWay)));
+        QTRY_VERIFY_WITH_TIMEOUT(counter.paints > paintsBefore, 5000);  // drawn again with them
+        chartWindow().removeEventFilter(&counter);
+    }
+
+    void closingTheWindowWhileItsFiguresAreMadeKeepsThemForItsReturn() {
+        const auto gate = std::make_shared<FiguresGate>();
+        m_program->chart().setChartMaking(gatedMaking(gate));
+        typeWorkedExample();
+        analyze();
+        showChart();
+        QVERIFY(m_program->chart().smallAssayFiguresPending());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!main().chartSubWindow()->isVisible(), 5000);
+        gate->letGo();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program->chart().computingFigures(), 10000);
+        QVERIFY(!main().chartSubWindow()->isVisible());
+        QCOMPARE(main().activeChild(), ChildWindow::Analysis);
+        showChart();
+        QVERIFY(chartInFront());
+        QVERIFY(!m_program->chart().computingFigures());
+        QVERIFY(panelHolds(chartWindow().shownChart(), QStringLiteral("Exact 95%: ")));
+    }
+
+    void figuresOfRowsTypedOverNeverReachTheChart() {
+        const auto gate = std::make_shared<FiguresGate>();
+        m_program->chart().setChartMaking(gatedMaking(gate));
+        typeWorkedExample();
+        analyze();
+        showChart();
+        QVERIFY(m_program->chart().smallAssayFiguresPending());
+        main().toolAction(ToolButton::Chart)->trigger();  // back to the grid, and a row typed over
+        QCoreApplication::processEvents();
+        typeAnalysisRow(m_program->analysisWidget(), 2, {"500", "13", "24"});
+        showChart();
+        QCOMPARE(shownTitle(), QStringLiteral("Analyze the data first."));
+        gate->letGo();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program->chart().computingFigures(), 10000);
+        QCOMPARE(shownTitle(), QStringLiteral("Analyze the data first."));
+        QVERIFY(!m_program->chart().hasChart());
+        analyze();  // the new rows' chart, and their own figures
+        QVERIFY(shownTitle().startsWith(QStringLiteral("1 in ")) && shownTitle() != kWorkedTitle);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program->chart().smallAssayFiguresPending(), 10000);
+        QVERIFY(panelHolds(chartWindow().shownChart(), QStringLiteral("Exact 95%: ")));
+    }
+
+    // The program ends while its other thread still works: it waits for the
+    // figures and drops them.
+    void endingTheProgramWhileFiguresAreMadeIsSafe() {
+        const auto gate = std::make_shared<FiguresGate>();
+        m_program->chart().setChartMaking(gatedMaking(gate));
+        typeWorkedExample();
+        analyze();
+        showChart();
+        QVERIFY(m_program->chart().computingFigures());
+        gate->letGo();
+        endStartedProgram(m_program);
+        m_program = startedProgram();
+        QVERIFY(m_program != nullptr);
+    }
+
+    // However the chart fails to be made, the program stays and the typed
+    // rows with it.
+    void aChartThatCannotBeMadeSaysSoAndKeepsTheRows() {
+        ChartMaking making = defaultChartMaking();
+        making.chart = [](std::span<const ChartAnalysis>, const std::string&) -> Chart { throw std::bad_alloc(); };
+        m_program->chart().setChartMaking(making);
+        typeWorkedExample();
+        analyze();
+        MessageSeen seen;
+        pressInNextMessageBox(QMessageBox::Ok, &seen);
+        showChart();
+        QTRY_COMPARE_WITH_TIMEOUT(seen.title, QStringLiteral("Titrex ERROR #7"), 5000);
+        QCOMPARE(seen.text, QStringLiteral("An error occurred making the chart."));
+        QVERIFY(chartInFront());
+        QCOMPARE(shownTitle(), QStringLiteral("The chart of this analysis could not be made."));
+        QCOMPARE(QString::fromStdString(std::string(m_program->analysis().grid().cellText(4, 2))), QStringLiteral("4"));
+        QVERIFY(m_program->analysis().document().resultsText.find("1 in 586") != std::string::npos);
     }
 
     // The keys of any window in the area, where the chart window has the keyboard.
