@@ -410,6 +410,29 @@ private slots:
         QVERIFY(m_program->analysis().document().resultsText.find("1 in 586") != std::string::npos);
     }
 
+    // An opened report is charted as it stands: nothing asks to save it
+    // afterwards, and its report and file stay.
+    void anOpenedReportIsChartedWithoutChangingIt() {
+        const QString file = m_folder.filePath(QStringLiteral("spleen-day7.txa"));
+        QVERIFY(QFile::copy(QStringLiteral(TITREX_SOURCE_DIR "/examples/spleen-day7.txa"), file));
+        endStartedProgram(m_program);
+        m_program = startedProgram(file.toStdString());
+        QVERIFY(m_program != nullptr);
+        const std::string report = m_program->analysis().document().resultsText;
+        showChart();
+        QVERIFY(chartInFront());
+        QCOMPARE(shownTitle(), kWorkedTitle);
+        QVERIFY(!m_program->analysis().analysisChanged());
+        QCOMPARE(m_program->analysis().document().resultsText, report);
+        MessageSeen seen;
+        pressInNextMessageBox(QMessageBox::Cancel, &seen);  // none is due: answered only should one come
+        main().menuAction(MenuItem::AnalyzeCompare)->trigger();
+        QTest::qWait(20);
+        QCOMPARE(seen.title, QString());
+        QCOMPARE(main().activeChild(), ChildWindow::Comparison);
+        QCOMPARE(QString::fromStdString(m_program->analysis().document().filePath), file);
+    }
+
     // The keys of any window in the area, where the chart window has the keyboard.
     void ctrlCCopiesThePictureAndCtrlF4ClosesTheWindow() {
         typeWorkedExample();
