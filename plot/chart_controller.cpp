@@ -229,7 +229,10 @@ void ChartController::subFileSave() {
     request.pathMustExist = true;
     request.noReadOnlyReturn = true;
     const std::optional<std::string> path = m_platform.saveFileDialog(request);
-    if (!path) return;
+    // The figures may come while a box is open, and the chart be made anew:
+    // what is written is the chart as it stands now.
+    if (!path || !m_chart) return;
+    const Chart shown = *m_chart;
     takeDialogFolder();
     const std::optional<ChartFormat> format = chartFormatOfPath(*path);
     if (!format) {
@@ -238,7 +241,7 @@ void ChartController::subFileSave() {
         return;
     }
     const auto write = [&](const std::string& target) {
-        return writeFileAtomically(target, m_view.pictureFile(*m_chart, *format));
+        return writeFileAtomically(target, m_view.pictureFile(shown, *format));
     };
     if (writeChosenFile(m_platform, *path, "chart", write)) endOutput(m_platform);
 }
@@ -247,7 +250,8 @@ void ChartController::subFilePrint() {
     if (!m_chart) return;
     // A print to a file gets a name of its own: the analysis's printout
     // goes by the base name alone.
-    if (!m_platform.printDialog(analysisFileIn(m_settings.dataDirectory, m_document, " chart.pdf"))) return;
+    if (!m_platform.printDialog(analysisFileIn(m_settings.dataDirectory, m_document, " chart.pdf")) || !m_chart)
+        return;
     m_platform.busy(true);
     endPrint(m_platform, "chart", m_view.printChart(*m_chart));
 }

@@ -47,6 +47,10 @@ public:
     bool busyOn = false;
     bool ended = false;
 
+    // Runs while each modal box or dialog is open, as the events that its
+    // own loop lets through would.
+    std::function<void()> whileModalOpen;
+
     // The next call recorded as `failOn` fails once with run-time error
     // `failWith`, for the error paths.
     std::optional<std::string> failOn;
@@ -62,6 +66,7 @@ public:
     }
 
     int messageBox(const MessageRequest& request) override {
+        if (whileModalOpen) whileModalOpen();
         messages.push_back(request);
         record("messageBox(" + request.text + "|" + request.title + "|" + std::to_string(request.style) + ")");
         if (!messageAnswers.empty()) {
@@ -72,6 +77,7 @@ public:
         return defaultAnswer(request);
     }
     std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) override {
+        if (whileModalOpen) whileModalOpen();
         prompts.push_back(prompt);
         record("inputBox(" + title + "|" + defaultText + ")");
         if (inputAnswers.empty()) return "";
@@ -80,16 +86,19 @@ public:
         return answer;
     }
     std::optional<std::string> openFileDialog(const FileDialogRequest& request) override {
+        if (whileModalOpen) whileModalOpen();
         dialogs.push_back(request);
         record("openFileDialog(" + request.title + ")");
         return answerDialog(openAnswers);
     }
     std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override {
+        if (whileModalOpen) whileModalOpen();
         dialogs.push_back(request);
         record("saveFileDialog(" + request.title + "|" + request.proposedName + ")");
         return answerDialog(saveAnswers);
     }
     bool printDialog(const std::string& proposedFile) override {
+        if (whileModalOpen) whileModalOpen();
         printFileProposals.push_back(proposedFile);
         record("printDialog");
         if (printDialogAnswers.empty()) return true;

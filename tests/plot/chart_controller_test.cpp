@@ -28,6 +28,7 @@ public:
     std::string copiedText;
     std::string printFailure;
     bool closed = false;
+    std::optional<Chart> pictured;  // the chart of the last picture file or printout
 
     void showChart(const Chart* chart, const std::string& placeholder) override {
         showsChart = chart != nullptr;
@@ -36,10 +37,12 @@ public:
     }
     std::string pictureFile(const Chart& chart, ChartFormat format) override {
         m_platform.record("chart.pictureFile(" + std::string(chartExtension(format)) + ")");
+        pictured = chart;
         return std::string(chartExtension(format)) + " of " + chart.title;
     }
     std::string printChart(const Chart& chart) override {
         m_platform.record("chart.print(" + chart.title + ")");
+        pictured = chart;
         return printFailure;
     }
     void copyChart(const Chart& chart, const std::string& text) override {
@@ -380,6 +383,44 @@ INSTANTIATE_TEST_SUITE_P(
                                      a.subAnalyze();
                                  }}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
+
+// Figures that come while the save or print dialog is open are in what is
+// written and printed.
+TEST_F(ChartControllerTest, FiguresThatComeDuringADialogAreInThePicture) {
+    chart.shown();
+    analyzeWorkedExample();
+    ASSERT_TRUE(chart.smallAssayFiguresPending());
+    platform.whileModalOpen = [this] { platform.finishBackgroundJobs(); };
+    platform.saveAnswers = {path("spleen.png")};
+    chart.subFileSave();
+    ASSERT_TRUE(view.pictured);
+    const std::string whole = panelText(workedExampleInOneGo(analysis.lastResult()));
+    EXPECT_EQ(panelText(*view.pictured), whole);
+    analysis.cellChangedByUser(2, 2, "13");
+    analysis.cellChangedByUser(2, 2, "14");
+    analysis.subAnalyze();
+    ASSERT_TRUE(chart.smallAssayFiguresPending());
+    chart.subFilePrint();
+    EXPECT_EQ(panelText(*view.pictured), whole);
+}
+
+TEST_F(ChartControllerTest, AChartThatFailsWhenItsFiguresComeDuringADialogIsNotWritten) {
+    ChartMaking making = defaultChartMaking();
+    making.chart = [made = 0](std::span<const ChartAnalysis> analyses, const std::string& caption) mutable {
+        if (++made > 1) throw std::bad_alloc();
+        return buildChart(analyses, caption);
+    };
+    chart.setChartMaking(making);
+    chart.shown();
+    analyzeWorkedExample();
+    platform.whileModalOpen = [this] { platform.finishBackgroundJobs(); };
+    platform.saveAnswers = {path("spleen.png")};
+    chart.subFileSave();
+    EXPECT_FALSE(view.pictured);
+    EXPECT_FALSE(std::filesystem::exists(path("spleen.png")));
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].title, "Titrex ERROR #7");
+}
 
 TEST_F(ChartControllerTest, OneComputationRunsAtATime) {
     chart.shown();
