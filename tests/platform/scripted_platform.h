@@ -173,8 +173,15 @@ public:
     };
     std::deque<BackgroundJob> backgroundJobs;
 
+    // As a platform without another thread: each job at once, as it is given.
+    bool noOtherThread = false;
+
     void runInBackground(std::function<void()> work, std::function<void()> done) override {
         record("runInBackground");
+        if (noOtherThread) {
+            Platform::runInBackground(std::move(work), std::move(done));
+            return;
+        }
         backgroundJobs.push_back({std::move(work), std::move(done)});
     }
     // The oldest job waiting: its work, then its `done`; false when none waits.

@@ -319,6 +319,16 @@ TEST_F(ChartControllerTest, TheChartShowsAtOnceAndTheSmallAssayFiguresFollow) {
     EXPECT_TRUE(platform.backgroundJobs.empty());
 }
 
+TEST_F(ChartControllerTest, WhereThereIsNoOtherThreadTheFiguresComeAtOnce) {
+    platform.noOtherThread = true;
+    chart.shown();
+    analyzeWorkedExample();
+    EXPECT_FALSE(chart.smallAssayFiguresPending());
+    EXPECT_FALSE(chart.computingFigures());
+    EXPECT_EQ(panelText(*chart.chart()), panelText(workedExampleInOneGo(analysis.lastResult())));
+    EXPECT_EQ(platform.callsStartingWith("chart.show").back(), std::string("chart.show(") + kWorkedTitle + ")");
+}
+
 TEST_F(ChartControllerTest, ALargeAssayAsksForNothingApart) {
     chart.shown();
     typeRows({{"1000", "150", "240"}, {"500", "90", "240"}});
