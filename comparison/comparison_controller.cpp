@@ -242,7 +242,11 @@ bool ComparisonController::subAnalyzeChart() {
         ComparedFile& file = m_grid.file(row);
         const TableAnalysis& table = file.tableAnalysis();
         if (!table.ok()) continue;
-        ChartAnalysis analysis{table.name, pooledByDose(table.rows), table.result, file.path()};
+        ChartAnalysis analysis;
+        analysis.name = table.name;
+        analysis.rows = pooledByDose(table.rows);
+        analysis.result = table.result;
+        analysis.source = file.path();
         if (chartedFit(analysis) != ChartedFit::kNone) analyses.push_back(std::move(analysis));
     }
     m_platform.busy(false);

@@ -62,9 +62,9 @@ private:
     void pictureOrTarget(void (ChartCommands::*chartCommand)(), void (DocumentCommands::*command)());
     AnalysisCommands* analysisWindow();
     void compareCommand();
-    // Chart Analysis Results: of the compared analyses while the comparison
-    // window is active, otherwise the chart window as it stands.
-    void chartResults();
+    // Analyze > Chart and the Chart button: the chart window, or away with
+    // it; of the compared analyses while the comparison window is active.
+    void chartWindowCommand();
     void popupCommand(std::string_view commandName);
     // The error path of start-up; true to run the failed step again.
     bool startUpFailed(int errorNumber);

@@ -308,12 +308,15 @@ TEST_F(MainControllerTest, ToolbarKeysMatchExactlyAndRunTheMenuCommands) {
                      "showChartWindow", "showHelpContents"}));
 }
 
-TEST_F(MainControllerTest, ChartShowsTheChartWindowAndItsButtonTakesItAwayAgain) {
+// The menu item as the button: in front, the chart window goes away again.
+TEST_F(MainControllerTest, ChartShowsTheChartWindowAndTakesItAwayAgain) {
     controller.menuClicked(MenuItem::AnalyzeChart);
-    controller.menuClicked(MenuItem::AnalyzeChart);  // already in front: it stays
+    controller.menuClicked(MenuItem::AnalyzeChart);
     controller.toolButtonClicked("Chart");
     controller.toolButtonClicked("Chart");
-    EXPECT_EQ(platform.calls, (Calls{"showChartWindow", "showChartWindow", "closeChartWindow", "showChartWindow"}));
+    controller.menuClicked(MenuItem::AnalyzeChart);
+    EXPECT_EQ(platform.calls,
+              (Calls{"showChartWindow", "closeChartWindow", "showChartWindow", "closeChartWindow", "showChartWindow"}));
 }
 
 // While the chart window is the active child, Save, Copy and Print work on
@@ -387,6 +390,26 @@ TEST_F(MainControllerTest, TheMenusFollowWhetherTheChartWindowHasAChart) {
     EXPECT_TRUE(platform.menuEnabled.at(MenuItem::FileSave));
     EXPECT_TRUE(platform.menuEnabled.at(MenuItem::FileCopy));
     EXPECT_TRUE(platform.buttonEnabled.at(ToolButton::Print));
+}
+
+// The File menu says what Save, Copy and Print act on while the chart
+// window is in front, and has its own words back once it is not.
+TEST_F(MainControllerTest, TheFileMenuNamesTheChartWhileItIsInFront) {
+    view.active = ChildWindow::Chart;
+    controller.updateMenus();
+    EXPECT_EQ(platform.callsStartingWith("menFile"),
+              (Calls{"menFileSave disabled", "menFileSave caption(&Save Chart...)", "menFileCopy disabled",
+                     "menFileCopy caption(&Copy Chart to Clipboard)", "menFilePrint disabled",
+                     "menFilePrint caption(&Print Chart...)"}));
+    for (const ChildWindow other : {ChildWindow::Analysis, ChildWindow::Comparison}) {
+        view.active = ChildWindow::Chart;
+        controller.updateMenus();
+        view.active = other;
+        controller.updateMenus();
+        EXPECT_EQ(platform.menuCaption.at(MenuItem::FileSave), "&Save Analysis");
+        EXPECT_EQ(platform.menuCaption.at(MenuItem::FileCopy), "&Copy Analysis to Clipboard");
+        EXPECT_EQ(platform.menuCaption.at(MenuItem::FilePrint), "&Print Analysis");
+    }
 }
 
 }  // namespace
