@@ -40,8 +40,14 @@ ChartMaking defaultChartMaking() {
     making.chart = [](std::span<const ChartAnalysis> analyses, const std::string& doseCaption) {
         return buildChart(analyses, doseCaption);
     };
-    making.smallAssayFigures = [](const DilutionSet& pooled, const AnalysisResult* result) {
-        return computeBeyondReport(pooled, result).smallAssayFigures;
+    making.smallAssayFigures = [](const DilutionSet& pooled, const AnalysisResult* result, std::stop_token stop) {
+        BeyondReportStatistics figures = computeBeyondReport(pooled, result, true, std::move(stop));
+        if (figures.smallAssayFailed) {
+            SmallAssayFigures failed;
+            failed.notes = std::move(figures.notes);
+            return std::optional<SmallAssayFigures>(std::move(failed));
+        }
+        return std::move(figures.smallAssayFigures);
     };
     return making;
 }
@@ -51,7 +57,8 @@ ChartMaking defaultChartMaking() {
 struct ChartController::FiguresJob {
     DilutionSet pooled;
     std::optional<AnalysisResult> result;
-    std::function<std::optional<SmallAssayFigures>(const DilutionSet&, const AnalysisResult*)> make;
+    std::function<std::optional<SmallAssayFigures>(const DilutionSet&, const AnalysisResult*, std::stop_token)> make;
+    std::stop_token stop;
     std::optional<SmallAssayFigures> figures;
     int errorNumber = 0;  // where it failed
 };
@@ -64,7 +71,7 @@ ChartController::ChartController(Platform& platform, ChartView& view, AppSetting
       m_document(document),
       m_self(std::make_shared<ChartController*>(this)) {}
 
-ChartController::~ChartController() = default;
+ChartController::~ChartController() { m_stopFigures.request_stop(); }
 
 void ChartController::shown() {
     m_shown = true;
@@ -113,8 +120,7 @@ void ChartController::makeChartOfTheAnalysis() {
     ChartAnalysis analysis = *m_analysis;
     if (m_figures != Figures::kNone) {
         analysis.smallAssayFiguresGiven = true;
-        analysis.smallAssayFigures =
-            m_figures == Figures::kMade ? m_smallAssayFigures : noteOnly(kFiguresOnTheirWay);
+        analysis.smallAssayFigures = m_figures == Figures::kMade ? m_smallAssayFigures : noteOnly(kFiguresOnTheirWay);
     }
     makeChart(std::span(&analysis, 1));
 }
@@ -143,9 +149,8 @@ void ChartController::chartOpenedReport() {
     if (!hasResults(m_document) || m_document.gridEditedUnderResults || m_document.analysisChanged) return;
     m_platform.busy(true);
     const AnalysisInput input{m_document.analysisName, m_document.filePath, m_document.grid, true};
-    AnalysisOutcome outcome = analyze(input, [](int passesSoFar) {
-        return passesSoFar < kMostPasses ? kMorePassesAtATime : 0;
-    });
+    AnalysisOutcome outcome =
+        analyze(input, [](int passesSoFar) { return passesSoFar < kMostPasses ? kMorePassesAtATime : 0; });
     m_platform.busy(false);
     if (outcome.report) setAnalysis(m_document.analysisName, outcome.checkedRows, outcome.report->result);
 }
@@ -172,6 +177,9 @@ void ChartController::setAnalysis(const std::string& name, const DilutionSet& ch
 
 void ChartController::dropAnalysis() {
     ++m_generation;
+    // Figures of the analysis dropped are no longer wanted.
+    m_stopFigures.request_stop();
+    m_stopFigures = std::stop_source();
     m_analysis.reset();
     m_figures = Figures::kNone;
     m_smallAssayFigures.reset();
@@ -190,18 +198,20 @@ void ChartController::startFigures() {
     job->pooled = m_analysis->rows;
     job->result = m_analysis->result;
     job->make = m_making.smallAssayFigures;
+    job->stop = m_stopFigures.get_token();
     const std::uint64_t generation = m_generation;
     m_platform.runInBackground(
         [job] {
             try {
-                job->figures = job->make(job->pooled, job->result ? &*job->result : nullptr);
+                job->figures = job->make(job->pooled, job->result ? &*job->result : nullptr, job->stop);
             } catch (...) {
                 job->figures.reset();
                 job->errorNumber = currentErrorNumber();
             }
         },
         [job, generation, self = std::weak_ptr<ChartController*>(m_self)] {
-            if (const std::shared_ptr<ChartController*> window = self.lock()) (*window)->figuresArrived(generation, *job);
+            if (const std::shared_ptr<ChartController*> window = self.lock())
+                (*window)->figuresArrived(generation, *job);
         });
 }
 

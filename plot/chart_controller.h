@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,10 @@ namespace titrex {
 struct ChartMaking {
     std::function<Chart(std::span<const ChartAnalysis>, const std::string& doseCaption)> chart;
     // Of rows pooled by dose and the analysis's result (null where it has
-    // none); called on another thread.
-    std::function<std::optional<SmallAssayFigures>(const DilutionSet& pooled, const AnalysisResult* result)>
+    // none); called on another thread, and to end early once `stop` is
+    // asked for (the figures are then no longer wanted).
+    std::function<std::optional<SmallAssayFigures>(const DilutionSet& pooled, const AnalysisResult* result,
+                                                   std::stop_token stop)>
         smallAssayFigures;
 };
 ChartMaking defaultChartMaking();
@@ -127,6 +130,9 @@ private:
     std::uint64_t m_generation = 0;
     Figures m_figures = Figures::kNone;
     std::optional<SmallAssayFigures> m_smallAssayFigures;
+    // Asks the running computation to end: its analysis was replaced, or
+    // the window's logic goes.
+    std::stop_source m_stopFigures;
     bool m_figuresRunning = false;  // of whichever analysis
     // What the other thread's callbacks hold of this window: they find it
     // gone once it is.

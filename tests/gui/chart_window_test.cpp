@@ -52,9 +52,10 @@ struct FiguresGate {
 ChartMaking gatedMaking(const std::shared_ptr<FiguresGate>& gate) {
     ChartMaking making = defaultChartMaking();
     making.smallAssayFigures = [gate, make = making.smallAssayFigures](const DilutionSet& pooled,
-                                                                        const AnalysisResult* result) {
+                                                                       const AnalysisResult* result,
+                                                                       std::stop_token stop) {
         gate->waitUntilLetGo();
-        return make(pooled, result);
+        return make(pooled, result, std::move(stop));
     };
     return making;
 }

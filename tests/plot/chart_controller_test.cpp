@@ -6,10 +6,10 @@
 #include <stdexcept>
 
 #include "analysis/analysis_controller.h"
-#include "engine/run_time_error.h"
-#include "engine/text_helpers.h"
 #include "analysis_doubles/recording_analysis_view.h"
 #include "analysis_doubles/typed_rows.h"
+#include "engine/run_time_error.h"
+#include "engine/text_helpers.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 #include "support/test_name.h"
@@ -368,7 +368,8 @@ TEST_F(ChartControllerTest, TheChartShowsAtOnceAndTheSmallAssayFiguresFollow) {
     platform.calls.clear();
     ASSERT_TRUE(platform.finishBackgroundJob());
     EXPECT_FALSE(chart.smallAssayFiguresPending());
-    EXPECT_EQ(platform.callsStartingWith("chart.show"), (std::vector<std::string>{std::string("chart.show(") + kWorkedTitle + ")"}));
+    EXPECT_EQ(platform.callsStartingWith("chart.show"),
+              (std::vector<std::string>{std::string("chart.show(") + kWorkedTitle + ")"}));
     // The figures --json gives: the chart is the one made in one go.
     const Chart whole = workedExampleInOneGo(analysis.lastResult());
     EXPECT_EQ(panelText(*chart.chart()), panelText(whole));
@@ -423,8 +424,8 @@ TEST_P(FiguresAfterAChange, NeverReachTheChart) {
     platform.messageAnswers = {kAnswerNo};  // New: do not save
     GetParam().change(analysis);
     const std::string shownBefore = view.shownTitle;
-    const std::optional<std::string> panelBefore =
-        chart.chart() != nullptr ? std::optional(panelText(*chart.chart())) : std::nullopt;
+    const std::optional<std::string> panelBefore = chart.chart() != nullptr ? std::optional(panelText(*chart.chart()))
+                                                                            : std::nullopt;
     platform.calls.clear();
     ASSERT_TRUE(platform.finishBackgroundJob());
     if (panelBefore) {
@@ -440,16 +441,16 @@ TEST_P(FiguresAfterAChange, NeverReachTheChart) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FiguresAfterAChange,
-    ::testing::Values(LateChange{"a cell typed", [](AnalysisController& a) { a.cellChangedByUser(2, 2, "13"); }},
-                      LateChange{"New", [](AnalysisController& a) { a.subFileNew(); }},
-                      LateChange{"another analysis",
-                                 [](AnalysisController& a) {
-                                     a.cellChangedByUser(2, 2, "13");
-                                     a.subAnalyze();
-                                 }}),
-    [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FiguresAfterAChange,
+                         ::testing::Values(LateChange{"a cell typed",
+                                                      [](AnalysisController& a) { a.cellChangedByUser(2, 2, "13"); }},
+                                           LateChange{"New", [](AnalysisController& a) { a.subFileNew(); }},
+                                           LateChange{"another analysis",
+                                                      [](AnalysisController& a) {
+                                                          a.cellChangedByUser(2, 2, "13");
+                                                          a.subAnalyze();
+                                                      }}),
+                         [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
 
 // Figures that come while the save or print dialog is open are in what is
 // written and printed.
@@ -505,6 +506,36 @@ TEST_F(ChartControllerTest, OneComputationRunsAtATime) {
     EXPECT_EQ(platform.callsStartingWith("runInBackground").size(), 2u);
 }
 
+// Figures no longer wanted are asked to end: of an analysis replaced since,
+// or of a window whose logic has gone; those still wanted are not.
+TEST_F(ChartControllerTest, TheFiguresOfAnAnalysisReplacedOrGoneAreAskedToEnd) {
+    std::vector<bool> stopAsked;
+    ChartMaking making = defaultChartMaking();
+    making.smallAssayFigures = [&stopAsked](const DilutionSet&, const AnalysisResult*, std::stop_token stop) {
+        stopAsked.push_back(stop.stop_requested());
+        return std::optional<SmallAssayFigures>(SmallAssayFigures{});
+    };
+    chart.setChartMaking(making);
+    chart.shown();
+    analyzeWorkedExample();
+    analysis.cellChangedByUser(2, 2, "13");
+    analysis.subAnalyze();
+    platform.finishBackgroundJob();  // the first analysis's, and then the second's starts
+    platform.finishBackgroundJob();
+    {
+        RecordingChartView otherView(platform);
+        ChartController other(platform, otherView, settings, analysis.document());
+        other.setChartMaking(making);
+        analysis.setFollower(&other);
+        other.shown();
+        analysis.cellChangedByUser(2, 2, "12");
+        analysis.subAnalyze();
+        analysis.setFollower(&chart);
+    }
+    platform.finishBackgroundJob();
+    EXPECT_EQ(stopAsked, (std::vector<bool>{true, false, true}));
+}
+
 TEST_F(ChartControllerTest, AWindowGoneBeforeItsFiguresCameIsLeftAlone) {
     {
         RecordingChartView otherView(platform);
@@ -550,9 +581,9 @@ TEST_P(AFailedChart, SaysSoAndLeavesTheDocumentAsItWas) {
     EXPECT_EQ(platform.calls.front(), "busy(on)");
     EXPECT_EQ(platform.callsStartingWith("busy").back(), "busy(off)");
     EXPECT_LT(std::find(platform.calls.begin(), platform.calls.end(), "busy(off)") - platform.calls.begin(),
-              std::find_if(platform.calls.begin(), platform.calls.end(),
-                           [](const std::string& c) { return c.starts_with("messageBox"); }) -
-                  platform.calls.begin());
+              std::find_if(platform.calls.begin(), platform.calls.end(), [](const std::string& c) {
+                  return c.starts_with("messageBox");
+              }) - platform.calls.begin());
     EXPECT_FALSE(chart.hasChart());
     EXPECT_EQ(view.shownTitle, "The chart of this analysis could not be made.");
     EXPECT_TRUE(platform.backgroundJobs.empty());
@@ -575,9 +606,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ChartControllerTest, FailedSmallAssayFiguresLeaveTheChartWithANote) {
     ChartMaking making = defaultChartMaking();
-    making.smallAssayFigures = [](const DilutionSet&, const AnalysisResult*) -> std::optional<SmallAssayFigures> {
-        throw std::bad_alloc();
-    };
+    making.smallAssayFigures = [](const DilutionSet&, const AnalysisResult*,
+                                  std::stop_token) -> std::optional<SmallAssayFigures> { throw std::bad_alloc(); };
     chart.setChartMaking(making);
     chart.shown();
     analyzeWorkedExample();
