@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "files/state_folder.h"
+#include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
@@ -32,7 +33,7 @@ protected:
     static pid_t endedProcess() {
         const pid_t child = ::fork();
         if (child == 0) ::_exit(0);
-        ::waitpid(child, nullptr, 0);
+        testing::waitForChild(child, "a child that ends at once");
         return child;
     }
 };
@@ -93,7 +94,7 @@ TEST_F(RecoveryFilesTest, TheRecordOfAKilledProcessIsLeftBehind) {
     RecoveryFiles alive(folder());
     EXPECT_EQ(alive.leftBehind(), std::vector<std::string>{});
     ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    testing::waitForChild(child, "the killed child");
     RecoveryFiles after(folder());
     const std::vector<std::string> left = after.leftBehind();
     ASSERT_EQ(left.size(), 1u);

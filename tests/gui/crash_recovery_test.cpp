@@ -33,6 +33,7 @@
 
 #include "analysis/recovery_record.h"
 #include "gui/desktop_application.h"
+#include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
@@ -263,21 +264,14 @@ public:
     void kill() {
         if (m_pid <= 0) return;
         ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
+        testing::waitForChild(m_pid, "the killed program");
         m_pid = -1;
     }
     // Waits for a normal end; its exit status, or -1.
-    int exitStatus(int seconds = 60) {
-        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            ::usleep(20'000);
-        }
-        return -1;
+    int exitStatus() {
+        const int status = testing::waitForChild(m_pid, "the program's normal end");
+        m_pid = -1;
+        return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     std::vector<std::string> seen;

@@ -19,6 +19,7 @@
 #include "modal_answers.h"
 #include "shell/main_controller.h"
 #include "started_program.h"
+#include "support/child_process.h"
 
 using namespace titrex;
 
@@ -57,7 +58,7 @@ private:
     static pid_t endedProcess() {
         const pid_t child = ::fork();
         if (child == 0) ::_exit(0);
-        ::waitpid(child, nullptr, 0);
+        titrex::testing::waitForChild(child, "a child that ends at once");
         return child;
     }
 
