@@ -1,10 +1,12 @@
 #include "analysis/analysis_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 
 #include "analysis/analysis_output.h"
+#include "analysis/edit_history.h"
 #include "engine/analyze.h"
 #include "engine/message_style.h"
 #include "engine/text_helpers.h"
@@ -56,6 +58,76 @@ void AnalysisController::outdated() {
 
 void AnalysisController::replaced() {
     if (m_follower != nullptr) m_follower->analysisReplaced();
+}
+
+GridChange AnalysisController::cellsChange(int firstRow, int lastRow, int firstColumn, int lastColumn) {
+    return {GridChange::Kind::Cells, firstRow, lastRow, firstColumn, lastColumn};
+}
+
+template <class Edit>
+void AnalysisController::asStep(const GridChange& change, ResultsRule rule, Edit&& edit) {
+    m_history.begin(m_document, m_platform.parentCaption(), change, rule);
+    edit();
+    m_history.end(m_document, m_platform.parentCaption());
+    historyChanged();
+}
+
+void AnalysisController::historyChanged() {
+    AnalysisMenuState state = m_menuState;
+    state.canUndo = m_history.canUndo();
+    state.canRedo = m_history.canRedo();
+    setMenuState(state);
+    workChanged();
+}
+
+void AnalysisController::workChanged() {
+    if (m_recovery != nullptr) m_recovery->changed(m_history.unsaved());
+}
+
+bool AnalysisController::captionNamesFile() {
+    return !m_document.filePath.empty() && m_platform.parentCaption() != "Titrex";
+}
+
+void AnalysisController::setRecovery(WorkRecovery* recovery) {
+    m_recovery = recovery;
+    if (m_recovery == nullptr) return;
+    m_recovery->attach([this] { return recoveryRecord(m_document, captionNamesFile()); },
+                       [this](RecoveredWork&& work) { restoreWork(std::move(work)); });
+}
+
+void AnalysisController::offerLeftWork() {
+    if (m_recovery != nullptr) m_recovery->offerLeftWork();
+}
+
+void AnalysisController::workEnded() {
+    if (m_recovery != nullptr) m_recovery->ended();
+}
+
+void AnalysisController::restoreWork(RecoveredWork&& work) {
+    DataGrid& grid = m_document.grid;
+    grid.clearData();
+    grid.setRowCount(std::max({work.rowCount, work.lastDataRow(), DataGrid::kInitialRowCount}));
+    grid.writeBlockRows(0, 0, DataGrid::kLastColumn, work.rows);
+    grid.renumberRows();
+    grid.selectCell(1, 1);
+    grid.setTopRow(1);
+    m_document.analysisName = std::move(work.name);
+    m_document.filePath = std::move(work.filePath);
+    m_document.resultsText = std::string(kNoResultsText);
+    m_document.gridEditedUnderResults = false;
+    // Work in no file: the save questions come before it could be lost.
+    m_document.analysisChanged = true;
+    if (work.captionNamesFile)
+        setDocumentTitle();
+    else
+        m_platform.setParentCaption("Titrex");
+    m_view.showName(m_document.analysisName);
+    m_view.showResults(m_document.resultsText);
+    m_view.formatResults();
+    replaced();
+    m_history.clear();
+    m_history.changedOutside();
+    historyChanged();
 }
 
 void AnalysisController::gridEdited() {
@@ -111,16 +183,20 @@ void AnalysisController::resized(double widthTwips) {
 }
 
 void AnalysisController::nameChangedByUser(const std::string& name) {
-    m_document.analysisName = name;
-    if (m_document.resultsText != kNoResultsText) resetResults();
+    asStep({}, ResultsRule::NameResets, [&] {
+        m_document.analysisName = name;
+        if (m_document.resultsText != kNoResultsText) resetResults();
+    });
     outdated();
 }
 
 void AnalysisController::cellChangedByUser(int row, int column, const std::string& text) {
     DataGrid& grid = m_document.grid;
     if (grid.cellText(row, column) == text) return;
-    grid.setCellText(row, column, text);
-    gridEdited();
+    asStep(cellsChange(row, row, column, column), ResultsRule::FirstEditResets, [&] {
+        grid.setCellText(row, column, text);
+        gridEdited();
+    });
 }
 
 void AnalysisController::setMenuState(const AnalysisMenuState& state) {
@@ -189,16 +265,17 @@ std::optional<std::string> AnalysisController::gridCharacterTyped(char32_t c, st
 
 void AnalysisController::gridDeleteKey() {
     DataGrid& grid = m_document.grid;
+    GridChange cleared = cellsChange(grid.currentRow(), grid.currentRow(), grid.currentColumn(), grid.currentColumn());
     if (const std::optional<GridBlock>& block = grid.selection()) {
-        const int firstColumn = block->allColumns ? 1 : block->firstColumn;
-        const int lastColumn = block->allColumns ? 4 : block->lastColumn;
-        const int firstRow = block->allRows ? 1 : block->firstRow;
-        const int lastRow = block->allRows ? grid.rowCount() : block->lastRow;
-        grid.clearBlock(firstRow, lastRow, firstColumn, lastColumn);
-    } else {
-        grid.setCellText(grid.currentRow(), grid.currentColumn(), {});
+        cleared.firstColumn = block->allColumns ? 1 : block->firstColumn;
+        cleared.lastColumn = block->allColumns ? 4 : block->lastColumn;
+        cleared.firstRow = block->allRows ? 1 : block->firstRow;
+        cleared.lastRow = block->allRows ? grid.rowCount() : block->lastRow;
     }
-    resetResults();  // also when there was nothing to clear
+    asStep(cleared, ResultsRule::AlwaysResets, [&] {
+        grid.clearBlock(cleared.firstRow, cleared.lastRow, cleared.firstColumn, cleared.lastColumn);
+        resetResults();  // also when there was nothing to clear
+    });
     outdated();
 }
 
@@ -220,6 +297,7 @@ bool AnalysisController::nameCharacterTyped(char32_t c) {
 }
 
 void AnalysisController::nameFocusLost() {
+    m_history.endTyping();
     const std::string& name = m_document.analysisName;
     if (name.find('"') != std::string::npos) {
         ask("The Analysis Name cannot contain double quotation marks (\").", "Titrex", kButtonsOk);
@@ -275,7 +353,12 @@ bool AnalysisController::save() {
         return m_lastSaveStatus = saveAnalysisFile(m_document, path, text);
     };
     return saveThroughDialog(m_platform, request, m_dialogFileName, "analysis file", write,
-                             [this](const std::string&) { setDocumentTitle(); })
+                             [this](const std::string&) {
+                                 setDocumentTitle();
+                                 m_history.saved();
+                                 workChanged();
+                                 if (m_fileUsed) m_fileUsed(m_document.filePath);
+                             })
         .has_value();
 }
 
@@ -287,6 +370,8 @@ void AnalysisController::subFileNew() {
     setDocumentTitle();
     setName("");
     newAnalysis(m_document);
+    m_history.clear();
+    historyChanged();
     replaced();
     m_view.showResults(m_document.resultsText);
     m_view.formatResults();
@@ -336,6 +421,12 @@ void AnalysisController::load(const std::string& path, const FileResult& read, s
         ask(refusal->text, std::string(kLoadRefusalTitle), kStyleExclamationOk);
         return;
     }
+    // A file that could not be read asks nothing about appending it.
+    if (!read.ok()) {
+        m_lastLoad = loadAnalysisSource(m_document, path, read, text, AppendChoice::No);
+        loadFailed(path);
+        return;
+    }
     AppendChoice choice = AppendChoice::No;
     if (m_document.grid.lastDataRow() > 0) {
         m_platform.busy(false);
@@ -349,28 +440,51 @@ void AnalysisController::load(const std::string& path, const FileResult& read, s
         choice = answer == kAnswerYes ? AppendChoice::Yes : AppendChoice::No;
     }
     m_platform.busy(true);
+    // An append is an edit of the grid like a paste, and one step; a load
+    // that replaces the grid leaves nothing before it to undo.
+    const bool appending = choice == AppendChoice::Yes;
+    if (appending) {
+        const int startRow = m_document.grid.lastDataRow() + 1;
+        m_history.begin(m_document, m_platform.parentCaption(), cellsChange(startRow, startRow - 1, 0, 4),
+                        ResultsRule::AlwaysResets);
+    }
     m_lastLoad = loadAnalysisSource(m_document, path, read, text, choice);
     const LoadOutcome& outcome = m_lastLoad;
+    if (!appending && outcome.begun) m_history.clear();
+    if (outcome.status == LoadStatus::Failed && !outcome.begun) {
+        if (appending) m_history.end(m_document, m_platform.parentCaption());
+        loadFailed(path);
+        return;
+    }
     if (outcome.appended)
         outdated();
     else
         replaced();
-    // The caption is set before the file is read, so it stands also when
-    // the read fails; so do the emptied grid and name of a replacing load.
     if (outcome.appended)
         m_platform.setParentCaption("Titrex");
     else
         setDocumentTitle();
+    if (appending) {
+        m_history.extendBlock(m_document.grid.lastDataRow());
+        m_history.end(m_document, m_platform.parentCaption());
+    }
+    historyChanged();
     m_view.showName(m_document.analysisName);
     if (outcome.status == LoadStatus::Failed) {
-        m_platform.busy(false);
-        ask("An error occurred loading the data.", "Titrex ERROR #" + std::to_string(outcome.errorNumber),
-            kStyleExclamationOk);
+        loadFailed(path);
         return;
     }
     m_view.showResults(m_document.resultsText);
     m_view.formatResults();
     m_platform.busy(false);
+    if (m_fileUsed) m_fileUsed(path);
+}
+
+void AnalysisController::loadFailed(const std::string& path) {
+    m_platform.busy(false);
+    // The program's own words, then which file and why, in the system's words.
+    ask("An error occurred loading the data.\r\n" + path + ": " + m_lastLoad.reason,
+        "Titrex ERROR #" + std::to_string(m_lastLoad.errorNumber), kStyleExclamationOk);
 }
 
 // ---- print and clipboard
@@ -416,6 +530,7 @@ void AnalysisController::commitPendingEdit() {
 void AnalysisController::subAnalyze() {
     m_platform.busy(true);
     commitPendingEdit();
+    const bool reportBefore = m_document.resultsText != kNoResultsText;
     // "Analyzing..." stands in the pane from the end of the checks; only the
     // question of more passes lets it be seen, so it is shown there or,
     // without a question, before the outcome replaces it.
@@ -463,6 +578,12 @@ void AnalysisController::subAnalyze() {
     } else {
         setResults(std::string(kNoResultsText));  // the passes were abandoned
     }
+    // Not a step of the history, which undoes edits: from here on an undo
+    // treats the results as the edit it undoes would.
+    if (outcome.report || reportBefore) {
+        m_history.changedOutside();
+        workChanged();
+    }
     if (m_follower != nullptr) m_follower->analyzed(m_document.analysisName, outcome.checkedRows, m_lastResult);
 }
 
@@ -480,9 +601,12 @@ void AnalysisController::subEditInsert() {
         title = "INSERT ROWS?";
     }
     if (m_settings.confirmInsert && ask(question, title, kStyleQuestionYesNo) != kAnswerYes) return;
-    grid.insertRows(grid.currentRow(), count);
-    grid.renumberRows();
-    resetResults();
+    const int row = grid.currentRow();
+    asStep({GridChange::Kind::RowsInserted, row, row + count - 1}, ResultsRule::AlwaysResets, [&] {
+        grid.insertRows(row, count);
+        grid.renumberRows();
+        resetResults();
+    });
     outdated();
 }
 
@@ -491,9 +615,11 @@ void AnalysisController::subEditDelete() {
     const DeleteRowsQuestion rows = deleteRowsQuestion(grid.selection(), grid.currentRow(), grid.rowCount());
     if (m_settings.confirmDelete && ask(rows.text, rows.title, kStyleQuestionYesNo) != kAnswerYes) return;
     grid.setSelection(std::nullopt);
-    grid.deleteRows(rows.firstRow, rows.lastRow);
-    grid.renumberRows();
-    resetResults();
+    asStep({GridChange::Kind::RowsDeleted, rows.firstRow, rows.lastRow}, ResultsRule::AlwaysResets, [&] {
+        grid.deleteRows(rows.firstRow, rows.lastRow);
+        grid.renumberRows();
+        resetResults();
+    });
     outdated();
 }
 
@@ -523,25 +649,84 @@ void AnalysisController::subDropCut() {
 
 void AnalysisController::subDropDelete() {
     const GridBlock block = selectedOrCurrent(m_document.grid);
-    m_document.grid.clearBlock(block.firstRow, block.lastRow, block.firstColumn, block.lastColumn);
-    gridEdited();
+    asStep(cellsChange(block.firstRow, block.lastRow, block.firstColumn, block.lastColumn),
+           ResultsRule::FirstEditResets, [&] {
+               m_document.grid.clearBlock(block.firstRow, block.lastRow, block.firstColumn, block.lastColumn);
+               gridEdited();
+           });
 }
 
 void AnalysisController::subDropPaste() {
     const GridBlock block = selectedOrCurrent(m_document.grid);
     std::string text = m_platform.clipboardText();
     makeCrLfLineEnds(text);
-    m_document.grid.pasteText(text, block.firstRow, block.firstColumn);
-    if (block.allColumns) m_document.grid.renumberRows();
-    gridEdited();
+    // The block the text's lines and fields go into, as the grid pastes them.
+    std::string_view lines = text;
+    if (lines.ends_with("\r\n")) lines.remove_suffix(2);
+    int lineCount = 1, fieldCount = 1;
+    for (int fields = 1; const char c : lines) {
+        if (c == '\t') fieldCount = std::max(fieldCount, ++fields);
+        if (c == '\n') {
+            ++lineCount;
+            fields = 1;
+        }
+    }
+    const int lastColumn = std::min(block.firstColumn + fieldCount - 1, DataGrid::kLastColumn);
+    asStep(cellsChange(block.firstRow, block.firstRow + lineCount - 1, block.firstColumn, lastColumn),
+           ResultsRule::FirstEditResets, [&] {
+               m_document.grid.pasteText(text, block.firstRow, block.firstColumn);
+               if (block.allColumns) m_document.grid.renumberRows();
+               gridEdited();
+           });
 }
 
 void AnalysisController::subDropFill() {
     DataGrid& grid = m_document.grid;
     const GridBlock block = selectedOrCurrent(grid);
     const std::string text(grid.cellText(block.firstRow, block.firstColumn));
-    for (int row = block.firstRow + 1; row <= block.lastRow; ++row) grid.setCellText(row, block.firstColumn, text);
-    gridEdited();
+    asStep(cellsChange(block.firstRow, block.lastRow, block.firstColumn, block.firstColumn),
+           ResultsRule::FirstEditResets, [&] {
+               for (int row = block.firstRow + 1; row <= block.lastRow; ++row)
+                   grid.setCellText(row, block.firstColumn, text);
+               gridEdited();
+           });
+}
+
+// ---- undo and redo
+
+void AnalysisController::subEditUndo() { showApplied(m_history.undo(m_document, m_platform.parentCaption())); }
+
+void AnalysisController::subEditRedo() { showApplied(m_history.redo(m_document, m_platform.parentCaption())); }
+
+void AnalysisController::showApplied(const std::optional<EditHistory::Applied>& applied) {
+    if (!applied) return;
+    if (applied->caption) m_platform.setParentCaption(*applied->caption);
+    if (applied->nameChanged) m_view.showName(m_document.analysisName);
+    if (applied->resultsChanged) {
+        m_view.showResults(m_document.resultsText);
+        m_view.formatResults();
+    }
+    // The user sees what came back or went.
+    DataGrid& grid = m_document.grid;
+    const GridChange& change = applied->change;
+    switch (change.kind) {
+    case GridChange::Kind::Cells: {
+        const int column = std::max(change.firstColumn, DataGrid::kFirstDataColumn);
+        grid.selectCell(change.firstRow, column);
+        if (change.lastRow > change.firstRow || change.lastColumn > column)
+            grid.setSelection(GridBlock{change.firstRow, std::max(change.lastRow, change.firstRow), column,
+                                        change.lastColumn, column == 1 && change.lastColumn == 4, false});
+        break;
+    }
+    case GridChange::Kind::RowsInserted:
+        grid.selectCell(change.firstRow, DataGrid::kFirstDataColumn);
+        grid.setSelection(GridBlock{change.firstRow, change.lastRow, 1, 4, true, false});
+        break;
+    case GridChange::Kind::RowsDeleted: grid.selectCell(change.firstRow, grid.currentColumn()); break;
+    case GridChange::Kind::None: m_view.focusName(); break;
+    }
+    outdated();
+    historyChanged();
 }
 
 bool AnalysisController::runCommand(std::string_view name) {
@@ -549,9 +734,9 @@ bool AnalysisController::runCommand(std::string_view name) {
     static constexpr NamedCommand<C> kCommands[] = {
         {"subAnalyze", &C::subAnalyze},       {"subDropCopy", &C::subDropCopy},     {"subDropCut", &C::subDropCut},
         {"subDropDelete", &C::subDropDelete}, {"subDropFill", &C::subDropFill},     {"subDropPaste", &C::subDropPaste},
-        {"subEditDelete", &C::subEditDelete}, {"subEditInsert", &C::subEditInsert}, {"subFileCopy", &C::subFileCopy},
-        {"subFileNew", &C::subFileNew},       {"subFileOpen", &C::subFileOpen},     {"subFilePrint", &C::subFilePrint},
-        {"subFileSave", &C::subFileSave},
+        {"subEditDelete", &C::subEditDelete}, {"subEditInsert", &C::subEditInsert}, {"subEditRedo", &C::subEditRedo},
+        {"subEditUndo", &C::subEditUndo},     {"subFileCopy", &C::subFileCopy},     {"subFileNew", &C::subFileNew},
+        {"subFileOpen", &C::subFileOpen},     {"subFilePrint", &C::subFilePrint},   {"subFileSave", &C::subFileSave},
     };
     return runNamedCommand<C>(*this, kCommands, name);
 }

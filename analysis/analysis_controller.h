@@ -8,6 +8,8 @@
 #include "analysis/analysis_document.h"
 #include "analysis/analysis_follower.h"
 #include "analysis/analysis_view.h"
+#include "analysis/edit_history.h"
+#include "analysis/work_recovery.h"
 #include "engine/dilution_data.h"
 #include "platform/app_settings.h"
 #include "platform/document_commands.h"
@@ -32,6 +34,8 @@ public:
     // The window that follows the analyses (the chart); none by default.
     // With one, every analysis keeps its checked rows for it.
     void setFollower(AnalysisFollower* follower) { m_follower = follower; }
+    // Where the window's unsaved work is kept against a crash; none by default.
+    void setRecovery(WorkRecovery* recovery);
 
     // Window events.
     void created();
@@ -72,6 +76,7 @@ public:
     const LoadOutcome& lastLoad() const { return m_lastLoad; }
     // What the last save that reached the file wrote; ok when it did.
     const FileResult& lastSaveStatus() const { return m_lastSaveStatus; }
+    const EditHistory& history() const { return m_history; }
 
     // The result of the last analysis that produced a report, for callers
     // that want the numbers as well as the report.
@@ -93,12 +98,17 @@ public:
     void subDropFill() override;
     void subDropPaste() override;
     void subEditInsert() override;
+    void subEditUndo() override;
+    void subEditRedo() override;
     void subFileNew() override;
     void openFile(const std::string& path) override;
+    void offerLeftWork() override;
+    void workEnded() override;
     bool analysisChanged() const override { return m_document.analysisChanged; }
     void focusName() override { m_view.focusName(); }
     AnalysisMenuState menuState() const override { return m_menuState; }
     void setMenuStateListener(std::function<void()> changed) override { m_menuStateChanged = std::move(changed); }
+    void setFileListener(std::function<void(const std::string&)> used) override { m_fileUsed = std::move(used); }
 
 private:
     int ask(const std::string& text, const std::string& title, int style);
@@ -113,12 +123,28 @@ private:
     void replaced();
     // A change of the grid's data by the user.
     void gridEdited();
+    // An edit as one step of the history, from before `edit` changes the
+    // document to after.
+    template <class Edit>
+    void asStep(const GridChange& change, ResultsRule rule, Edit&& edit);
+    static GridChange cellsChange(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    // The menus follow what can be undone and redone.
+    void historyChanged();
+    // Shows what an undo or a redo changed.
+    void showApplied(const std::optional<EditHistory::Applied>& applied);
+    // The recovery record follows the document.
+    void workChanged();
+    bool captionNamesFile();
+    // Work a run that crashed left behind, in place of the window's.
+    void restoreWork(RecoveredWork&& work);
     void setName(const std::string& name);
     void setDocumentTitle();
     void takeDialogFolder();
     // Open's steps after its dialog has chosen `path`.
     void openChosenFile(const std::string& path);
     void load(const std::string& path, const FileResult& read, std::string_view text);
+    // The message of the last load, which failed.
+    void loadFailed(const std::string& path);
     // Moving the focus away makes the grid and the name box hand over an
     // edit in progress.
     void commitPendingEdit();
@@ -128,15 +154,18 @@ private:
     AnalysisView& m_view;
     AppSettings& m_settings;
     AnalysisDocument m_document;
+    EditHistory m_history;
     // The file name the window's file dialog holds: set by a confirmed open
     // or save dialog, emptied by a cancelled save dialog.
     std::string m_dialogFileName;
     std::optional<AnalysisResult> m_lastResult;
     AnalysisFollower* m_follower = nullptr;
+    WorkRecovery* m_recovery = nullptr;
     LoadOutcome m_lastLoad;
     FileResult m_lastSaveStatus;
     AnalysisMenuState m_menuState;
     std::function<void()> m_menuStateChanged;
+    std::function<void(const std::string&)> m_fileUsed;
 };
 
 }  // namespace titrex

@@ -19,37 +19,30 @@ constexpr int kRoomBelowLoad = 10;
 constexpr int kGrowthStep = 100;
 
 struct LoadStart {
-    bool goOn = false;
     bool appending = false;
     int startRow = 1;
 };
 
-// The append question and what its answer changes, before the file is read.
+// What the answer to the append question changes, once the file is read;
+// Cancel never gets here.
 LoadStart beginLoad(AnalysisDocument& document, const std::string& path, AppendChoice choice) {
     LoadStart start;
     DataGrid& grid = document.grid;
-    if (grid.lastDataRow() > 0) {
-        switch (choice) {
-        case AppendChoice::Cancel: return start;
-        case AppendChoice::Yes:
-            start.appending = true;
-            start.startRow = grid.lastDataRow() + 1;
-            document.analysisChanged = true;
-            break;
-        case AppendChoice::No:
-            document.analysisChanged = false;
-            grid.clearData();
-            document.gridEditedUnderResults = true;  // until the file's results replace them
-            document.analysisName.clear();
-            break;
-        }
+    if (grid.lastDataRow() > 0 && choice == AppendChoice::Yes) {
+        start.appending = true;
+        start.startRow = grid.lastDataRow() + 1;
+        document.analysisChanged = true;
+    } else if (grid.lastDataRow() > 0) {
+        document.analysisChanged = false;
+        grid.clearData();
+        document.gridEditedUnderResults = true;  // until the file's results replace them
+        document.analysisName.clear();
     } else {
         document.analysisChanged = false;
     }
     document.filePath = path;
     // A selection of the rows before would now stand over other rows.
     grid.setSelection(std::nullopt);
-    start.goOn = true;
     return start;
 }
 
@@ -140,26 +133,35 @@ LoadOutcome refusedLoad(const LoadRefusal& refusal) {
 
 LoadOutcome loadAnalysisSource(AnalysisDocument& document, const std::string& path, const FileResult& read,
                                std::string_view text, AppendChoice choice) {
-    const LoadStart start = beginLoad(document, path, choice);
+    const bool hasData = document.grid.lastDataRow() > 0;
     LoadOutcome outcome;
-    if (!start.goOn) {
+    if (hasData && choice == AppendChoice::Cancel) {
         outcome.status = LoadStatus::Cancelled;
         return outcome;
     }
+    // The file is read and taken apart before anything of the document
+    // changes: a window whose load failed still holds what it held, not
+    // an emptied grid tied to a file it never read.
     if (!read.ok()) return failed(read);
     // Like any other failure of the read, running out of memory on a huge
     // file ends the load with its error number, never the program.
     try {
-        AnalysisFileRead content = parseAnalysisText(text, start.appending);
+        AnalysisFileRead content = parseAnalysisText(text, hasData && choice == AppendChoice::Yes);
         if (!content.ok()) return failed(content.status);
         outcome.skippedDataLines = content.content.skippedDataLines;
+        const LoadStart start = beginLoad(document, path, choice);
+        outcome.begun = true;
         finishLoad(document, start, content.content);
+        outcome.appended = start.appending;
     } catch (const std::bad_alloc&) {
-        return failed({kErrOutOfMemory, "out of memory"});
+        LoadOutcome lost = failed({kErrOutOfMemory, "out of memory"});
+        lost.begun = outcome.begun;
+        return lost;
     } catch (const std::length_error&) {
-        return failed({kErrOutOfMemory, "out of memory"});
+        LoadOutcome lost = failed({kErrOutOfMemory, "out of memory"});
+        lost.begun = outcome.begun;
+        return lost;
     }
-    outcome.appended = start.appending;
     return outcome;
 }
 

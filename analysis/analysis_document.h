@@ -39,6 +39,9 @@ struct LoadOutcome {
     int errorNumber = 0;       // for Failed
     std::string reason;        // for Failed and Refused
     int skippedDataLines = 0;  // data lines before the file's last paragraph, which the load leaves out
+    // A failed load had begun to change the document: memory ran out while
+    // the grid was being filled. Any other failure leaves it as it was.
+    bool begun = false;
     bool ok() const { return status == LoadStatus::Loaded; }
 };
 
@@ -66,8 +69,8 @@ LoadOutcome refusedLoad(const LoadRefusal& refusal);
 
 // Loads a file's text into the document; loadRefusal has let it through.
 // `choice` answers the append question, which is only asked, and so only
-// read, when the grid holds data; a failed read fails the load once its
-// first steps (the emptied grid, the file path) are done.
+// read, when the grid holds data. A failed read, or a text that cannot be
+// taken apart, fails the load before anything of the document changes.
 LoadOutcome loadAnalysisSource(AnalysisDocument& document, const std::string& path, const FileResult& read,
                                std::string_view text, AppendChoice choice);
 

@@ -198,6 +198,41 @@ void DataGrid::pasteText(std::string_view text, int startRow, int startColumn, b
     notifyCells(startRow, row, startColumn, lastColumnWritten);
 }
 
+PackedRows DataGrid::blockRows(int firstRow, int lastRow, int firstColumn, int lastColumn) const {
+    PackedRows rows;
+    rows.resize(static_cast<std::size_t>(std::max(lastRow - firstRow + 1, 0)));
+    firstColumn = std::max(firstColumn, 0);
+    lastColumn = std::min(lastColumn, kLastColumn);
+    for (int row = std::max(firstRow, 0); row <= std::min(lastRow, m_rowCount); ++row) {
+        const Cells cells = rowCells(row);
+        Cells kept{};
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            kept[static_cast<std::size_t>(column)] = cells[static_cast<std::size_t>(column)];
+        rows.setRow(static_cast<std::size_t>(row - firstRow), kept);
+    }
+    rows.finishBulkChange();
+    return rows;
+}
+
+void DataGrid::writeBlockRows(int firstRow, int firstColumn, int lastColumn, const PackedRows& rows) {
+    firstColumn = std::max(firstColumn, 0);
+    lastColumn = std::min(lastColumn, kLastColumn);
+    const int lastRow = std::min(firstRow + static_cast<int>(rows.size()) - 1, m_rowCount);
+    for (int row = std::max(firstRow, 0); row <= lastRow; ++row) {
+        Cells cells = rowCells(row);
+        const Cells written = rows.row(static_cast<std::size_t>(row - firstRow));
+        bool changed = false;
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const auto at = static_cast<std::size_t>(column);
+            changed = changed || cells[at] != written[at];
+            cells[at] = written[at];
+        }
+        if (changed) storeRow(row, cells);
+    }
+    m_rows.finishBulkChange();
+    notifyCells(firstRow, lastRow, firstColumn, lastColumn);
+}
+
 void DataGrid::insertRows(int row, int count) {
     if (count <= 0) return;
     row = std::clamp(row, 1, m_rowCount + 1);

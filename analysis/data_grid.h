@@ -78,6 +78,14 @@ public:
     // large load writes each row once.
     void pasteText(std::string_view text, int startRow, int startColumn, bool numberedRows = false);
 
+    // The texts of a block, row by row: row k of the result holds row
+    // firstRow + k, its texts of columns firstColumn to lastColumn in
+    // their places and empty texts elsewhere; rows past the grid read empty.
+    PackedRows blockRows(int firstRow, int lastRow, int firstColumn, int lastColumn) const;
+    // Writes columns firstColumn to lastColumn of each of `rows` into the
+    // grid from firstRow down, as one change; rows past the grid are dropped.
+    void writeBlockRows(int firstRow, int firstColumn, int lastColumn, const PackedRows& rows);
+
     // Blank rows before `row`; the rows from there down move down and the
     // grid grows by `count`, so nothing falls off its end.
     void insertRows(int row, int count);

@@ -35,6 +35,10 @@ public:
     void reserve(std::size_t bytes);
     // What the row's record takes; 0 for an empty row.
     std::size_t recordBytes(std::size_t index) const;
+    // The memory the rows take, their buffer's and their index's.
+    std::size_t memoryBytes() const {
+        return m_records.capacity() + m_recordOf.capacity() * sizeof(std::uint64_t) + m_scratch.capacity();
+    }
     // Whether the text lies in the buffer (and so may move with it).
     bool holds(std::string_view text) const;
     // Ends a change of many rows: the buffer is compacted already when an

@@ -1,9 +1,11 @@
 // The desktop program's commands on the real widgets (Qt's offscreen
 // platform), from the command to the window drawn again: Analyze Data on a
-// full grid, opening a large file, scrolling it, and the grid's row and
-// block commands.
+// full grid, opening a large file, scrolling it, the grid's row and block
+// commands, typing a cell and undoing an edit, and the write of the
+// recovery record.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 #include <string>
 
 #include "analysis/analysis_controller.h"
+#include "analysis/recovery_record.h"
+#include "files/recovery_files.h"
 #include "gui/chart_widget.h"
 #include "gui/desktop_application.h"
 #include "gui/main_window.h"
@@ -206,6 +210,59 @@ BENCHMARK_CAPTURE(BM_RowAndBlockCommands, insert100Rows, BlockCommand::Insert100
 BENCHMARK_CAPTURE(BM_RowAndBlockCommands, delete100Rows, BlockCommand::Delete100Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RowAndBlockCommands, fill1500Rows, BlockCommand::Fill1500Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RowAndBlockCommands, paste1500Rows, BlockCommand::Paste1500Rows)->Unit(benchmark::kMillisecond);
+
+// A cell typed into a grid of 1,500 and of 100,000 rows, with the step
+// the history keeps of it, drawn: what ending one cell's edit costs.
+void BM_TypeACell(benchmark::State& state) {
+    fillGrid(static_cast<int>(state.range(0)));
+    AnalysisController& window = program().analysis();
+    int typed = 0;
+    for (auto _ : state) {
+        window.cellChangedByUser(7, 2, std::to_string(typed++ % 20));
+        drawn();
+    }
+    if (!window.history().canUndo()) state.SkipWithError("no step kept");
+}
+BENCHMARK(BM_TypeACell)->Arg(kFullGrid)->Arg(kLargeFile)->Unit(benchmark::kMicrosecond);
+
+// Undo, then Redo, of a paste of 100 rows into a grid of 100,000 rows, drawn.
+void BM_UndoAndRedoAPasteOf100Rows(benchmark::State& state) {
+    fillGrid(kLargeFile);
+    AnalysisController& window = program().analysis();
+    g_session->setClipboardText(modelRows(100));
+    window.grid().setSelection(std::nullopt);
+    window.grid().setCurrentCell(50'000, 1);
+    window.subDropPaste();
+    for (auto _ : state) {
+        window.subEditUndo();
+        drawn();
+        window.subEditRedo();
+        drawn();
+    }
+    if (!window.history().canUndo()) state.SkipWithError("nothing to undo");
+}
+BENCHMARK(BM_UndoAndRedoAPasteOf100Rows)->Unit(benchmark::kMillisecond);
+
+// The recovery record of a grid of 1,500 and of 100,000 rows, made and
+// written to disk (flushed, atomically): what the recovery's timer costs
+// the window's thread, at most twice a second while the user types.
+void BM_KeepTheRecoveryRecord(benchmark::State& state) {
+    fillGrid(static_cast<int>(state.range(0)));
+    char folder[] = "/tmp/titrex-recovery-bench-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    {
+        titrex::RecoveryFiles files(folder);
+        const titrex::AnalysisDocument& document = program().analysis().document();
+        for (auto _ : state)
+            if (!files.keep(titrex::recoveryRecord(document, false)).ok()) state.SkipWithError("not kept");
+        files.forget();
+    }
+    ::rmdir(folder);
+}
+BENCHMARK(BM_KeepTheRecoveryRecord)->Arg(kFullGrid)->Arg(kLargeFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

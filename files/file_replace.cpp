@@ -295,12 +295,14 @@ mode_t newFileMode() {
 
 // Writes the bytes to a temporary file in the folder, flushed to disk, and
 // renames it over the target.
-FileResult replaceFile(const SaveTarget& target, Pieces bytes, TemporaryFile temporary) {
+FileResult replaceFile(const SaveTarget& target, Pieces bytes, TemporaryFile temporary, FileAccess access) {
     const PathParts parts = splitPath(target.path);
     const Descriptor folder(systemCalls().open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (folder.get() < 0) return fileFailure(errno, target.path);
     removeAbandonedTemporaries(folder.get());
-    const mode_t mode = target.exists ? target.status.st_mode & 07777 : newFileMode();
+    const mode_t mode = access == FileAccess::OwnerOnly ? 0600
+                        : target.exists                 ? target.status.st_mode & 07777
+                                                        : newFileMode();
 
     Descriptor file;
     std::string name;
@@ -325,7 +327,7 @@ FileResult replaceFile(const SaveTarget& target, Pieces bytes, TemporaryFile tem
     if (unnamed && !nameUnnamedTemporary(file.get(), folder.get(), name)) {
         // Written but cannot be given a name: start again with a named file.
         file.reset();
-        return replaceFile(target, bytes, TemporaryFile::Named);
+        return replaceFile(target, bytes, TemporaryFile::Named, access);
     }
     // A second descriptor of the same open file keeps the lock past the
     // close, whose error must be seen before the rename, until the rename.
@@ -401,12 +403,13 @@ FileResult writeInPlace(const SaveTarget& target, Pieces bytes) {
 
 }  // namespace
 
-FileResult writeFileAtomically(const std::string& path, std::string_view bytes, TemporaryFile temporary) {
+FileResult writeFileAtomically(const std::string& path, std::string_view bytes, TemporaryFile temporary,
+                               FileAccess access) {
     const std::string_view pieces[] = {bytes};
-    return writeFileAtomically(path, pieces, temporary);
+    return writeFileAtomically(path, pieces, temporary, access);
 }
 
-FileResult writeFileAtomically(const std::string& path, Pieces bytes, TemporaryFile temporary) {
+FileResult writeFileAtomically(const std::string& path, Pieces bytes, TemporaryFile temporary, FileAccess access) {
     if (path.empty()) return fileFailure(ENOENT);
     if (path.ends_with('/')) {
         // "name/" can only be a folder
@@ -418,8 +421,10 @@ FileResult writeFileAtomically(const std::string& path, Pieces bytes, TemporaryF
     SaveTarget target;
     if (FileResult resolved = resolveTarget(path, target); !resolved.ok()) return resolved;
     if (FileResult refused = refusal(target); !refused.ok()) return refused;
-    if (target.exists && target.status.st_nlink > 1) return writeInPlace(target, bytes);
-    return replaceFile(target, bytes, temporary);
+    // A private file is never shared through other links.
+    if (target.exists && target.status.st_nlink > 1 && access == FileAccess::AsBefore)
+        return writeInPlace(target, bytes);
+    return replaceFile(target, bytes, temporary, access);
 }
 
 }  // namespace titrex

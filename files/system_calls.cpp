@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -54,6 +55,7 @@ int SystemCalls::renameat(int fromFolder, const char* from, int toFolder, const 
     return ::renameat2(fromFolder, from, toFolder, to, flags);
 }
 int SystemCalls::unlinkat(int folder, const char* path, int flags) { return ::unlinkat(folder, path, flags); }
+int SystemCalls::mkdirat(int folder, const char* path, mode_t mode) { return ::mkdirat(folder, path, mode); }
 mode_t SystemCalls::umask(mode_t mask) { return ::umask(mask); }
 int SystemCalls::kill(pid_t process, int signal) { return ::kill(process, signal); }
 pid_t SystemCalls::getpid() { return ::getpid(); }

@@ -39,6 +39,7 @@ public:
     // renameat2: flags 0 or RENAME_NOREPLACE
     virtual int renameat(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
     virtual int unlinkat(int folder, const char* path, int flags);
+    virtual int mkdirat(int folder, const char* path, mode_t mode);
     virtual mode_t umask(mode_t mask);
     virtual int kill(pid_t process, int signal);
     virtual pid_t getpid();

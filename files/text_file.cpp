@@ -179,6 +179,14 @@ const char* kindOfFile(unsigned mode) {
 }
 
 FileResult readTextFile(const std::string& path, std::string& text, FileKinds kinds, std::size_t maxBytes) {
+    std::string bytes;
+    if (FileResult read = readFileBytes(path, bytes, kinds, maxBytes); !read.ok()) return read;
+    decodeFileTextInPlace(bytes);
+    text = std::move(bytes);
+    return {};
+}
+
+FileResult readFileBytes(const std::string& path, std::string& text, FileKinds kinds, std::size_t maxBytes) {
     const bool regularOnly = kinds == FileKinds::RegularOnly;
     // O_NONBLOCK makes opening a FIFO return at once; on a regular file it
     // changes nothing. O_NOCTTY keeps a terminal from becoming ours.
@@ -230,7 +238,6 @@ FileResult readTextFile(const std::string& path, std::string& text, FileKinds ki
         bytes.append(buffer.data(), static_cast<std::size_t>(got));
     }
     systemCalls().close(fd);
-    decodeFileTextInPlace(bytes);
     text = std::move(bytes);
     return {};
 }
@@ -261,6 +268,11 @@ FileResult writeTextFile(const std::string& path, std::string_view text, std::st
     }
     const std::string_view pieces[] = {text, ending};
     return writeFileAtomically(path, pieces);
+}
+
+bool fileMissing(const std::string& path) {
+    struct stat status {};
+    return systemCalls().fstatat(AT_FDCWD, path.c_str(), &status, 0) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 std::string pathInFolder(std::string_view folder, std::string_view name) {

@@ -72,12 +72,21 @@ enum class FileKinds { RegularOnly, AnyReadable };
 FileResult readTextFile(const std::string& path, std::string& text, FileKinds kinds = FileKinds::RegularOnly,
                         std::size_t maxBytes = kMaximumFileBytes);
 
+// The same without decoding: the file's bytes as they are.
+FileResult readFileBytes(const std::string& path, std::string& bytes, FileKinds kinds = FileKinds::RegularOnly,
+                         std::size_t maxBytes = kMaximumFileBytes);
+
 // All bytes of a stream (standard input), refusing more than maxBytes.
 FileResult readStreamBytes(std::istream& in, std::string& bytes, std::size_t maxBytes = kMaximumFileBytes);
 
 // How the temporary file of a save is made: unnamed where the file system
 // can (a killed save then leaves nothing behind), or always named.
 enum class TemporaryFile { UnnamedWhereSupported, Named };
+
+// Who may read what a save writes: a new file as the process's umask
+// allows and a replaced one as before, or the owner alone (read and write,
+// 0600), whatever the file was.
+enum class FileAccess { AsBefore, OwnerOnly };
 
 // Writes `bytes` as the whole content of `path` without ever leaving a
 // truncated file. A symbolic link is followed and stays; what it names must
@@ -93,14 +102,20 @@ enum class TemporaryFile { UnnamedWhereSupported, Named };
 //   beside it; should the write in place fail, that file keeps the new
 //   content and the failure's reason names it.
 FileResult writeFileAtomically(const std::string& path, std::string_view bytes,
-                               TemporaryFile temporary = TemporaryFile::UnnamedWhereSupported);
+                               TemporaryFile temporary = TemporaryFile::UnnamedWhereSupported,
+                               FileAccess access = FileAccess::AsBefore);
 // The same with the content in pieces, written one after the other.
 FileResult writeFileAtomically(const std::string& path, std::span<const std::string_view> pieces,
-                               TemporaryFile temporary = TemporaryFile::UnnamedWhereSupported);
+                               TemporaryFile temporary = TemporaryFile::UnnamedWhereSupported,
+                               FileAccess access = FileAccess::AsBefore);
 
 // encodeFileText of the text, then the ASCII `ending`, written with
 // writeFileAtomically. Memory too short for the bytes is error 7.
 FileResult writeTextFile(const std::string& path, std::string_view text, std::string_view ending = {});
+
+// Nothing is at the path (or a folder on the way is missing); false too
+// where the system cannot tell.
+bool fileMissing(const std::string& path);
 
 // The path of the file `name` in `folder`, with one slash between them
 // where the folder does not end in one; `name` alone for no folder.

@@ -202,6 +202,9 @@ void AnalysisWidget::focusChanged(QWidget* /*old*/, QWidget* now) {
 bool AnalysisWidget::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_name && event->type() == QEvent::KeyPress && m_controller != nullptr) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // The program's Undo and Redo take in the name box's edits; the box's
+        // own would change the name behind them.
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             m_controller->nameCharacterTyped(U'\r');
             return true;

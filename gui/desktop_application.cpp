@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdlib>
+#include <optional>
 
 #include "analysis/analysis_controller.h"
+#include "analysis/work_recovery.h"
 #include "comparison/comparison_controller.h"
+#include "files/recovery_files.h"
+#include "files/state_folder.h"
 #include "gui/analysis_widget.h"
 #include "gui/chart_widget.h"
 #include "gui/comparison_widget.h"
@@ -76,6 +81,18 @@ void DesktopApplication::comparisonActiveChanged(bool active) {
 DesktopApplication::~DesktopApplication() {
     // The widgets go with the main window, before the logic they call.
     m_mainWindow.reset();
+    m_analysis->setRecovery(nullptr);
+}
+
+void DesktopApplication::useStateFolder(const std::string& folder) {
+    if (const FileResult prepared = prepareStateFolder(folder); prepared.ok()) {
+        m_recoveryStorage = std::make_unique<RecoveryFiles>(folder);
+        m_shell->setStateFolder(folder);
+    } else {
+        m_recoveryStorage = std::make_unique<RecoveryUnavailable>(prepared);
+    }
+    m_recovery = std::make_unique<WorkRecovery>(*m_platform, *m_recoveryStorage);
+    m_analysis->setRecovery(m_recovery.get());
 }
 
 void DesktopApplication::start() { m_shell->startUp(); }
@@ -87,6 +104,11 @@ int runDesktopProgram(char* programName, const std::string& fileToOpen) {
     QApplication::setApplicationName(QStringLiteral("Titrex"));
     QApplication::setWindowIcon(programIcon());
     DesktopApplication program;
+    const char* stateHome = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    if (const std::optional<std::string> folder =
+            stateFolderPath(stateHome != nullptr ? stateHome : "", home != nullptr ? home : ""))
+        program.useStateFolder(*folder);
     if (!fileToOpen.empty()) program.shell().openAfterStartUp(fileToOpen);
     // The start-up runs inside the event loop, so that ending the program
     // from it ends the loop.

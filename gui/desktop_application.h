@@ -14,6 +14,8 @@ class ComparisonWidget;
 class MainController;
 class MainWindow;
 class QtPlatform;
+class RecoveryStorage;
+class WorkRecovery;
 
 // The whole desktop program: the platform, the main window, the analysis
 // window, the chart window and the comparison window, each with its logic,
@@ -22,6 +24,11 @@ class DesktopApplication {
 public:
     DesktopApplication();
     ~DesktopApplication();
+
+    // The folder where the program keeps what it knows between runs: the
+    // unsaved work against a crash, the recent files, the window's place.
+    // Without one (as in most tests) none of that is kept. Before start.
+    void useStateFolder(const std::string& folder);
 
     // The main window loads: the start-up sequence.
     void start();
@@ -39,6 +46,8 @@ public:
 
 private:
     std::unique_ptr<QtPlatform> m_platform;
+    std::unique_ptr<RecoveryStorage> m_recoveryStorage;
+    std::unique_ptr<WorkRecovery> m_recovery;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<MainController> m_shell;
     AnalysisWidget* m_analysisWidget;  // owned by its window in the main window's area
@@ -56,7 +65,8 @@ private:
 // Runs the desktop program until its main window closes; gives the exit
 // status. `fileToOpen`, a full path, is opened once the program is up;
 // empty for none. Qt sees no argument but the program's name, so that no
-// file name is ever taken for one of Qt's own options.
+// file name is ever taken for one of Qt's own options. The state folder is
+// the user's ($XDG_STATE_HOME/titrex, else ~/.local/state/titrex).
 int runDesktopProgram(char* programName, const std::string& fileToOpen);
 
 }  // namespace titrex

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <cmath>
 
 #include "gui/about_dialog.h"
 #include "gui/program_icon.h"
@@ -80,6 +81,7 @@ void MainWindow::buildMenus() {
         QMenu* qmenu = menu.visible ? menuBar()->addMenu(toQt(menu.caption)) : new QMenu(this);
         qmenu->setObjectName(toQt(menu.name));
         if (!menu.visible) m_popupMenu = qmenu;
+        if (menu.name == "menFile") m_fileMenu = qmenu;
         for (const MenuEntry& entry : menu.entries) {
             if (!entry.item) {
                 qmenu->addSeparator()->setObjectName(toQt(entry.name));
@@ -88,6 +90,8 @@ void MainWindow::buildMenus() {
             QAction* action = qmenu->addAction(toQt(entry.caption));
             action->setObjectName(toQt(entry.name));
             if (!entry.shortcut.empty()) action->setShortcut(QKeySequence(toQt(entry.shortcut)));
+            if (!entry.alternateShortcut.empty())
+                action->setShortcuts({QKeySequence(toQt(entry.shortcut)), QKeySequence(toQt(entry.alternateShortcut))});
             const MenuItem item = *entry.item;
             action->setEnabled(start.enabled(item));
             action->setVisible(start.visible(item));
@@ -229,6 +233,46 @@ void MainWindow::placeMain(int state, int left, int top, int height, int width) 
     }
     move(placed.left, placed.top);
     resize(placed.width - frame.width(), placed.height - frame.height());
+}
+
+KeptPlacement MainWindow::mainPlacement() {
+    // Kept as placeMain takes it: the frame's corner, the inside's size; a
+    // maximized window's placement is the one it goes back to.
+    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    const auto twips = [](int pixels) { return static_cast<int>(std::lround(pixelsToTwips(pixels))); };
+    return {isMaximized() ? 2 : 0, twips(normal.x() - frameOffset.x()), twips(normal.y() - frameOffset.y()),
+            twips(normal.width()), twips(normal.height())};
+}
+
+void MainWindow::showRecentFiles(const std::vector<std::string>& paths, bool enabled) {
+    for (QAction* action : m_recentActions) {
+        m_fileMenu->removeAction(action);
+        action->deleteLater();
+    }
+    m_recentActions.clear();
+    if (paths.empty() || m_fileMenu == nullptr) return;
+    QAction* exit = m_menuActions.at(MenuItem::FileExit);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        // A long path keeps its start and its file name; an "&" in it is no access key.
+        QString shown = fontMetrics().elidedText(toQt(paths[i]), Qt::ElideMiddle, twipsToPixels(6000, this));
+        shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+        auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown), m_fileMenu);
+        action->setObjectName(QStringLiteral("menFileRecent%1").arg(i + 1));
+        action->setToolTip(toQt(paths[i]));
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, [this, i] {
+            endEditInProgress();
+            if (m_controller != nullptr) m_controller->recentFileChosen(i);
+        });
+        m_fileMenu->insertAction(exit, action);
+        m_recentActions.push_back(action);
+    }
+    QAction* separator = new QAction(m_fileMenu);
+    separator->setSeparator(true);
+    separator->setObjectName(QStringLiteral("mendRecent"));
+    m_fileMenu->insertAction(exit, separator);
+    m_recentActions.push_back(separator);
 }
 
 double MainWindow::mainOuterWidth() { return pixelsToTwips(frameGeometry().width()); }
@@ -440,7 +484,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
         for (const auto& [item, action] : m_menuActions) {
-            if (!action->shortcut().isEmpty() && action->shortcut() == pressed && action->isEnabled()) {
+            if (action->shortcuts().contains(pressed) && action->isEnabled()) {
                 event->ignore();
                 return true;
             }

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/command_surfaces.h"
 #include "shell/main_view.h"
@@ -63,6 +65,10 @@ public:
     void placeMain(int state, int left, int top, int height, int width) override;
     double mainOuterWidth() override;
     double mainOuterHeight() override;
+    KeptPlacement mainPlacement() override;
+    void showRecentFiles(const std::vector<std::string>& paths, bool enabled) override;
+    // The File menu's entries of the recent files, the latest first.
+    const std::vector<QAction*>& recentFileActions() const { return m_recentActions; }
     void closeMain() override;
     void showAnalysisWindow() override;
     void activateAnalysisWindow() override;
@@ -102,6 +108,8 @@ private:
     std::map<ToolButton, QAction*> m_toolActions;
     std::map<ToolButton, bool> m_pressed;
     QMenu* m_popupMenu = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    std::vector<QAction*> m_recentActions;  // and the separator after them, last
     std::function<QPoint()> m_popupAnchor;
     QWidget* m_analysisWidget = nullptr;
     std::function<void()> m_analysisCreated;

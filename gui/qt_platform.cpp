@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -135,6 +136,12 @@ int QtPlatform::messageBox(const MessageRequest& request) {
         QPushButton* button = box.addButton(b.button);
         // Yes, No and Retry come with their access keys; Cancel gets one too.
         if (b.button == QMessageBox::Cancel) button->setText(QStringLiteral("&Cancel"));
+        // A button of its own caption loses the standard one's picture,
+        // which would say Cancel where it keeps something for later.
+        if (answers.size() < request.buttonCaptions.size()) {
+            button->setText(toQt(request.buttonCaptions[answers.size()]));
+            button->setIcon(QIcon());
+        }
         answers.emplace_back(button, b.answer);
     }
     const std::size_t defaultIndex =
@@ -271,6 +278,24 @@ void QtPlatform::pause(int milliseconds) {
 }
 
 void QtPlatform::processEvents() { QCoreApplication::processEvents(); }
+
+int QtPlatform::startTimer(int milliseconds, std::function<void()> due) {
+    const int id = ++m_lastTimer;
+    auto timer = std::make_unique<QTimer>();
+    timer->setSingleShot(true);
+    QObject::connect(timer.get(), &QTimer::timeout, [this, id, due = std::move(due)] {
+        const auto found = m_timers.find(id);
+        if (found == m_timers.end()) return;
+        found->second.release()->deleteLater();  // not while it signals
+        m_timers.erase(found);
+        due();
+    });
+    timer->start(milliseconds);
+    m_timers[id] = std::move(timer);
+    return id;
+}
+
+void QtPlatform::cancelTimer(int timer) { m_timers.erase(timer); }
 
 CalendarDate QtPlatform::today() {
     const QDate date = QDate::currentDate();

@@ -2,8 +2,10 @@
 
 #include <QPrinter>
 #include <QString>
+#include <QTimer>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -51,6 +53,8 @@ public:
     void busy(bool on) override;
     void pause(int milliseconds) override;
     void processEvents() override;
+    int startTimer(int milliseconds, std::function<void()> due) override;
+    void cancelTimer(int timer) override;
     CalendarDate today() override;
     std::string currentFolder() override;
     void setCurrentFolder(const std::string& folder) override;
@@ -90,6 +94,8 @@ private:
     std::string m_helpFile;
     std::unique_ptr<HelpWindow> m_helpWindow;
     std::unique_ptr<NameOnlyIconProvider> m_fileIcons;
+    std::map<int, std::unique_ptr<QTimer>> m_timers;
+    int m_lastTimer = 0;
     // The work of runInBackground, one at a time; its results come back
     // through an object of this thread.
     std::unique_ptr<QThreadPool> m_background;

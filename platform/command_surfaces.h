@@ -15,6 +15,8 @@ enum class MenuItem {
     FilePrint,
     FilePrintSetup,
     FileExit,
+    EditUndo,
+    EditRedo,
     EditInsert,
     EditDelete,
     AnalyzeAnalyze,
@@ -40,6 +42,8 @@ constexpr std::string_view menuItemName(MenuItem item) {
     case MenuItem::FilePrint: return "menFilePrint";
     case MenuItem::FilePrintSetup: return "menFilePrintSetup";
     case MenuItem::FileExit: return "menFileExit";
+    case MenuItem::EditUndo: return "menEditUndo";
+    case MenuItem::EditRedo: return "menEditRedo";
     case MenuItem::EditInsert: return "menEditInsert";
     case MenuItem::EditDelete: return "menEditDelete";
     case MenuItem::AnalyzeAnalyze: return "menAnalyzeAnalyze";

@@ -52,10 +52,13 @@ struct AnalysisMenuState {
     // The pop-up menu's Fill and Paste, as judged when the grid last opened it.
     bool fillPossible = true;
     bool pastePossible = true;
+    // There are edits to undo, and undone edits to redo.
+    bool canUndo = false;
+    bool canRedo = false;
     bool operator==(const AnalysisMenuState&) const = default;
 };
 
-// The analysis window offers the shared commands and eight of its own.
+// The analysis window offers the shared commands and ten of its own.
 class AnalysisCommands : public DocumentCommands {
 public:
     virtual void subAnalyze() = 0;
@@ -66,10 +69,19 @@ public:
     virtual void subDropPaste() = 0;
     virtual void subEditInsert() = 0;
     virtual void subFileNew() = 0;
+    // Edit > Undo and Redo: the grid's and the name's edits, one at a time.
+    virtual void subEditUndo() = 0;
+    virtual void subEditRedo() = 0;
 
     // Open without its dialog, for a file named when the program starts:
     // what Open does once its dialog has chosen `path`, a full path.
     virtual void openFile(const std::string& path) = 0;
+
+    // At start-up: offers back the work a run that did not end normally
+    // left behind.
+    virtual void offerLeftWork() = 0;
+    // The program ends normally: the work kept against a crash goes.
+    virtual void workEnded() = 0;
 
     // There are changes not yet in a file.
     virtual bool analysisChanged() const = 0;
@@ -79,6 +91,8 @@ public:
     virtual AnalysisMenuState menuState() const = 0;
     // Called whenever menuState() changes, so that the menus follow.
     virtual void setMenuStateListener(std::function<void()> changed) = 0;
+    // Called with the full path of each analysis file opened or saved.
+    virtual void setFileListener(std::function<void(const std::string& path)> used) = 0;
 };
 
 // The comparison window offers the shared commands and a chart of the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/message_style.h"
 
@@ -13,6 +14,9 @@ struct MessageRequest {
     std::string text;
     std::string title;
     int style = kButtonsOk;
+    // Captions for the style's buttons, in their order, where the standard
+    // ones (Yes, No, Cancel) would not say what each does; none for those.
+    std::vector<std::string> buttonCaptions = {};
 
     // The icon flags are the multiples of 16 below 256, the button sets 0 to 15.
     int icon() const { return style & 0xF0; }

@@ -73,6 +73,10 @@ public:
     // Blocks the thread; no window events run meanwhile.
     virtual void pause(int milliseconds) = 0;
     virtual void processEvents() = 0;
+    // Runs `due` once on the user-interface thread, `milliseconds` from
+    // now, unless it is cancelled first; gives the timer's number.
+    virtual int startTimer(int milliseconds, std::function<void()> due) = 0;
+    virtual void cancelTimer(int timer) = 0;
 
     virtual CalendarDate today() = 0;
     virtual std::string currentFolder() = 0;

@@ -2,12 +2,16 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/message_style.h"
 #include "engine/run_time_error.h"
 #include "engine/text_helpers.h"
+#include "files/state_folder.h"
 #include "shell/error_routine.h"
+#include "shell/kept_placement.h"
+#include "shell/recent_files.h"
 #include "shell/settings_file.h"
 
 namespace titrex {
@@ -16,6 +20,9 @@ namespace {
 
 constexpr double kScreenHeightForNormalWindow = 7500;
 const char* const kHelpFileName = "TITREX.HLP";
+const char* const kRecentFilesName = "recent-files";
+const char* const kPlacementName = "window";
+constexpr std::size_t kMostStateFileBytes = 1 << 16;
 
 // Centres a length: the difference rounded (a half to even), halved
 // toward zero. Kept in a plain int: a large screen must not overflow it.
@@ -58,6 +65,7 @@ void MainController::startUp() {
             m_settings.confirmDelete = defaults.confirmDelete;
         },
         [this] { m_settings.dataDirectory = m_platform.currentFolder(); },
+        [this] { takeKeptPlacement(); },
         [this] {
             try {
                 readSettingsFile(m_platform.currentFolder(), m_settings);
@@ -75,6 +83,7 @@ void MainController::startUp() {
             m_platform.processEvents();
             m_view.activateAnalysisWindow();
         },
+        [this] { changeRecentFiles({}, {}); },
         [this] { m_platform.pause(kPauseAfterAnalysisMs); },
         [this] {
             m_view.closeSplash();
@@ -90,6 +99,9 @@ void MainController::startUp() {
             if (!startUpFailed(currentErrorNumber())) return;
         }
     }
+    // Work a crash left behind is offered before a file named at start
+    // could replace the empty window.
+    if (m_analysis != nullptr) m_analysis->offerLeftWork();
     if (!m_fileAfterStartUp.empty()) openFile(m_fileAfterStartUp);
 }
 
@@ -136,11 +148,67 @@ bool MainController::queryClose() {
     return answer == kAnswerNo;
 }
 
-void MainController::unload() { m_platform.endProgram(); }
+void MainController::unload() {
+    keepPlacement();
+    if (m_analysis != nullptr) m_analysis->workEnded();
+    m_platform.endProgram();
+}
+
+std::string MainController::statePath(const char* name) const {
+    return m_stateFolder.empty() ? std::string() : pathInFolder(m_stateFolder, name);
+}
+
+void MainController::takeKeptPlacement() {
+    if (m_stateFolder.empty()) return;
+    const std::optional<std::string> text = readStateFile(statePath(kPlacementName), kMostStateFileBytes);
+    const std::optional<KeptPlacement> kept = text ? readKeptPlacement(*text) : std::nullopt;
+    if (!kept) return;  // the first run, or a file that says nothing: the defaults
+    m_settings.windowState = kept->state;
+    m_settings.windowLeft = kept->left;
+    m_settings.windowTop = kept->top;
+    m_settings.windowWidth = kept->width;
+    m_settings.windowHeight = kept->height;
+}
+
+void MainController::keepPlacement() {
+    // Nothing to say where the user may not keep it: the window is placed
+    // as before at the next start.
+    if (!m_stateFolder.empty()) writeStateFile(statePath(kPlacementName), keptPlacementText(m_view.mainPlacement()));
+}
+
+void MainController::fileUsed(const std::string& path) { changeRecentFiles(withRecentFile(m_recentFiles, path), {}); }
+
+void MainController::changeRecentFiles(const std::vector<std::string>& latest, const std::string& gone) {
+    // Another run may have listed files since: its list goes after this one's.
+    std::vector<std::string> kept;
+    if (!m_stateFolder.empty())
+        if (const std::optional<std::string> text = readStateFile(statePath(kRecentFilesName), kMostStateFileBytes))
+            kept = readRecentFilesText(*text);
+    std::vector<std::string> list = mergedRecentFiles(latest.empty() ? m_recentFiles : latest, kept);
+    if (!gone.empty()) list = withoutRecentFile(std::move(list), gone);
+    if (!m_stateFolder.empty() && (list != kept)) writeStateFile(statePath(kRecentFilesName), recentFilesText(list));
+    m_recentFiles = std::move(list);
+    m_view.showRecentFiles(m_recentFiles, m_shownStates.recentFilesEnabled);
+}
+
+void MainController::recentFileChosen(std::size_t index) {
+    if (index >= m_recentFiles.size()) return;
+    const std::string path = m_recentFiles[index];
+    if (fileMissing(path)) {
+        m_platform.messageBox(
+            {"The file is no longer there:\r\n\r\n" + path + "\r\n\r\nIt is taken off the list of recent files.",
+             "FILE NOT FOUND", kStyleExclamationOk});
+        changeRecentFiles({}, path);
+        return;
+    }
+    if (AnalysisCommands* analysis = analysisWindow()) analysis->openFile(path);
+}
 
 void MainController::setAnalysisWindow(AnalysisCommands* analysis) {
     m_analysis = analysis;
-    if (m_analysis != nullptr) m_analysis->setMenuStateListener([this] { updateMenus(); });
+    if (m_analysis == nullptr) return;
+    m_analysis->setMenuStateListener([this] { updateMenus(); });
+    m_analysis->setFileListener([this](const std::string& path) { fileUsed(path); });
 }
 
 void MainController::setChartWindow(ChartCommands* chart) {
@@ -167,7 +235,9 @@ void MainController::updateMenus() {
         if (states.buttonPressed[i] != m_shownStates.buttonPressed[i])
             m_platform.setToolButtonPressed(static_cast<ToolButton>(i), states.buttonPressed[i]);
     }
+    const bool recentChanged = states.recentFilesEnabled != m_shownStates.recentFilesEnabled;
     m_shownStates = states;
+    if (recentChanged) m_view.showRecentFiles(m_recentFiles, states.recentFilesEnabled);
 }
 
 AnalysisCommands* MainController::analysisWindow() { return m_analysis; }
@@ -240,6 +310,8 @@ void MainController::menuClicked(MenuItem item) {
         }
         break;
     case MenuItem::FileExit: m_view.closeMain(); break;
+    case MenuItem::EditUndo: onAnalysis(&AnalysisCommands::subEditUndo); break;
+    case MenuItem::EditRedo: onAnalysis(&AnalysisCommands::subEditRedo); break;
     case MenuItem::EditInsert: onAnalysis(&AnalysisCommands::subEditInsert); break;
     case MenuItem::EditDelete: onTarget(&DocumentCommands::subEditDelete); break;
     case MenuItem::AnalyzeAnalyze: {

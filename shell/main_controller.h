@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/app_settings.h"
 #include "platform/document_commands.h"
@@ -20,6 +21,16 @@ public:
     MainController(Platform& platform, MainView& view);
 
     AppSettings& settings() { return m_settings; }
+
+    // The folder where the program keeps the recent files and the window's
+    // placement between runs (the state folder, made ready); none: nothing
+    // is kept. Before startUp.
+    void setStateFolder(std::string folder) { m_stateFolder = std::move(folder); }
+    // The File menu's recent files, the latest first.
+    const std::vector<std::string>& recentFiles() const { return m_recentFiles; }
+    // A recent file chosen in the File menu: opened as Open opens it, or
+    // taken off the list with a message when it is no longer there.
+    void recentFileChosen(std::size_t index);
 
     // The document windows. The comparison window is made on first use,
     // so it may come later or not at all.
@@ -68,6 +79,14 @@ private:
     void popupCommand(std::string_view commandName);
     // The error path of start-up; true to run the failed step again.
     bool startUpFailed(int errorNumber);
+    // The window's kept placement over the defaults, as titrex.ini would.
+    void takeKeptPlacement();
+    void keepPlacement();
+    // An analysis file opened or saved goes first in the list.
+    void fileUsed(const std::string& path);
+    // The list as this run and the others keep it, written and shown.
+    void changeRecentFiles(const std::vector<std::string>& latest, const std::string& gone);
+    std::string statePath(const char* name) const;
 
     Platform& m_platform;
     MainView& m_view;
@@ -76,6 +95,8 @@ private:
     ComparisonCommands* m_comparison = nullptr;
     ChartCommands* m_chart = nullptr;
     std::string m_fileAfterStartUp;
+    std::string m_stateFolder;
+    std::vector<std::string> m_recentFiles;
     MenuStates m_shownStates = menuStates({});  // what the menus and toolbar show
 };
 

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "shell/kept_placement.h"
+
 namespace titrex {
 
 enum class ChildWindow { None, Analysis, Comparison, Chart };
@@ -20,6 +25,11 @@ public:
     virtual void placeMain(int state, int left, int top, int height, int width) = 0;
     virtual double mainOuterWidth() = 0;
     virtual double mainOuterHeight() = 0;
+    // The main window as it is now, to be placed so at the next start.
+    virtual KeptPlacement mainPlacement() = 0;
+    // The File menu's recent files, the latest first; `enabled` is false
+    // while they cannot be opened.
+    virtual void showRecentFiles(const std::vector<std::string>& paths, bool enabled) = 0;
     // Asks the main window to close, which runs its close sequence.
     virtual void closeMain() = 0;
 

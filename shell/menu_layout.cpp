@@ -22,6 +22,9 @@ constexpr std::array kFileMenu = {
 };
 
 constexpr std::array kEditMenu = {
+    MenuEntry{MenuItem::EditUndo, "menEditUndo", "&Undo", "Ctrl+Z"},
+    MenuEntry{MenuItem::EditRedo, "menEditRedo", "&Redo", "Ctrl+Y", "Ctrl+Shift+Z"},
+    separator("mend21"),
     MenuEntry{MenuItem::EditInsert, "menEditInsert", "&Insert Row(s)", ""},
     MenuEntry{MenuItem::EditDelete, "menEditDelete", "&Delete Row(s)", ""},
 };

@@ -10,10 +10,11 @@ namespace titrex {
 
 // One entry of a menu: a command or a separator.
 struct MenuEntry {
-    std::optional<MenuItem> item;  // none for a separator
-    std::string_view name;         // the control's name
-    std::string_view caption;      // "&" marks the access key
-    std::string_view shortcut;     // as "Ctrl+N"; empty for none
+    std::optional<MenuItem> item;             // none for a separator
+    std::string_view name;                    // the control's name
+    std::string_view caption;                 // "&" marks the access key
+    std::string_view shortcut;                // as "Ctrl+N"; empty for none
+    std::string_view alternateShortcut = {};  // a second one, as desktops have for Redo
 };
 
 struct Menu {

@@ -31,6 +31,10 @@ MenuStates menuStates(const MenuContext& context) {
     button(ToolButton::Insert, focus != GridFocus::Out && !gridHidden);
     item(MenuItem::EditDelete, (focus == GridFocus::In && !gridHidden) || comparing);
     button(ToolButton::Delete, (focus != GridFocus::Out && !gridHidden) || comparing);
+    // Undo and Redo act on the analysis window's grid and name, wherever
+    // its keyboard focus is, and not behind another window.
+    item(MenuItem::EditUndo, context.analysis.canUndo && !gridHidden);
+    item(MenuItem::EditRedo, context.analysis.canRedo && !gridHidden);
 
     // The comparison window takes away the analysis's own commands while it
     // is active; Compare Analyses comes back with the others, as it is how
@@ -40,6 +44,7 @@ MenuStates menuStates(const MenuContext& context) {
         item(analysisItem, !comparing);
     for (const ToolButton analysisButton : {ToolButton::New, ToolButton::Analyze}) button(analysisButton, !comparing);
     states.buttonPressed[static_cast<std::size_t>(ToolButton::Compare)] = comparing;
+    states.recentFilesEnabled = !comparing;
 
     // Save, Copy and Print go to the chart window while it is active, and
     // need a chart there; its button shows it pressed, as Compare's does.

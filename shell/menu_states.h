@@ -29,6 +29,8 @@ struct MenuStates {
     std::array<bool, kMenuItemCount> itemEnabled{}, itemVisible{};
     std::array<std::string_view, kMenuItemCount> itemCaption{};
     std::array<bool, kToolButtonCount> buttonEnabled{}, buttonPressed{};
+    // The File menu's recent files open into the analysis window.
+    bool recentFilesEnabled = true;
 
     bool enabled(MenuItem item) const { return itemEnabled[static_cast<std::size_t>(item)]; }
     std::string_view caption(MenuItem item) const { return itemCaption[static_cast<std::size_t>(item)]; }

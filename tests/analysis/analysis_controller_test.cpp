@@ -10,6 +10,7 @@
 #include "analysis_doubles/recording_analysis_view.h"
 #include "analysis_doubles/typed_rows.h"
 #include "engine/text_helpers.h"
+#include "files_double/failing_system_calls.h"
 #include "support/fifo.h"
 #include "support/file_bytes.h"
 #include "support/four_row_example.h"
@@ -505,7 +506,7 @@ TEST_F(AnalysisControllerTest, TheLoadsOutcomeStaysForTheCaller) {
     EXPECT_EQ(controller.lastLoad().skippedDataLines, 1);
     EXPECT_EQ(document().analysisName, "Piped");
     EXPECT_EQ(document().grid.cellText(1, 1), "500");
-    controller.loadAnalysisFile(path("missing.txa"));  // the grid holds data: the append question first
+    controller.loadAnalysisFile(path("missing.txa"));
     EXPECT_EQ(controller.lastLoad().status, LoadStatus::Failed);
     EXPECT_EQ(controller.lastLoad().errorNumber, 53);
 }
@@ -608,15 +609,56 @@ TEST_F(AnalysisControllerTest, TheAppendQuestionAndItsAnswers) {
     }
 }
 
-TEST_F(AnalysisControllerTest, AFailedLoadSaysSoAndKeepsWhatItHadDone) {
+// A load that fails says so in the program's words, then names the file
+// and the system's reason; the window keeps its rows, name, file, caption
+// and changed flag, as for a refused file. A file that could not be read
+// asks nothing about appending it.
+TEST_F(AnalysisControllerTest, AFailedLoadNamesTheFileAndLeavesTheWindowAsItWas) {
     writeFile("broken.txa", "Analysis Name: no line end");
-    platform.openAnswers = {path("broken.txa")};
-    controller.subFileOpen();
-    EXPECT_EQ(platform.callsStartingWith("messageBox"),
-              Calls{"messageBox(An error occurred loading the data.|Titrex ERROR #5|48)"});
-    EXPECT_EQ(platform.caption, "Titrex - [" + lowerCaseText(path("broken.txa")) + "]");
-    EXPECT_EQ(document().filePath, path("broken.txa"));
-    EXPECT_FALSE(platform.busyOn);
+    writeFile("locked.txa", kFourRowsReport + "\r\n");
+    {
+        // over the limit without taking the room: a sparse file
+        std::ofstream(path("huge.txa"), std::ios::binary) << "100\t3\t24\r\n";
+        std::filesystem::resize_file(path("huge.txa"), kMaximumFileBytes + 1);
+    }
+    const struct {
+        const char* file;
+        int errorNumber;
+        std::string reason;
+        bool appendQuestion;
+        bool unreadable;  // as for a user without the right to read it
+    } cases[] = {
+        {"broken.txa", 5, "the \"Analysis Name: \" line has no line end", true, false},
+        {"missing.txa", 53, "No such file or directory", false, false},
+        {"locked.txa", 75, "Permission denied", false, true},
+        {"huge.txa", 14, "file too large (the limit is 1073741824 bytes)", false, false},
+    };
+    typeRows({{"1000", "20", "24"}});
+    controller.nameChangedByUser("Mine");
+    platform.caption = "Titrex - [/lab/mine.txa]";
+    for (const auto& c : cases) {
+        platform.calls.clear();
+        platform.messageAnswers = {kAnswerNo, kAnswerNo};  // to saving first, and to appending
+        platform.openAnswers = {path(c.file)};
+        {
+            std::optional<FailingSystemCalls> denied;
+            if (c.unreadable) denied.emplace("open", EACCES, 0);
+            controller.subFileOpen();
+        }
+        Calls expected = {"messageBox(Save the current Titrex analysis file?|SAVE ANALYSIS FILE?|35)"};
+        if (c.appendQuestion) expected.push_back("messageBox(Append this data to the existing data?|APPEND DATA?|291)");
+        expected.push_back("messageBox(An error occurred loading the data.\r\n" + path(c.file) + ": " + c.reason +
+                           "|Titrex ERROR #" + std::to_string(c.errorNumber) + "|48)");
+        EXPECT_EQ(platform.callsStartingWith("messageBox"), expected) << c.file;
+        EXPECT_EQ(controller.lastLoad().status, LoadStatus::Failed) << c.file;
+        EXPECT_EQ(platform.caption, "Titrex - [/lab/mine.txa]") << c.file;
+        EXPECT_EQ(document().filePath, "") << c.file;
+        EXPECT_EQ(document().grid.cellText(1, 1), "1000") << c.file;
+        EXPECT_EQ(document().grid.lastDataRow(), 1) << c.file;
+        EXPECT_EQ(document().analysisName, "Mine") << c.file;
+        EXPECT_TRUE(document().analysisChanged) << c.file;
+        EXPECT_FALSE(platform.busyOn) << c.file;
+    }
 }
 
 // A file that is no file to load is refused before the append question,
@@ -724,14 +766,16 @@ TEST_F(AnalysisControllerTest, OpeningAFileWithoutTheDialogAsksToSaveAChangedAna
 }
 
 // A file that cannot be read gives the load's own message; the window is
-// tied to the file as after a failed Open.
+// not tied to the file it never read.
 TEST_F(AnalysisControllerTest, OpeningAMissingFileWithoutTheDialogSaysSo) {
     controller.openFile(path("missing.txa"));
     EXPECT_EQ(platform.callsStartingWith("messageBox"),
-              Calls{"messageBox(An error occurred loading the data.|Titrex ERROR #53|48)"});
+              Calls{"messageBox(An error occurred loading the data.\r\n" + path("missing.txa") +
+                    ": No such file or directory|Titrex ERROR #53|48)"});
     EXPECT_EQ(document().grid.lastDataRow(), 0);
     EXPECT_EQ(document().resultsText, "Analysis Results");
-    EXPECT_EQ(platform.caption, "Titrex - [" + lowerCaseText(path("missing.txa")) + "]");
+    EXPECT_EQ(document().filePath, "");
+    EXPECT_EQ(platform.caption, "Titrex");
     EXPECT_FALSE(platform.busyOn);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/table_text.h"
 #include "support/temp_folder.h"
 
@@ -179,30 +181,41 @@ TEST(LoadAnalysis, HeaderLineReplacesTheCaptionRow) {
     EXPECT_EQ(document.grid.lastDataRow(), 1);
 }
 
-TEST(LoadAnalysis, NameLineWithoutLineEndFailsAfterTheQuestionWasActedOn) {
-    AnalysisDocument document = documentWithRows(5);
-    document.analysisName = "Old";
-    document.filePath = "/lab/old.txa";
-    document.analysisChanged = true;
-    const LoadOutcome outcome = loadText(document, "100\t3\t24\r\n\r\nAnalysis Name: X", AppendChoice::No);
-    EXPECT_EQ(outcome.status, LoadStatus::Failed);
-    EXPECT_EQ(outcome.errorNumber, 5);
-    EXPECT_EQ(document.filePath, "/lab/new.txa");
-    EXPECT_EQ(document.analysisName, "");
-    EXPECT_FALSE(document.analysisChanged);
-    EXPECT_EQ(document.grid.lastDataRow(), 0);
-}
-
-TEST(LoadAnalysis, MissingFileFailsWithItsErrorNumber) {
-    AnalysisDocument document = documentWithRows(2);
-    const std::string path = TITREX_TEST_DATA "/no-such-file.txa";
-    const LoadOutcome outcome = loadAnalysisFile(document, path, AppendChoice::Yes);
-    EXPECT_EQ(outcome.status, LoadStatus::Failed);
-    EXPECT_EQ(outcome.errorNumber, 53);
-    EXPECT_FALSE(outcome.reason.empty());
-    EXPECT_EQ(document.filePath, path);
-    EXPECT_TRUE(document.analysisChanged);
-    EXPECT_EQ(document.grid.lastDataRow(), 2);
+// A load that fails leaves the document as it was, whatever the answer to
+// the append question: its rows, name, file, results and changed flag.
+TEST(LoadAnalysis, AFailedLoadLeavesTheDocumentAsItWas) {
+    const std::string missing = TITREX_TEST_DATA "/no-such-file.txa";
+    const struct {
+        const char* name;
+        std::function<LoadOutcome(AnalysisDocument&)> load;
+        int errorNumber;
+    } cases[] = {
+        {"name line without a line end, replacing",
+         [](AnalysisDocument& d) { return loadText(d, "100\t3\t24\r\n\r\nAnalysis Name: X", AppendChoice::No); }, 5},
+        {"name line without a line end, appending",
+         [](AnalysisDocument& d) { return loadText(d, "100\t3\t24\r\n\r\nAnalysis Name: X", AppendChoice::Yes); }, 5},
+        {"missing file, replacing", [&](AnalysisDocument& d) { return loadAnalysisFile(d, missing, AppendChoice::No); },
+         53},
+        {"missing file, appending",
+         [&](AnalysisDocument& d) { return loadAnalysisFile(d, missing, AppendChoice::Yes); }, 53},
+    };
+    for (const auto& c : cases) {
+        AnalysisDocument document = documentWithRows(5);
+        document.analysisName = "Old";
+        document.filePath = "/lab/old.txa";
+        document.resultsText = "Analysis Results";
+        document.analysisChanged = true;
+        const std::string rowsBefore = document.grid.blockText(0, 6, 0, 4);
+        const LoadOutcome outcome = c.load(document);
+        EXPECT_EQ(outcome.status, LoadStatus::Failed) << c.name;
+        EXPECT_EQ(outcome.errorNumber, c.errorNumber) << c.name;
+        EXPECT_FALSE(outcome.reason.empty()) << c.name;
+        EXPECT_FALSE(outcome.begun) << c.name;
+        EXPECT_EQ(document.filePath, "/lab/old.txa") << c.name;
+        EXPECT_EQ(document.analysisName, "Old") << c.name;
+        EXPECT_TRUE(document.analysisChanged) << c.name;
+        EXPECT_EQ(document.grid.blockText(0, 6, 0, 4), rowsBefore) << c.name;
+    }
 }
 
 TEST(LoadAnalysis, HundredThousandRowsLoadAtOnce) {

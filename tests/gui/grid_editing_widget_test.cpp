@@ -233,6 +233,49 @@ private slots:
         QCOMPARE(model().lastDataRow(), 0);
     }
 
+    // Ctrl+Z takes a paste back, Ctrl+Y and Ctrl+Shift+Z bring it again;
+    // the Edit menu's items follow. In the name box Ctrl+Z takes back the
+    // name typed there, as one step, and leaves the rows alone.
+    void theKeysUndoAndRedoAPasteAndTheName() {
+        QVERIFY(!main().menuAction(MenuItem::EditUndo)->isEnabled());
+        QGuiApplication::clipboard()->setText(QStringLiteral("1000\t20\t24\n500\t14\t24\n"));
+        clickCell(1, 1);
+        QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(cell(2, 3), std::string("24"));
+        QVERIFY(main().menuAction(MenuItem::EditUndo)->isEnabled());
+        QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(model().lastDataRow(), 0);
+        QVERIFY(!main().menuAction(MenuItem::EditUndo)->isEnabled());
+        QVERIFY(main().menuAction(MenuItem::EditRedo)->isEnabled());
+        QTest::keyClick(grid(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(cell(1, 1), std::string("1000"));
+        QCOMPARE(cell(2, 3), std::string("24"));
+        QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(cell(2, 1), std::string("500"));
+
+        QTest::mouseClick(nameBox(), Qt::LeftButton);
+        type("Spleen");
+        QTest::keyClick(nameBox(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(nameBox()->text(), QString());
+        QCOMPARE(m_program->analysis().document().analysisName, std::string());
+        QCOMPARE(cell(2, 1), std::string("500"));
+        QTest::keyClick(nameBox(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(nameBox()->text(), QStringLiteral("Spleen"));
+    }
+
+    // Ctrl+Z while a cell is being edited takes back that edit too: the
+    // cell shows what it held before.
+    void undoDuringAnEditTakesTheEditBack() {
+        typeInto(1, 1, "100");
+        clickCell(1, 1);
+        type("250");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(cell(1, 1), std::string("100"));
+        QCOMPARE(grid()->model()->index(0, 0).data().toString(), QStringLiteral("100"));
+    }
+
     void movingDownPastRow89GrowsTheGridTo200Rows() {
         clickCell(88, 1);
         QCOMPARE(model().currentRow(), 88);

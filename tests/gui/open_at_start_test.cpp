@@ -7,8 +7,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 #include "analysis/analysis_controller.h"
+#include "files_double/failing_system_calls.h"
 #include "gui/analysis_widget.h"
 #include "gui/desktop_application.h"
 #include "gui/grid_view.h"
@@ -88,25 +90,27 @@ private slots:
     void aFileNamedAtStartOpensOnceTheMainWindowIsUp_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("tied");             // the caption names the file
+        QTest::addColumn<bool>("takesFolder");      // its folder becomes the data folder
         QTest::addColumn<QString>("messageTitle");  // empty: no message
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("results");  // the results pane's first line
         QTest::addColumn<QString>("firstDose");
         QTest::addColumn<QString>("firstComment");
         // clang-format off
-        QTest::newRow("an analysis file") << "Spleen Day7.TXA" << true << "" << "Spleen day 7"
+        QTest::newRow("an analysis file") << "Spleen Day7.TXA" << true << true << "" << "Spleen day 7"
                                           << "Analysis Name: Spleen day 7" << "1000" << "spleen  day 7";
-        QTest::newRow("a data file") << "spleen-tab.txt" << true << "" << "" << "Analysis Results" << "1000"
+        QTest::newRow("a data file") << "spleen-tab.txt" << true << true << "" << "" << "Analysis Results" << "1000"
                                      << "spleen  day 7";
-        QTest::newRow("a missing file") << "missing.txa" << true << "Titrex ERROR #53" << "" << "Analysis Results"
+        QTest::newRow("a missing file") << "missing.txa" << false << true << "Titrex ERROR #53" << "" << "Analysis Results"
                                         << "" << "";
-        QTest::newRow("a comparison file") << "spleen.txc" << false << "FILE NOT OPENED" << "" << "Analysis Results"
+        QTest::newRow("a comparison file") << "spleen.txc" << false << false << "FILE NOT OPENED" << "" << "Analysis Results"
                                            << "" << "";
         // clang-format on
     }
     void aFileNamedAtStartOpensOnceTheMainWindowIsUp() {
         QFETCH(QString, file);
         QFETCH(bool, tied);
+        QFETCH(bool, takesFolder);
         QFETCH(QString, messageTitle);
         QFETCH(QString, name);
         QFETCH(QString, results);
@@ -118,7 +122,9 @@ private slots:
         QVERIFY(m_program != nullptr);
         QCOMPARE(seen.title, messageTitle);
         if (!messageTitle.isEmpty()) QVERIFY2(seen.overTheMainWindow, "the message comes over the main window");
-        if (file == "missing.txa") QCOMPARE(seen.text, QStringLiteral("An error occurred loading the data."));
+        if (file == "missing.txa")
+            QCOMPARE(seen.text, QStringLiteral("An error occurred loading the data.\n") + path(file) +
+                                    QStringLiteral(": No such file or directory"));
         if (file == "spleen.txc") QVERIFY(seen.text.contains(path(file)));
         const QString caption = tied ? QStringLiteral("Titrex - [") + path(file).toLower() + "]" : "Titrex";
         QCOMPARE(m_program->mainWindow().windowTitle(), caption);
@@ -129,9 +135,52 @@ private slots:
         QCOMPARE(gridCell(1, 4), firstComment);
         QVERIFY(!m_program->analysis().document().analysisChanged);
         // The data directory and the next dialog's folder are the file's, as after Open.
-        const std::string folder = fromQt(tied ? m_folder.path() : QDir::currentPath());
+        const std::string folder = fromQt(takesFolder ? m_folder.path() : QDir::currentPath());
         QCOMPARE(m_program->shell().settings().dataDirectory, folder);
         QCOMPARE(m_program->platform().currentFolder(), folder);
+    }
+
+    // A file the user may not read, or one over the size the program reads,
+    // says so and why, naming the file; the window is not tied to it, and
+    // the report of rows typed afterwards names no file.
+    void aFileThatCannotBeReadLeavesTheWindowUntied_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unreadable") << "Spleen Day7.TXA"
+                                    << "Titrex ERROR #75"
+                                    << "Permission denied";
+        QTest::newRow("over 1 GiB") << "huge.txt"
+                                    << "Titrex ERROR #14"
+                                    << "file too large (the limit is 1073741824 bytes)";
+    }
+    void aFileThatCannotBeReadLeavesTheWindowUntied() {
+        QFETCH(QString, file);
+        QFETCH(QString, title);
+        QFETCH(QString, reason);
+        write(QStringLiteral("huge.txt"), QByteArrayLiteral("100\t3\t24\r\n"));
+        QVERIFY(QFile::resize(path(QStringLiteral("huge.txt")), qint64(kMaximumFileBytes) + 1));  // sparse
+        StartMessage seen;
+        answerTheNextMessage(&seen);
+        {
+            // As root reads every file, the refusal comes from the file layer's seam.
+            std::optional<FailingSystemCalls> denied;
+            if (reason == QStringLiteral("Permission denied")) denied.emplace("open", EACCES, 0);
+            m_program = startedProgram(fromQt(path(file)));
+        }
+        QVERIFY(m_program != nullptr);
+        QCOMPARE(seen.title, title);
+        QCOMPARE(seen.text, QStringLiteral("An error occurred loading the data.\n") + path(file) + ": " + reason);
+        QCOMPARE(main().windowTitle(), QStringLiteral("Titrex"));
+        QCOMPARE(m_program->analysis().document().filePath, std::string());
+        AnalysisController& analysis = m_program->analysis();
+        analysis.cellChangedByUser(1, 1, "1000");
+        analysis.cellChangedByUser(1, 2, "20");
+        analysis.cellChangedByUser(1, 3, "24");
+        analysis.nameChangedByUser("Typed");
+        analysis.subAnalyze();
+        QVERIFY(analysis.document().resultsText.starts_with("Analysis Name: Typed"));
+        QVERIFY(analysis.document().resultsText.find("Titrex Analysis File") == std::string::npos);
     }
 
     // A file that is not text is refused as Open would refuse it: no crash,

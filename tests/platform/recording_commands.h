@@ -37,14 +37,20 @@ public:
     void subDropPaste() override { log("subDropPaste"); }
     void subEditInsert() override { log("subEditInsert"); }
     void subFileNew() override { log("subFileNew"); }
+    void subEditUndo() override { log("subEditUndo"); }
+    void subEditRedo() override { log("subEditRedo"); }
     void openFile(const std::string& path) override { log("openFile(" + path + ")"); }
+    void offerLeftWork() override { log("offerLeftWork"); }
+    void workEnded() override { log("workEnded"); }
     bool analysisChanged() const override { return changed; }
     void focusName() override { log("focusName"); }
     AnalysisMenuState menuState() const override { return state; }
     void setMenuStateListener(std::function<void()> listener) override { menuStateChanged = std::move(listener); }
+    void setFileListener(std::function<void(const std::string&)> listener) override { fileUsed = std::move(listener); }
 
     AnalysisMenuState state;
     std::function<void()> menuStateChanged;
+    std::function<void(const std::string&)> fileUsed;
 
 private:
     void log(const std::string& what) { m_platform.record(m_name + "." + what); }

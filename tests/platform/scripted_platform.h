@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -46,6 +47,14 @@ public:
     std::map<ToolButton, bool> buttonPressed;
     bool busyOn = false;
     bool ended = false;
+    struct Timer {
+        int id;
+        long long dueAt;
+        std::function<void()> run;
+    };
+    std::vector<Timer> timers;
+    long long clockMs = 0;
+    int lastTimer = 0;
 
     // Runs while each modal box or dialog is open, as the events that its
     // own loop lets through would.
@@ -131,6 +140,30 @@ public:
     }
     void pause(int milliseconds) override { record("pause(" + std::to_string(milliseconds) + ")"); }
     void processEvents() override { record("processEvents"); }
+    // Timers run on the double's own clock, as advanceClock moves it; they
+    // are no part of the recorded conversation.
+    int startTimer(int milliseconds, std::function<void()> due) override {
+        timers.push_back({++lastTimer, clockMs + milliseconds, std::move(due)});
+        return lastTimer;
+    }
+    void cancelTimer(int timer) override {
+        std::erase_if(timers, [timer](const Timer& t) { return t.id == timer; });
+    }
+    // Moves the clock on, running each timer that falls due on the way, in
+    // the order they fall due.
+    void advanceClock(long long milliseconds) {
+        const long long until = clockMs + milliseconds;
+        for (;;) {
+            auto next = std::min_element(timers.begin(), timers.end(),
+                                         [](const Timer& a, const Timer& b) { return a.dueAt < b.dueAt; });
+            if (next == timers.end() || next->dueAt > until) break;
+            clockMs = next->dueAt;
+            const std::function<void()> run = std::move(next->run);
+            timers.erase(next);
+            run();
+        }
+        clockMs = until;
+    }
     CalendarDate today() override { return date; }
     std::string currentFolder() override { return folder; }
     void setCurrentFolder(const std::string& chosen) override {

@@ -6,6 +6,7 @@
 
 #include "platform_double/recording_commands.h"
 #include "recording_main_view.h"
+#include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
 namespace titrex {
@@ -34,10 +35,10 @@ protected:
 TEST_F(MainControllerTest, StartUpRunsItsStepsInOrder) {
     platform.screen = {12000, 9000};
     controller.startUp();
-    EXPECT_EQ(platform.calls,
-              (Calls{"busy(on)", "registerHelpFile(TITREX.HLP)", "showSplash", "processEvents",
-                     "placeMain(0,1200,900,7200,9600)", "pause(1000)", "showAnalysisWindow", "processEvents",
-                     "activateAnalysisWindow", "pause(3000)", "closeSplash", "processEvents", "busy(off)"}));
+    EXPECT_EQ(platform.calls, (Calls{"busy(on)", "registerHelpFile(TITREX.HLP)", "showSplash", "processEvents",
+                                     "placeMain(0,1200,900,7200,9600)", "pause(1000)", "showAnalysisWindow",
+                                     "processEvents", "activateAnalysisWindow", "pause(3000)", "closeSplash",
+                                     "processEvents", "busy(off)", "analysis.offerLeftWork"}));
     const AppSettings& settings = controller.settings();
     EXPECT_EQ(settings.dataDirectory, "/start");
     EXPECT_EQ(settings.columnCaptions[0], "Row");
@@ -88,7 +89,8 @@ TEST_F(MainControllerTest, RetryRunsTheFailedStepAgainAndGoesOn) {
                      "placeMain(0,4800,3600,7200,9600)", "pause(1000)", "showAnalysisWindow failed", "closeSplash",
                      "processEvents", "pause(1000)", "showMain", "processEvents", "pause(1000)", "busy(off)",
                      "messageBox(Disk full.|Quorva Error #61|53)", "busy(on)", "showAnalysisWindow", "processEvents",
-                     "activateAnalysisWindow", "pause(3000)", "closeSplash", "processEvents", "busy(off)"}));
+                     "activateAnalysisWindow", "pause(3000)", "closeSplash", "processEvents", "busy(off)",
+                     "analysis.offerLeftWork"}));
     // clang-format on
 }
 
@@ -121,15 +123,136 @@ TEST_F(MainControllerTest, ACriticalErrorEndsTheProgram) {
     EXPECT_EQ(platform.calls.back(), "endProgram");
 }
 
+// ---- what the state folder keeps between runs
+
+class KeptStateTest : public MainControllerTest {
+protected:
+    KeptStateTest() { controller.setStateFolder(folder.path()); }
+    void write(const std::string& name, const std::string& bytes) {
+        std::ofstream(folder.file(name), std::ios::binary) << bytes;
+    }
+    testing::TempFolder folder;
+};
+
+// The first run gets the designed 640 x 480 centred; later runs the window
+// as it was left; titrex.ini, where there is one, still has the last word.
+TEST_F(KeptStateTest, TheWindowComesBackAsItWasLeft) {
+    platform.screen = {12000, 9000};
+    controller.startUp();
+    EXPECT_EQ(platform.callsStartingWith("placeMain"), Calls{"placeMain(0,1200,900,7200,9600)"});
+
+    view.placement = {2, 300, 150, 6000, 4500};
+    controller.unload();
+    EXPECT_EQ(testing::fileBytes(folder.file("window")), "Titrex window 1\n2 300 150 6000 4500\n");
+    ScriptedPlatform next;
+    next.screen = {12000, 9000};
+    RecordingMainView nextView(next);
+    MainController nextRun(next, nextView);
+    nextRun.setStateFolder(folder.path());
+    nextRun.startUp();
+    EXPECT_EQ(next.callsStartingWith("placeMain"), Calls{"placeMain(2,300,150,4500,6000)"});
+
+    const testing::TempFolder start;
+    std::ofstream(start.file("titrex.ini"), std::ios::binary) << "0,10,20,7000,9000\r\n";
+    ScriptedPlatform withIni;
+    withIni.folder = start.path();
+    RecordingMainView iniView(withIni);
+    MainController iniRun(withIni, iniView);
+    iniRun.setStateFolder(folder.path());
+    iniRun.startUp();
+    EXPECT_EQ(withIni.callsStartingWith("placeMain"), Calls{"placeMain(0,20,10,7000,9000)"});
+}
+
+TEST_F(KeptStateTest, AKeptPlacementThatSaysNothingLeavesTheDefaults) {
+    write("window", "Titrex window 1\n0 10 10 -5 7200\n");
+    platform.screen = {12000, 9000};
+    controller.startUp();
+    EXPECT_EQ(platform.callsStartingWith("placeMain"), Calls{"placeMain(0,1200,900,7200,9600)"});
+}
+
+// Files opened or saved go first in the list, which the next run shows.
+TEST_F(KeptStateTest, OpenedAndSavedFilesAreListedAndKept) {
+    controller.startUp();
+    EXPECT_EQ(view.recentFiles, std::vector<std::string>{});
+    for (int i = 1; i <= 9; ++i) analysis.fileUsed("/lab/" + std::to_string(i) + ".txa");
+    analysis.fileUsed("/lab/4.txa");
+    const std::vector<std::string> expected = {"/lab/4.txa", "/lab/9.txa", "/lab/8.txa", "/lab/7.txa",
+                                               "/lab/6.txa", "/lab/5.txa", "/lab/3.txa", "/lab/2.txa"};
+    EXPECT_EQ(view.recentFiles, expected);
+    EXPECT_EQ(controller.recentFiles(), expected);
+
+    ScriptedPlatform next;
+    RecordingMainView nextView(next);
+    MainController nextRun(next, nextView);
+    nextRun.setStateFolder(folder.path());
+    nextRun.startUp();
+    EXPECT_EQ(nextView.recentFiles, expected);
+}
+
+// Two runs at once: each adds its files before the other's.
+TEST_F(KeptStateTest, AnotherRunsFilesStayOnTheList) {
+    controller.startUp();
+    analysis.fileUsed("/lab/mine.txa");
+    write("recent-files", std::string("Titrex recent files 1\n/lab/theirs.txa") + '\0' + "/lab/mine.txa" + '\0');
+    analysis.fileUsed("/lab/new.txa");
+    EXPECT_EQ(view.recentFiles, (std::vector<std::string>{"/lab/new.txa", "/lab/mine.txa", "/lab/theirs.txa"}));
+}
+
+// A recent file opens as Open opens it; one that is gone is named and taken
+// off the list.
+TEST_F(KeptStateTest, ChoosingARecentFileOpensItOrSaysItIsGone) {
+    write("here.txa", "100\t3\t24\r\n");
+    controller.startUp();
+    analysis.fileUsed(folder.file("gone.txa"));
+    analysis.fileUsed(folder.file("here.txa"));
+    platform.calls.clear();
+    controller.recentFileChosen(0);
+    EXPECT_EQ(platform.calls, Calls{"analysis.openFile(" + folder.file("here.txa") + ")"});
+    controller.recentFileChosen(1);
+    EXPECT_EQ(platform.callsStartingWith("messageBox"),
+              Calls{"messageBox(The file is no longer there:\r\n\r\n" + folder.file("gone.txa") +
+                    "\r\n\r\nIt is taken off the list of recent files.|FILE NOT FOUND|48)"});
+    EXPECT_EQ(view.recentFiles, std::vector<std::string>{folder.file("here.txa")});
+    EXPECT_EQ(testing::fileBytes(folder.file("recent-files")),
+              "Titrex recent files 1\n" + folder.file("here.txa") + std::string(1, '\0'));
+    EXPECT_TRUE(platform.callsStartingWith("analysis.openFile(" + folder.file("gone")).empty());
+}
+
+// They open into the analysis window, which the comparison window hides.
+TEST_F(KeptStateTest, TheRecentFilesAreOffWhileTheComparisonWindowIsActive) {
+    controller.startUp();
+    analysis.fileUsed("/lab/a.txa");
+    EXPECT_TRUE(view.recentFilesEnabled);
+    view.active = ChildWindow::Comparison;
+    controller.updateMenus();
+    EXPECT_FALSE(view.recentFilesEnabled);
+    EXPECT_EQ(view.recentFiles, std::vector<std::string>{"/lab/a.txa"});
+    view.active = ChildWindow::Analysis;
+    controller.updateMenus();
+    EXPECT_TRUE(view.recentFilesEnabled);
+}
+
+// Without a state folder nothing is written anywhere, and the list lives
+// as long as the run.
+TEST_F(MainControllerTest, WithoutAStateFolderTheListIsTheRunsAlone) {
+    controller.startUp();
+    analysis.fileUsed("/lab/a.txa");
+    EXPECT_EQ(view.recentFiles, std::vector<std::string>{"/lab/a.txa"});
+    controller.unload();
+    EXPECT_TRUE(platform.callsStartingWith("mainPlacement").empty());
+}
+
 // ---- a file named when the program starts
 
 TEST_F(MainControllerTest, AFileNamedAtStartOpensOnceTheStartUpHasEnded) {
     controller.openAfterStartUp("/data/Spleen.TXA");
     controller.startUp();
     const Calls& calls = platform.calls;
-    ASSERT_GE(calls.size(), 4u);
-    EXPECT_EQ(Calls(calls.end() - 4, calls.end()),
-              (Calls{"closeSplash", "processEvents", "busy(off)", "analysis.openFile(/data/Spleen.TXA)"}));
+    ASSERT_GE(calls.size(), 5u);
+    // Work a crash left behind is offered first, while the window is empty.
+    EXPECT_EQ(Calls(calls.end() - 5, calls.end()),
+              (Calls{"closeSplash", "processEvents", "busy(off)", "analysis.offerLeftWork",
+                     "analysis.openFile(/data/Spleen.TXA)"}));
 }
 
 TEST_F(MainControllerTest, AStartUpEndedByItsErrorPathOpensNoFile) {
@@ -139,6 +262,7 @@ TEST_F(MainControllerTest, AStartUpEndedByItsErrorPathOpensNoFile) {
     platform.messageAnswers = {kAnswerCancel};
     controller.startUp();
     EXPECT_TRUE(platform.callsStartingWith("analysis.openFile").empty());
+    EXPECT_TRUE(platform.callsStartingWith("analysis.offerLeftWork").empty());
 }
 
 // The analysis window opens analysis and data files; a comparison file,
@@ -211,8 +335,16 @@ TEST_F(MainControllerTest, YesSavesTheAnalysisEvenWhileTheComparisonIsShown) {
     EXPECT_TRUE(platform.callsStartingWith("comparison.").empty());
 }
 
-TEST_F(MainControllerTest, UnloadEndsTheProgram) {
+// A normal end leaves no work behind for a later run to offer; a close
+// that is cancelled keeps it.
+TEST_F(MainControllerTest, UnloadForgetsTheKeptWorkAndEndsTheProgram) {
+    analysis.changed = true;
+    platform.messageAnswers = {kAnswerCancel};
+    EXPECT_FALSE(controller.queryClose());
+    EXPECT_TRUE(platform.callsStartingWith("analysis.workEnded").empty());
     controller.unload();
+    EXPECT_EQ(platform.callsStartingWith("analysis.workEnded").size(), 1u);
+    EXPECT_EQ(platform.calls.back(), "endProgram");
     EXPECT_TRUE(platform.ended);
 }
 

@@ -27,12 +27,14 @@ std::vector<ToolButton> allButtons() {
     return buttons;
 }
 
-// The buttons of the row commands start enabled, their menu items not.
+// The buttons of the row commands start enabled, their menu items not;
+// there is nothing to undo or redo yet.
 TEST(MenuStates, AtStartEverythingIsEnabledButTheRowCommandsItemsAndNothingPressed) {
     const MenuStates start = menuStates({});
     for (const MenuItem item : allItems()) {
         const bool rows = item == MenuItem::EditInsert || item == MenuItem::EditDelete;
-        EXPECT_EQ(start.enabled(item), !rows) << menuItemName(item);
+        const bool history = item == MenuItem::EditUndo || item == MenuItem::EditRedo;
+        EXPECT_EQ(start.enabled(item), !rows && !history) << menuItemName(item);
         EXPECT_TRUE(start.visible(item)) << menuItemName(item);
     }
     for (const ToolButton button : allButtons()) {
@@ -84,16 +86,16 @@ TEST_P(StatesInAContext, AreThoseOfEveryItemAndButton) {
     }
 }
 
-constexpr AnalysisMenuState kGridFocused{GridFocus::In, true, true};
-constexpr AnalysisMenuState kGridNotFocused{GridFocus::Out, true, true};
+// With edits to undo and to redo.
+constexpr AnalysisMenuState kGridFocused{GridFocus::In, true, true, true, true};
+constexpr AnalysisMenuState kGridNotFocused{GridFocus::Out, true, true, true, true};
 
 // While the comparison window is active, whatever the grid's focus: the
 // analysis's own commands off, Compare pressed; Chart stays, for the chart
 // of the compared analyses.
-const std::map<MenuItem, bool> kComparingItems = {{MenuItem::FileNew, false},
-                                                  {MenuItem::EditInsert, false},
-                                                  {MenuItem::AnalyzeAnalyze, false},
-                                                  {MenuItem::AnalyzeCompare, false}};
+const std::map<MenuItem, bool> kComparingItems = {{MenuItem::FileNew, false},        {MenuItem::EditUndo, false},
+                                                  {MenuItem::EditRedo, false},       {MenuItem::EditInsert, false},
+                                                  {MenuItem::AnalyzeAnalyze, false}, {MenuItem::AnalyzeCompare, false}};
 const std::map<ToolButton, bool> kComparingButtons = {{ToolButton::New, false},
                                                       {ToolButton::Insert, false},
                                                       {ToolButton::Analyze, false}};
@@ -126,13 +128,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // Save, Copy and Print go to the chart, which needs a picture for them.
                       StatesCase{"the chart window is active with a chart",
                                  {ChildWindow::Chart, kGridNotFocused, true},
-                                 {{MenuItem::EditInsert, false}, {MenuItem::EditDelete, false}},
+                                 {{MenuItem::EditInsert, false},
+                                  {MenuItem::EditDelete, false},
+                                  {MenuItem::EditUndo, false},
+                                  {MenuItem::EditRedo, false}},
                                  {{ToolButton::Insert, false}, {ToolButton::Delete, false}},
                                  ToolButton::Chart,
                                  kChartCaptions},
                       StatesCase{"the chart window is active with the grid focused behind it",
                                  {ChildWindow::Chart, kGridFocused, true},
-                                 {{MenuItem::EditInsert, false}, {MenuItem::EditDelete, false}},
+                                 {{MenuItem::EditInsert, false},
+                                  {MenuItem::EditDelete, false},
+                                  {MenuItem::EditUndo, false},
+                                  {MenuItem::EditRedo, false}},
                                  {{ToolButton::Insert, false}, {ToolButton::Delete, false}},
                                  ToolButton::Chart,
                                  kChartCaptions},
@@ -140,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  {ChildWindow::Chart, kGridNotFocused, false},
                                  {{MenuItem::EditInsert, false},
                                   {MenuItem::EditDelete, false},
+                                  {MenuItem::EditUndo, false},
+                                  {MenuItem::EditRedo, false},
                                   {MenuItem::FileSave, false},
                                   {MenuItem::FileCopy, false},
                                   {MenuItem::FilePrint, false}},
@@ -157,7 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  std::nullopt},
                       StatesCase{"the grid has not yet had the focus",
                                  {ChildWindow::Analysis, {}},
-                                 {{MenuItem::EditInsert, false}, {MenuItem::EditDelete, false}},
+                                 {{MenuItem::EditInsert, false},
+                                  {MenuItem::EditDelete, false},
+                                  {MenuItem::EditUndo, false},
+                                  {MenuItem::EditRedo, false}},
                                  {},
                                  std::nullopt},
                       StatesCase{"no window is active",
@@ -165,13 +178,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{MenuItem::EditInsert, false}, {MenuItem::EditDelete, false}},
                                  {{ToolButton::Insert, false}, {ToolButton::Delete, false}},
                                  std::nullopt},
+                      StatesCase{"nothing to undo, something to redo",
+                                 {ChildWindow::Analysis, {GridFocus::In, true, true, false, true}},
+                                 {{MenuItem::EditUndo, false}},
+                                 {},
+                                 std::nullopt},
                       StatesCase{"the pop-up menu over several columns without text to paste",
-                                 {ChildWindow::Analysis, {GridFocus::In, false, false}},
+                                 {ChildWindow::Analysis, {GridFocus::In, false, false, true, true}},
                                  {{MenuItem::DropFill, false}, {MenuItem::DropPaste, false}},
                                  {},
                                  std::nullopt},
                       StatesCase{"the pop-up menu over one column",
-                                 {ChildWindow::Analysis, {GridFocus::In, true, false}},
+                                 {ChildWindow::Analysis, {GridFocus::In, true, false, true, true}},
                                  {{MenuItem::DropPaste, false}},
                                  {},
                                  std::nullopt}),

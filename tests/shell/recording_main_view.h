@@ -16,6 +16,9 @@ public:
     bool comparisonVisible = false;
     ChildWindow active = ChildWindow::Analysis;
     int closeRequests = 0;
+    KeptPlacement placement{0, 1200, 900, 9600, 7200};
+    std::vector<std::string> recentFiles;
+    bool recentFilesEnabled = true;
 
     void showSplash() override { m_platform.record("showSplash"); }
     void closeSplash() override { m_platform.record("closeSplash"); }
@@ -23,6 +26,14 @@ public:
     void placeMain(int state, int left, int top, int height, int width) override {
         m_platform.record("placeMain(" + std::to_string(state) + "," + std::to_string(left) + "," +
                           std::to_string(top) + "," + std::to_string(height) + "," + std::to_string(width) + ")");
+    }
+    KeptPlacement mainPlacement() override {
+        m_platform.record("mainPlacement");
+        return placement;
+    }
+    void showRecentFiles(const std::vector<std::string>& paths, bool enabled) override {
+        recentFiles = paths;
+        recentFilesEnabled = enabled;
     }
     double mainOuterWidth() override { return outerWidth; }
     double mainOuterHeight() override { return outerHeight; }

@@ -86,6 +86,10 @@ public:
         return fails("unlinkat") ? -1 : SystemCalls::unlinkat(folder, path, flags);
     }
 
+    int mkdirat(int folder, const char* path, mode_t mode) override {
+        return fails("mkdirat") ? -1 : SystemCalls::mkdirat(folder, path, mode);
+    }
+
     int folderNames(int folder, std::vector<std::string>& names) override {
         return fails("folderNames") ? -1 : SystemCalls::folderNames(folder, names);
     }
