@@ -1,3 +1,4 @@
+#include <cmath>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -11,6 +12,7 @@
 #include "app/standard_output.h"
 #include "app/terminal_text.h"
 #include "engine/analyze.h"
+#include "engine/run_time_error.h"
 #include "planning/pilot_from_analysis.h"
 #include "planning/plan_inputs.h"
 #include "planning/plan_text.h"
@@ -195,14 +197,17 @@ std::string expectedJson(const std::vector<ExpectedFigures>& expected, int inden
     const std::string pad(static_cast<std::size_t>(indent), ' ');
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const ExpectedFigures& figures = expected[i];
+        // A design that tells nothing at a frequency gives it no interval.
+        const bool bounded = std::isfinite(figures.seLogProportion);
         text += (i == 0 ? "\n" : ",\n") + pad + "  ";
         text += JsonMembers::compact()
                     .number("frequency", figures.frequency)
                     .number("proportion", figures.proportion)
                     .number("seLogProportion", figures.seLogProportion)
-                    .object("interval95", JsonMembers::compact()
-                                              .number("lowerFrequency", 1 / figures.lowerProportion95)
-                                              .number("upperFrequency", 1 / figures.upperProportion95))
+                    .object("interval95",
+                            JsonMembers::compact()
+                                .raw("lowerFrequency", bounded ? jsonNumber(1 / figures.lowerProportion95) : "null")
+                                .raw("upperFrequency", bounded ? jsonNumber(1 / figures.upperProportion95) : "null"))
                     .number("probabilityNoResponse", figures.probabilityNoResponse)
                     .number("probabilityAllRespond", figures.probabilityAllRespond)
                     .raw("coverage95Report", jsonNumber(figures.coverage95Report))
@@ -269,7 +274,14 @@ int runDesignCommand(const std::vector<std::string>& args, std::istream& in, std
         options->request.pilot = analyzePilot(*options->pilotFile, in, err);
         if (!options->request.pilot) return kExitSomeFailed;
     }
-    PlanOutcome outcome = planAssay(options->request);
+    PlanOutcome outcome;
+    try {
+        outcome = planAssay(options->request);
+    } catch (const RunTimeError& error) {
+        // Arithmetic beyond a double: a fault to report, never a crash.
+        err << "titrex design: the plan failed (error " << error.number() << ")\n";
+        return kExitSomeFailed;
+    }
     if (outcome.error) {
         const std::string option = optionOf(outcome.error->input);
         err << "titrex design: " << (option.empty() ? "" : option + ": ") << outcome.error->text << "\n"
@@ -281,8 +293,15 @@ int runDesignCommand(const std::vector<std::string>& args, std::istream& in, std
         addPlanCoverage(plan);
     else
         plan.coverageDone = true;
+    std::string text;
+    try {
+        text = options->json ? planJson(plan) : planText(plan);
+    } catch (const RunTimeError& error) {
+        err << "titrex design: the plan failed (error " << error.number() << ")\n";
+        return kExitSomeFailed;
+    }
     StandardOutput output(out);
-    output.write(options->json ? planJson(plan) : planText(plan));
+    output.write(text);
     return output.finish(err, "titrex design") ? kExitOk : kExitSomeFailed;
 }
 

@@ -14,6 +14,9 @@ namespace {
 
 constexpr std::size_t kLineWidth = 78;
 constexpr const char* kPending = "...";
+// Beyond these the figures say only that the design tells next to nothing.
+constexpr double kLargestShownSe = 1000;
+constexpr double kLargestShownFactor = 1e6;
 const std::string kTimes = "\xC3\x97";
 
 std::string padLeft(const std::string& text, std::size_t width) {
@@ -57,7 +60,7 @@ std::string figuresTable(const PlannedDesign& design, bool coverageDone, const s
     std::vector<std::string> header, se, interval, none, all, report, exact;
     for (const ExpectedFigures& figures : design.expected) {
         header.push_back("At " + oneIn(figures.frequency));
-        se.push_back(formatFixed(figures.seLogProportion, 4));
+        se.push_back(seText(figures.seLogProportion));
         interval.push_back(intervalText(figures));
         none.push_back(chanceText(figures.probabilityNoResponse));
         all.push_back(chanceText(figures.probabilityAllRespond));
@@ -124,7 +127,9 @@ std::string limitsText(const DesignLimits& limits) {
     return text;
 }
 
-std::string csvNumber(double value) { return formatGeneral(value); }
+// A figure without a finite value (an S.E. where the design tells nothing
+// at all) leaves its cell empty.
+std::string csvNumber(double value) { return std::isfinite(value) ? formatGeneral(value) : ""; }
 
 std::string csvOptional(const std::optional<double>& value) { return value ? csvNumber(*value) : ""; }
 
@@ -139,15 +144,20 @@ std::string doseText(double dose) {
 
 std::string chanceText(double chance) { return formatFixed(chance, 4); }
 
-std::string intervalText(const ExpectedFigures& figures) {
-    return oneIn(figures.frequency) + " (" + kTimes + formatFixed(std::exp(kReportZ * figures.seLogProportion), 2) +
-           ")";
-}
+std::string seText(double se) { return std::isfinite(se) && se < kLargestShownSe ? formatFixed(se, 4) : "> 1000"; }
 
-std::string designTitle(const PlannedDesign& design) {
-    if (design.name == kTwoFoldName || design.name == kTenFoldName) return design.name + " series";
-    if (design.name == kPilotName) return "your pilot's doses";
-    return design.name;
+std::string intervalText(const ExpectedFigures& figures) {
+    const double factor = std::exp(kReportZ * figures.seLogProportion);
+    std::string text = oneIn(figures.frequency);
+    text += " (";
+    text += kTimes;
+    if (std::isfinite(factor) && factor < kLargestShownFactor) {
+        text += formatFixed(factor, 2);
+    } else {
+        text += ">";
+        text += formatGrouped(kLargestShownFactor);
+    }
+    return text + ")";
 }
 
 std::string planText(const AssayPlan& plan) {
@@ -170,7 +180,7 @@ std::string planText(const AssayPlan& plan) {
     out += figuresTable(plan.proposed, plan.coverageDone, "  ");
     for (const PlanAlternative& alternative : plan.alternatives) {
         const PlannedDesign& design = alternative.design;
-        std::string text = "Beside it, the " + designTitle(design) + ": " + dosesInline(design.doses) +
+        std::string text = "Beside it, the " + designTitle(design.name) + ": " + dosesInline(design.doses) +
                            "; the same precision needs ";
         text += alternative.wellsForSamePrecision
                     ? formatGrouped(static_cast<double>(*alternative.wellsForSamePrecision)) + " wells."

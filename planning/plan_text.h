@@ -12,13 +12,12 @@ std::string doseText(double dose);
 // A chance (or coverage) as the plan shows it: four decimals.
 std::string chanceText(double chance);
 
-// The expected 95% interval as "1 in N (xF)": the frequency and the
-// factor exp(1.96 S.E.) it lies within.
-std::string intervalText(const ExpectedFigures& figures);
+// The S.E. of ln f: four decimals, "> 1000" beyond.
+std::string seText(double se);
 
-// What the plan shows of a design's name: "proposed", "2-fold series",
-// "10-fold series", "your pilot".
-std::string designTitle(const PlannedDesign& design);
+// The expected 95% interval as "1 in N (xF)": the frequency and the
+// factor exp(1.96 S.E.) it lies within, ">1,000,000" beyond.
+std::string intervalText(const ExpectedFigures& figures);
 
 // The plan for people, lines ending in LF: what it was asked, the proposed
 // doses and wells, what the design promises, the designs beside it, the

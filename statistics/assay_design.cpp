@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace titrex {
 
@@ -13,7 +14,9 @@ namespace {
 constexpr double kLowestX = 1.0 / 20;
 constexpr double kHighestX = 12;
 constexpr int kRangePoints = 257;
-constexpr int kMovePasses = 200;
+constexpr int kMovePasses = 10000;
+// Turns of moving the doses and then rows between them.
+constexpr int kTurns = 10;
 
 bool inSeries(const DesignLimits& limits) { return limits.dilutionFactor.has_value(); }
 
@@ -49,85 +52,129 @@ std::vector<int> apportion(const std::vector<double>& weights, int units) {
     return counts;
 }
 
-// The best move of one row from one dose to another, if it raises the
-// criterion; applied in place.
-template <class Dose, class Value>
-bool moveOneRow(std::vector<Dose>& doses, double row, Value value) {
-    const double base = value(doses);
-    double bestValue = base;
-    std::size_t from = 0, to = 0;
-    for (std::size_t i = 0; i < doses.size(); ++i) {
-        if (doses[i].wells < row) continue;
-        for (std::size_t j = 0; j < doses.size(); ++j) {
-            if (i == j) continue;
-            doses[i].wells -= row;
-            doses[j].wells += row;
-            const double moved = value(doses);
-            doses[i].wells += row;
-            doses[j].wells -= row;
-            if (moved > bestValue) {
-                bestValue = moved;
-                from = i;
-                to = j;
+// The criterion as rows move between doses that stay where they are: each
+// dose's information at each node, as a share of the largest there, found
+// once, so that a move costs a logarithm a node.
+class RowMoves {
+public:
+    RowMoves(const DesignCriterion& criterion, const std::vector<DesignPoint>& points)
+        : m_criterion(criterion), m_wells(points.size()) {
+        const std::size_t nodes = criterion.nodes(), k = points.size();
+        const std::vector<double> logEarlier = criterion.logInformation({});
+        m_earlier.resize(nodes);
+        m_share.assign(k, std::vector<double>(nodes));
+        for (std::size_t q = 0; q < nodes; ++q) {
+            double largest = logEarlier[q];
+            std::vector<double> logPhi(k);
+            for (std::size_t j = 0; j < k; ++j) {
+                logPhi[j] = tabulatedLogWellInformation(criterion.nodeLogProportion(q) + points[j].logDose);
+                largest = std::max(largest, logPhi[j]);
+            }
+            m_earlier[q] = std::exp(logEarlier[q] - largest);
+            for (std::size_t j = 0; j < k; ++j) m_share[j][q] = std::exp(logPhi[j] - largest);
+        }
+        for (std::size_t j = 0; j < k; ++j) m_wells[j] = points[j].wells;
+    }
+
+    // Moves the row that raises the criterion most, if any does.
+    bool moveBestRow(double row) {
+        const std::size_t nodes = m_criterion.nodes(), k = m_wells.size();
+        std::vector<double> total(nodes);
+        for (std::size_t q = 0; q < nodes; ++q) {
+            total[q] = m_earlier[q];
+            for (std::size_t j = 0; j < k; ++j) total[q] += m_wells[j] * m_share[j][q];
+        }
+        const auto change = [&](std::size_t from, std::size_t to) {
+            double sum = 0;
+            for (std::size_t q = 0; q < nodes; ++q)
+                sum += m_criterion.nodeWeight(q) *
+                       std::log((total[q] + row * (m_share[to][q] - m_share[from][q])) / total[q]);
+            return sum;
+        };
+        double best = 0;
+        std::size_t bestFrom = 0, bestTo = 0;
+        for (std::size_t from = 0; from < k; ++from) {
+            if (m_wells[from] < row) continue;
+            for (std::size_t to = 0; to < k; ++to) {
+                if (to == from) continue;
+                const double gained = change(from, to);
+                if (gained > best) {
+                    best = gained;
+                    bestFrom = from;
+                    bestTo = to;
+                }
             }
         }
+        if (!(best > 1e-13)) return false;
+        m_wells[bestFrom] -= row;
+        m_wells[bestTo] += row;
+        return true;
     }
-    if (!(bestValue > base + 1e-13 * std::max(1.0, std::fabs(base)))) return false;
-    doses[from].wells -= row;
-    doses[to].wells += row;
-    std::erase_if(doses, [](const Dose& dose) { return dose.wells <= 0; });
-    return true;
+
+    const std::vector<double>& wells() const { return m_wells; }
+
+private:
+    const DesignCriterion& m_criterion;
+    std::vector<double> m_wells;
+    std::vector<double> m_earlier;             // by node
+    std::vector<std::vector<double>> m_share;  // by dose, by node
+};
+
+// Rows moved while that raises the criterion; doses left without wells go.
+void moveRows(const DesignCriterion& criterion, std::vector<DesignPoint>& points, double row) {
+    RowMoves moves(criterion, points);
+    for (int pass = 0; pass < kMovePasses && moves.moveBestRow(row); ++pass) {
+    }
+    for (std::size_t j = 0; j < points.size(); ++j) points[j].wells = moves.wells()[j];
+    std::erase_if(points, [](const DesignPoint& point) { return point.wells <= 0; });
 }
 
 // From whole rows at their doses: the doses moved to their best (outside a
-// series), rows moved while that helps, the doses rounded, rows moved again.
+// series) and rows moved while that helps, in turn; then the doses rounded
+// and rows moved again.
 std::vector<PlannedDose> finishDesign(const DesignCriterion& criterion, const DesignSpace& space,
                                       const DesignLimits& limits, std::vector<DesignPoint> points) {
     const double row = limits.rowWells;
-    const auto pointsValue = [&](const std::vector<DesignPoint>& p) { return criterion.value(p); };
-    for (int pass = 0; pass < kMovePasses; ++pass) {
+    for (int turn = 0; turn < kTurns; ++turn) {
         if (!inSeries(limits)) climbDesign(criterion, points, space.highestLogDose, true, false);
-        if (!moveOneRow(points, row, pointsValue)) break;
+        const std::vector<DesignPoint> before = points;
+        moveRows(criterion, points, row);
+        const bool moved = points.size() != before.size() ||
+                           !std::equal(points.begin(), points.end(), before.begin(),
+                                       [](const DesignPoint& x, const DesignPoint& y) { return x.wells == y.wells; });
+        if (!moved || inSeries(limits)) break;
     }
     const double highestDose = std::exp(space.highestLogDose);
     const auto rounded = [&](double dose) {
         const double near = roundToSignificant(dose, 3);
         return near > highestDose * (1 + 1e-12) ? roundToSignificant(dose, 3, true) : near;
     };
-    std::vector<PlannedDose> doses;
     double topLog = -std::numeric_limits<double>::infinity();
     for (const DesignPoint& point : points) topLog = std::max(topLog, point.logDose);
     const double top = rounded(std::exp(topLog));
+    std::vector<DesignPoint> doses;
+    // The rounded dose itself, not its exponent of a logarithm, goes out.
+    std::map<double, double> doseOf;
     for (const DesignPoint& point : points) {
         double dose = rounded(std::exp(point.logDose));
         if (inSeries(limits)) {
             const double steps = std::round((topLog - point.logDose) / std::log(*limits.dilutionFactor));
             dose = top / std::pow(*limits.dilutionFactor, steps);
         }
-        const int wells = static_cast<int>(std::lround(point.wells));
-        const auto same = std::find_if(doses.begin(), doses.end(), [&](const PlannedDose& d) { return d.dose == dose; });
+        const auto same = std::find_if(doses.begin(), doses.end(),
+                                       [&](const DesignPoint& d) { return d.logDose == std::log(dose); });
         if (same != doses.end())
-            same->wells += wells;
+            same->wells += point.wells;
         else
-            doses.push_back({dose, wells});
+            doses.push_back({std::log(dose), point.wells});
+        doseOf[std::log(dose)] = dose;
     }
-    struct Counted {
-        double dose;
-        double wells;
-    };
-    std::vector<Counted> counted;
-    for (const PlannedDose& dose : doses) counted.push_back({dose.dose, static_cast<double>(dose.wells)});
-    const auto countedValue = [&](const std::vector<Counted>& c) {
-        std::vector<DesignPoint> p;
-        for (const Counted& dose : c) p.push_back({std::log(dose.dose), dose.wells});
-        return criterion.value(p);
-    };
-    for (int pass = 0; pass < kMovePasses; ++pass)
-        if (!moveOneRow(counted, row, countedValue)) break;
-    doses.clear();
-    for (const Counted& dose : counted) doses.push_back({dose.dose, static_cast<int>(std::lround(dose.wells))});
-    std::sort(doses.begin(), doses.end(), [](const PlannedDose& x, const PlannedDose& y) { return x.dose < y.dose; });
-    return doses;
+    moveRows(criterion, doses, row);
+    std::vector<PlannedDose> design;
+    for (const DesignPoint& point : doses)
+        design.push_back({doseOf.at(point.logDose), static_cast<int>(std::lround(point.wells))});
+    std::sort(design.begin(), design.end(), [](const PlannedDose& x, const PlannedDose& y) { return x.dose < y.dose; });
+    return design;
 }
 
 }  // namespace

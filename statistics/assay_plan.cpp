@@ -196,7 +196,9 @@ std::optional<long long> wellsForSamePrecision(const AssayPlan& plan, const Desi
     std::function<bool(double)> enough;
     if (plan.precision) {
         const double se = seForPrecision(*plan.precision), wanted = 1 / (se * se);
-        enough = [&](double scale) { return smallestInformation(plan.prior, alternative.doses, scale) >= wanted; };
+        enough = [&plan, &alternative, wanted](double scale) {
+            return smallestInformation(plan.prior, alternative.doses, scale) >= wanted;
+        };
     } else if (plan.prior.earlierStage.empty()) {
         // ln I grows by ln s: the match in closed form.
         const double scale = std::exp(plan.proposed.meanLogInformation - alternative.meanLogInformation);
@@ -251,6 +253,12 @@ void addRefusalNotes(AssayPlan& plan) {
 int PlannedDesign::wells() const { return plannedWells(doses); }
 
 std::string oneIn(double frequency) { return "1 in " + formatGrouped(frequency); }
+
+std::string designTitle(const std::string& name) {
+    if (name == kTwoFoldName || name == kTenFoldName) return name + " series";
+    if (name == kPilotName) return "pilot's design";
+    return name + " design";
+}
 
 std::vector<double> figureFrequencies(const PlanRequest& request) {
     double commoner = 0, rarer = 0;
@@ -344,8 +352,20 @@ PlanOutcome planAssay(const PlanRequest& request) {
         plan.alternatives.push_back(
             {describe(kPilotName, pilotScaled(plan.prior.earlierStage, wells, limits.rowWells), plan, criterion),
              {}});
-    for (PlanAlternative& alternative : plan.alternatives)
+    std::vector<std::string> precisionNotes;
+    for (PlanAlternative& alternative : plan.alternatives) {
         alternative.wellsForSamePrecision = wellsForSamePrecision(plan, criterion, alternative.design);
+        // The design is the best on the whole range (its mean log
+        // information), not at its worst point, which a precision over the
+        // whole range asks for: where another design holds that more
+        // evenly, the plan says so.
+        if (plan.precision && alternative.wellsForSamePrecision && *alternative.wellsForSamePrecision < wells)
+            precisionNotes.push_back(
+                "The " + designTitle(alternative.design.name) + " reaches " + timesText(*plan.precision) +
+                " over the whole range with " + wellsText(*alternative.wellsForSamePrecision) + " wells, fewer than this "
+                "design's " + wellsText(wells) + ": it holds its precision more evenly over the range, while this design "
+                "tells more on the whole (its mean log information).");
+    }
 
     if (request.detectRatio) {
         const double middle = 1 / plan.figureFrequencies[plan.figureFrequencies.size() / 2];
@@ -377,12 +397,13 @@ PlanOutcome planAssay(const PlanRequest& request) {
                              "and the coverage; the chances that no well or every well responds are this stage's "
                              "alone.");
     if (request.precision)
-        plan.notes.push_back("The fewest wells that bring the 95% interval within " + timesText(*request.precision) +
-                             " of the estimate at every frequency " +
+        plan.notes.push_back("The fewest wells with which this design brings the 95% interval within " +
+                             timesText(*request.precision) + " of the estimate at every frequency " +
                              (plan.prior.lowProportion == plan.prior.highProportion
                                   ? "of the plan."
                                   : "from " + oneIn(plan.figureFrequencies.front()) + " to " +
                                         oneIn(plan.figureFrequencies.back()) + "."));
+    plan.notes.insert(plan.notes.end(), precisionNotes.begin(), precisionNotes.end());
     plan.notes.push_back(limits.dilutionFactor
                              ? "The top dose is rounded to three significant digits; the others follow by the factor."
                              : "Doses are rounded to three significant digits.");
@@ -437,18 +458,18 @@ bool addPlanCoverage(AssayPlan& plan, std::stop_token stop) {
     const auto names = [](const std::vector<std::string>& list) {
         std::string text;
         for (std::size_t i = 0; i < list.size(); ++i) {
-            text += i == 0 ? "" : i + 1 == list.size() ? " and " : ", ";
-            text += list[i];
+            text += i == 0 ? "the " : i + 1 == list.size() ? " and the " : ", the ";
+            text += designTitle(list[i]);
         }
-        return text + (list.size() > 1 ? " designs" : " design");
+        return text;
     };
     const std::string both = plan.prior.earlierStage.empty() ? "" : " (both stages together)";
     if (!beyond.empty())
-        plan.notes.push_back("No coverage for the " + names(beyond) +
+        plan.notes.push_back("No coverage for " + names(beyond) +
                              ": coverage is enumerated for assays of up to 2,000 wells and 10^9 outcomes" + both + ".");
     if (!tooMuch.empty())
-        plan.notes.push_back("No coverage for the " + names(tooMuch) +
-                             ": more than 20 million of its outcomes are likely enough to count.");
+        plan.notes.push_back("No coverage for " + names(tooMuch) +
+                             ": more than 20 million of their outcomes are likely enough to count.");
     plan.coverageDone = true;
     return true;
 }

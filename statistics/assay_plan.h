@@ -117,4 +117,8 @@ std::vector<double> figureFrequencies(const PlanRequest& request);
 // "1 in N" as the report writes it.
 std::string oneIn(double frequency);
 
+// A design's name as the plan's sentences call it: "proposed design",
+// "2-fold series", "10-fold series", "pilot's design".
+std::string designTitle(const std::string& name);
+
 }  // namespace titrex

@@ -226,6 +226,8 @@ std::vector<SeriesDose> seriesWells(const DesignCriterion& criterion, const Desi
     std::vector<double> candidates;
     for (double s = top; s >= space.lowestLogDose - 1e-12; s = top - step * static_cast<double>(candidates.size()))
         candidates.push_back(s);
+    // A factor wider than the space leaves some offsets no dose in it.
+    if (candidates.empty()) return {};
     const auto stepOf = [&](double logDose) { return static_cast<int>(std::lround((top - logDose) / step)); };
     std::vector<DesignPoint> points;
     for (const SeriesDose& dose : start)

@@ -13,14 +13,6 @@ constexpr double kPieceWidth = 0.5;
 constexpr int kNodesPerPiece = 8;
 constexpr double kMinusInf = -std::numeric_limits<double>::infinity();
 
-// ln(e^x + e^y) without overflow.
-double logAdd(double x, double y) {
-    if (x == kMinusInf) return y;
-    if (y == kMinusInf) return x;
-    const double high = std::max(x, y);
-    return high + std::log1p(std::exp(std::min(x, y) - high));
-}
-
 }  // namespace
 
 DesignCriterion::DesignCriterion(const DesignPrior& prior) {
@@ -69,13 +61,25 @@ DesignCriterion::DesignCriterion(const DesignPrior& prior) {
 
 std::vector<double> DesignCriterion::logInformation(std::span<const DesignPoint> points) const {
     std::vector<double> result(nodes());
+    std::vector<double> logWells, terms(points.size() + 1);
+    for (const DesignPoint& point : points) logWells.push_back(point.wells > 0 ? std::log(point.wells) : kMinusInf);
     for (std::size_t q = 0; q < nodes(); ++q) {
-        double sum = m_logEarlier[q];
-        for (const DesignPoint& point : points)
-            if (point.wells > 0)
-                sum = logAdd(sum, std::log(point.wells) +
-                                      tabulatedLogWellInformation(m_logProportion[q] + point.logDose));
-        result[q] = sum;
+        // ln sum e^t, scaled by the largest term.
+        double largest = terms[0] = m_logEarlier[q];
+        for (std::size_t j = 0; j < points.size(); ++j) {
+            terms[j + 1] = logWells[j] == kMinusInf
+                               ? kMinusInf
+                               : logWells[j] + tabulatedLogWellInformation(m_logProportion[q] + points[j].logDose);
+            largest = std::max(largest, terms[j + 1]);
+        }
+        if (largest == kMinusInf) {
+            result[q] = kMinusInf;
+            continue;
+        }
+        double sum = 0;
+        for (const double term : terms)
+            if (term != kMinusInf) sum += std::exp(term - largest);
+        result[q] = largest + std::log(sum);
     }
     return result;
 }

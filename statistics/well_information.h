@@ -19,8 +19,9 @@ double wellInformation(double x);
 // Its logarithm, 2 ln x - ln(e^x - 1), finite for every x > 0.
 double logWellInformation(double x);
 // The same from ln x, by cubic Hermite interpolation in a table 1/128
-// apart (within 1e-10 of it; outside the table, where it is nearly linear
-// in ln x or in x, computed): the design search evaluates it millions of
+// apart (within 1e-10 of it, and 1e-11 of it relative where it falls below
+// -10, as -x takes over; outside the table, where it is nearly linear in
+// ln x or in x, computed): the design search evaluates it millions of
 // times.
 double tabulatedLogWellInformation(double logX);
 
