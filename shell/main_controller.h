@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/app_settings.h"
+#include "platform/design_commands.h"
 #include "platform/document_commands.h"
 #include "platform/platform.h"
 #include "shell/main_view.h"
@@ -26,6 +27,7 @@ public:
     void setAnalysisWindow(AnalysisCommands* analysis);
     void setComparisonWindow(DocumentCommands* comparison) { m_comparison = comparison; }
     void setChartWindow(ChartCommands* chart);
+    void setDesignWindow(DesignCommands* design);
 
     // Runs once when the main window loads.
     void startUp();
@@ -57,9 +59,10 @@ public:
 
 private:
     DocumentCommands* target();
-    // Save, Copy and Print: the chart window's while it is the active
-    // child, otherwise the target's.
-    void pictureOrTarget(void (ChartCommands::*chartCommand)(), void (DocumentCommands::*command)());
+    // Save, Copy and Print: the chart window's or the Design window's
+    // while it is the active child, otherwise the target's.
+    void pictureOrTarget(void (ChartCommands::*chartCommand)(), void (DesignCommands::*designCommand)(),
+                         void (DocumentCommands::*command)());
     AnalysisCommands* analysisWindow();
     void compareCommand();
     void popupCommand(std::string_view commandName);
@@ -72,6 +75,7 @@ private:
     AnalysisCommands* m_analysis = nullptr;
     DocumentCommands* m_comparison = nullptr;
     ChartCommands* m_chart = nullptr;
+    DesignCommands* m_design = nullptr;
     std::string m_fileAfterStartUp;
     MenuStates m_shownStates = menuStates({});  // what the menus and toolbar show
 };
