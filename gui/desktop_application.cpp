@@ -8,17 +8,22 @@
 #include "gui/analysis_widget.h"
 #include "gui/chart_widget.h"
 #include "gui/comparison_widget.h"
+#include "gui/design_widget.h"
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/program_icon.h"
+#include "gui/qt_background_jobs.h"
 #include "gui/qt_platform.h"
+#include "planning/design_controller.h"
 #include "plot/chart_controller.h"
 #include "shell/main_controller.h"
 
 namespace titrex {
 
 DesktopApplication::DesktopApplication()
-    : m_platform(std::make_unique<QtPlatform>()), m_mainWindow(std::make_unique<MainWindow>()) {
+    : m_platform(std::make_unique<QtPlatform>()),
+      m_mainWindow(std::make_unique<MainWindow>()),
+      m_jobs(std::make_unique<QtBackgroundJobs>()) {
     m_platform->setMainWindow(m_mainWindow.get());
     m_shell = std::make_unique<MainController>(*m_platform, *m_mainWindow);
     m_mainWindow->setController(m_shell.get());
@@ -36,7 +41,8 @@ DesktopApplication::DesktopApplication()
     m_chartWidget->hide();
     m_chart =
         std::make_unique<ChartController>(*m_platform, *m_chartWidget, m_shell->settings(), m_analysis->document());
-    m_analysis->setFollower(m_chart.get());
+    m_followers.add(m_chart.get());
+    m_analysis->setFollower(&m_followers);
     m_chartWidget->setCloseRequest([this] { m_mainWindow->closeChartWindow(); });
     m_mainWindow->setChartWidget(m_chartWidget, [this](bool shown) {
         if (shown)
@@ -45,6 +51,23 @@ DesktopApplication::DesktopApplication()
             m_chart->hidden();
     });
     m_shell->setChartWindow(m_chart.get());
+
+    // The Design window follows the analyses too: the current one can be
+    // the first stage of the next assay.
+    m_designWidget = new DesignWidget(m_platform->printer(), m_mainWindow.get());
+    m_designWidget->hide();
+    m_design = std::make_unique<DesignController>(*m_platform, *m_designWidget, *m_jobs, m_shell->settings(),
+                                                  m_analysis->document());
+    m_designWidget->attach(m_design.get());
+    m_followers.add(m_design.get());
+    m_designWidget->setCloseRequest([this] { m_mainWindow->closeDesignWindow(); });
+    m_mainWindow->setDesignWidget(m_designWidget, [this](bool shown) {
+        if (shown)
+            m_design->shown();
+        else
+            m_design->hidden();
+    });
+    m_shell->setDesignWindow(m_design.get());
     m_mainWindow->setComparisonWidget([this] { return makeComparisonWindow(); },
                                       [this](bool active) { comparisonActiveChanged(active); });
 }

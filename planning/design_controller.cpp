@@ -216,7 +216,10 @@ void DesignController::subFilePrint() {
     if (!m_plan) return;
     if (!m_platform.printDialog(analysisFileIn(m_settings.dataDirectory, m_document, " plan.pdf"))) return;
     m_platform.busy(true);
-    endPrint(m_platform, "plan", m_view.printPlan(documentText(), shownPlateMap()));
+    // The printout draws the plate map: the text goes without its own.
+    std::string text = planText(*m_plan);
+    makeCrLfLineEnds(text);
+    endPrint(m_platform, "plan", m_view.printPlan(text, shownPlateMap()));
 }
 
 void DesignController::subFileCopy() {

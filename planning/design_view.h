@@ -24,8 +24,9 @@ public:
     // The line under the fields: what to mend (and in which field), or
     // what is still being made; "" for nothing.
     virtual void showStatus(const std::string& text, std::optional<DesignField> field) = 0;
-    // Prints the plan's text and its plate map on the printer the print
-    // dialog chose: "" when it went to the printer, otherwise why not.
+    // Prints the plan's text (CR LF lines) and the plate map drawn, on the
+    // printer the print dialog chose: "" when it went to the printer,
+    // otherwise why not.
     virtual std::string printPlan(const std::string& text, const PlateMap& map) = 0;
     // Closes the window; the logic stays, for the next time it is opened.
     virtual void closeWindow() = 0;

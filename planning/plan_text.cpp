@@ -70,8 +70,8 @@ std::string figuresTable(const PlannedDesign& design, bool coverageDone, const s
     std::size_t width = 0;
     for (const auto* row : {&header, &se, &interval, &none, &all, &report, &exact})
         for (const std::string& cell : *row) width = std::max(width, characterCount(cell));
-    width += 3;
-    const std::size_t labelWidth = 24;
+    width += 2;
+    const std::size_t labelWidth = 22;
     std::string out;
     const auto line = [&](const std::string& label, const std::vector<std::string>& cells) {
         std::string text = indent + padRight(label, labelWidth);
@@ -176,7 +176,11 @@ std::string planText(const AssayPlan& plan) {
     for (const PlannedDose& dose : plan.proposed.doses)
         out += "  " + padLeft(doseText(dose.dose), 20) + padLeft(formatGrouped(dose.wells), 10) + "\n";
     out += "  " + padLeft("Total", 20) + padLeft(formatGrouped(wells), 10) + "\n\n";
-    out += "What it promises\n";
+    return out + planFiguresText(plan);
+}
+
+std::string planFiguresText(const AssayPlan& plan) {
+    std::string out = "What it promises\n";
     out += figuresTable(plan.proposed, plan.coverageDone, "  ");
     for (const PlanAlternative& alternative : plan.alternatives) {
         const PlannedDesign& design = alternative.design;

@@ -25,6 +25,10 @@ std::string intervalText(const ExpectedFigures& figures);
 // being enumerated) show as "...".
 std::string planText(const AssayPlan& plan);
 
+// Its part from what the design promises on: the figures, the designs
+// beside it, the two groups and the notes.
+std::string planFiguresText(const AssayPlan& plan);
+
 // The plan as comma-separated values for a spreadsheet, lines ending in
 // CR LF: a table of every design's doses and wells, an empty line, a table
 // of every design's figures; numbers in full (formatGeneral), a point as

@@ -5,6 +5,7 @@
 #include "analysis/analysis_controller.h"
 #include "analysis_doubles/recording_analysis_view.h"
 #include "analysis_doubles/typed_rows.h"
+#include "engine/text_helpers.h"
 #include "planning/plan_text.h"
 #include "platform_double/scripted_background_jobs.h"
 #include "support/file_bytes.h"
@@ -110,7 +111,10 @@ TEST_F(DesignControllerTest, PlansOffTheThreadThenAddsTheCoverage) {
     EXPECT_FALSE(view.plan->proposed.expected[0].coverage95Exact);
     EXPECT_TRUE(design.coveragePending());
     EXPECT_EQ(view.status, kCoveragePending);
-    EXPECT_NE(planText(*view.plan).find("Coverage, exact 95%                         ..."), std::string::npos);
+    const std::string text = planText(*view.plan);
+    const std::size_t coverage = text.find("  Coverage, exact 95%");
+    ASSERT_NE(coverage, std::string::npos);
+    EXPECT_TRUE(text.substr(coverage, text.find('\n', coverage) - coverage).ends_with("...")) << text;
     ASSERT_TRUE(view.map);
     EXPECT_EQ(view.map->plates, 1);
     // The coverage follows.
@@ -273,7 +277,9 @@ TEST_F(DesignControllerTest, PrintsAndCopiesThePlanWithItsPlateMap) {
     design.subFilePrint();
     ASSERT_EQ(platform.printFileProposals.size(), 1u);
     EXPECT_EQ(platform.printFileProposals[0], "/data/Spleen plan.pdf");
-    EXPECT_EQ(view.printedText, design.documentText());
+    std::string printed = planText(*design.plan());
+    makeCrLfLineEnds(printed);
+    EXPECT_EQ(view.printedText, printed);
     EXPECT_EQ(platform.callsStartingWith("busy").back(), "busy(off)");
     view.printFailure = "the printer is off";
     design.subFilePrint();
