@@ -100,7 +100,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
     if (!line.operands.empty()) return usageError("no FILE operands: name the pilot with --from FILE");
     bool powerGiven = false;
     std::vector<std::string> seen;
-    for (const auto& [name, value] : line.options) {
+    for (const auto& option : line.options) {
+        // Named apart: a lambda below takes them, which a structured
+        // binding may not be for every compiler.
+        const std::string& name = option.first;
+        const std::string& value = option.second;
         if (std::find(seen.begin(), seen.end(), name) != seen.end())
             return usageError(name + " is given more than once");
         seen.push_back(name);

@@ -43,10 +43,14 @@ void DesignController::shown() {
     // The first time, the fields start from the current analysis.
     if (!m_everShown) {
         m_everShown = true;
-        if (m_pilot) {
-            m_inputs.fromAnalysis = true;
+        m_inputs.fromAnalysis = m_pilot.has_value();
+    }
+    // An analysis while the window was closed: its interval now, or none.
+    if (m_inputs.fromAnalysis) {
+        if (m_pilot)
             showPilotRange(m_inputs, *m_pilot);
-        }
+        else
+            m_inputs.fromAnalysis = false;
     }
     m_view.showInputs(m_inputs, m_pilot.has_value());
     replan();

@@ -134,14 +134,20 @@ void addDose(const DesignCriterion& criterion, std::vector<DesignPoint>& points,
     const double total = totalWells(points);
     const std::vector<double> logI = criterion.logInformation(points);
     const std::vector<double> logEarlier = criterion.logInformation({});
-    // At each node, as shares of the present information: the earlier
-    // stage's, the design's, and the new dose's with every well.
+    // At each node, as shares of the larger of the present information and
+    // the new dose's with every well: the earlier stage's, the design's and
+    // the new dose's. Where the design tells next to nothing the new dose
+    // tells e^700 times more: shares of the present information would
+    // overflow.
     std::vector<double> earlier(logI.size()), design(logI.size()), added(logI.size());
     for (std::size_t q = 0; q < logI.size(); ++q) {
-        earlier[q] = std::exp(logEarlier[q] - logI[q]);
-        design[q] = 1 - earlier[q];
-        added[q] = std::exp(std::log(total) +
-                            tabulatedLogWellInformation(criterion.nodeLogProportion(q) + logDose) - logI[q]);
+        const double logAdded =
+            std::log(total) + tabulatedLogWellInformation(criterion.nodeLogProportion(q) + logDose) - logI[q];
+        const double scale = std::max(0.0, logAdded);
+        const double earlierShare = std::exp(logEarlier[q] - logI[q]);
+        earlier[q] = earlierShare * std::exp(-scale);
+        design[q] = (1 - earlierShare) * std::exp(-scale);
+        added[q] = std::exp(logAdded - scale);
     }
     const auto derivative = [&](double share) {
         double sum = 0;

@@ -309,6 +309,24 @@ TEST_F(DesignControllerTest, ShowsTheChosenPlateOfALargeDesign) {
     EXPECT_NE(view.map->dose[0], -1);
 }
 
+TEST_F(DesignControllerTest, AnAnalysisWhileTheWindowIsClosedIsThePilotWhenItOpensAgain) {
+    analyzeWorkedExample();
+    design.shown();
+    jobs.runAll();
+    design.hidden();
+    testing::typeRows(analysis, {{"2000", "20", "24"}});
+    analysis.subAnalyze();
+    design.shown();
+    EXPECT_TRUE(view.inputs.fromAnalysis);
+    EXPECT_NE(view.inputs.commoner, "432");  // the new analysis's interval
+    jobs.runAll();
+    EXPECT_EQ(view.plan->prior.earlierStage.back(), (PlannedDose{2000, 24}));
+    design.hidden();
+    testing::typeRows(analysis, {{"3000"}});  // no analysis stands for the grid now
+    design.shown();
+    EXPECT_FALSE(view.inputs.fromAnalysis);
+}
+
 TEST_F(DesignControllerTest, AHiddenWindowPlansNothing) {
     design.shown();
     design.inputsChanged(rangeInputs("1,000", "100,000"));

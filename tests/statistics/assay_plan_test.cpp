@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "statistics/two_group_size.h"
@@ -315,6 +316,65 @@ INSTANTIATE_TEST_SUITE_P(
         ExtremeCase{"a fine series", with(rangeRequest(1000, 1e5), [](PlanRequest& r) { r.limits.dilutionFactor = 1.05; })},
         ExtremeCase{"a coarse series", with(rangeRequest(1000, 1e5), [](PlanRequest& r) { r.limits.dilutionFactor = 1e6; })}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
+
+}  // namespace
+}  // namespace titrex
+
+namespace titrex {
+namespace {
+
+// Requests of every kind, drawn from a fixed stream: each gives a refusal
+// naming its input or a plan that keeps to what was asked, with finite
+// figures, and none crashes or searches for long.
+TEST(PlanRequests, OfEveryKindGiveARefusalOrAPlanWithinTheirLimits) {
+    std::mt19937_64 stream(20240611);
+    const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(stream); };
+    const auto chance = [&](double p) { return uniform(0, 1) < p; };
+    int plans = 0;
+    for (int i = 0; i < 80; ++i) {
+        PlanRequest request;
+        const double commoner = std::pow(10.0, uniform(-0.5, 7));
+        if (chance(0.3))
+            request.frequency = commoner;
+        else
+            request.range = std::pair{commoner, commoner * std::pow(10.0, uniform(-0.5, 6))};
+        if (chance(0.2))
+            request.precision = uniform(0.9, 3);
+        else
+            request.wells = static_cast<int>(uniform(-5, 600));
+        if (chance(0.3)) request.limits.dilutionFactor = uniform(0.8, 12);
+        if (chance(0.3)) request.limits.mostDoses = static_cast<int>(uniform(0, 9));
+        if (chance(0.3)) request.limits.highestDose = commoner * std::pow(10.0, uniform(-6, 2));
+        if (chance(0.3)) request.limits.rowWells = chance(0.5) ? 8 : 12;
+        if (chance(0.2)) request.detectRatio = uniform(0.2, 5);
+        const PlanOutcome outcome = planAssay(request);
+        ASSERT_NE(outcome.error.has_value(), outcome.plan.has_value()) << i;
+        if (outcome.error) {
+            EXPECT_FALSE(outcome.error->text.empty());
+            continue;
+        }
+        ++plans;
+        const AssayPlan& plan = *outcome.plan;
+        if (request.wells) {
+            EXPECT_EQ(plan.proposed.wells(), *request.wells) << i;
+        }
+        if (request.limits.mostDoses) {
+            EXPECT_LE(plan.proposed.doses.size(), static_cast<std::size_t>(*request.limits.mostDoses)) << i;
+        }
+        for (const PlannedDose& dose : plan.proposed.doses) {
+            EXPECT_EQ(dose.wells % request.limits.rowWells, 0) << i;
+            if (request.limits.highestDose) {
+                EXPECT_LE(dose.dose, *request.limits.highestDose) << i;
+            }
+        }
+        for (const ExpectedFigures& figures : plan.proposed.expected) {
+            EXPECT_TRUE(std::isfinite(figures.seLogProportion) && figures.seLogProportion > 0) << i;
+            EXPECT_GE(figures.probabilityNoResponse, 0);
+            EXPECT_LE(figures.probabilityAllRespond, 1);
+        }
+    }
+    EXPECT_GT(plans, 30);  // the stream asks for plans more often than not
+}
 
 }  // namespace
 }  // namespace titrex
