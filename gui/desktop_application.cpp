@@ -12,7 +12,6 @@
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/program_icon.h"
-#include "gui/qt_background_jobs.h"
 #include "gui/qt_platform.h"
 #include "planning/design_controller.h"
 #include "plot/chart_controller.h"
@@ -21,9 +20,7 @@
 namespace titrex {
 
 DesktopApplication::DesktopApplication()
-    : m_platform(std::make_unique<QtPlatform>()),
-      m_mainWindow(std::make_unique<MainWindow>()),
-      m_jobs(std::make_unique<QtBackgroundJobs>()) {
+    : m_platform(std::make_unique<QtPlatform>()), m_mainWindow(std::make_unique<MainWindow>()) {
     m_platform->setMainWindow(m_mainWindow.get());
     m_shell = std::make_unique<MainController>(*m_platform, *m_mainWindow);
     m_mainWindow->setController(m_shell.get());
@@ -44,6 +41,7 @@ DesktopApplication::DesktopApplication()
     m_followers.add(m_chart.get());
     m_analysis->setFollower(&m_followers);
     m_chartWidget->setCloseRequest([this] { m_mainWindow->closeChartWindow(); });
+    m_chartWidget->setCopyRequest([this] { m_shell->menuClicked(MenuItem::FileCopy); });
     m_mainWindow->setChartWidget(m_chartWidget, [this](bool shown) {
         if (shown)
             m_chart->shown();
@@ -56,8 +54,8 @@ DesktopApplication::DesktopApplication()
     // the first stage of the next assay.
     m_designWidget = new DesignWidget(m_platform->printer(), m_mainWindow.get());
     m_designWidget->hide();
-    m_design = std::make_unique<DesignController>(*m_platform, *m_designWidget, *m_jobs, m_shell->settings(),
-                                                  m_analysis->document());
+    m_design =
+        std::make_unique<DesignController>(*m_platform, *m_designWidget, m_shell->settings(), m_analysis->document());
     m_designWidget->attach(m_design.get());
     m_followers.add(m_design.get());
     m_designWidget->setCloseRequest([this] { m_mainWindow->closeDesignWindow(); });
@@ -76,6 +74,8 @@ ComparisonWidget* DesktopApplication::makeComparisonWindow() {
     m_comparisonWidget = new ComparisonWidget();
     m_comparison = std::make_unique<ComparisonController>(*m_platform, *m_comparisonWidget, m_shell->settings());
     m_comparisonWidget->attach(m_comparison.get());
+    m_comparison->setChartTarget(
+        [this](std::vector<ChartAnalysis> analyses) { m_chart->chartCompared(std::move(analyses)); });
     m_shell->setComparisonWindow(m_comparison.get());
     return m_comparisonWidget;
 }

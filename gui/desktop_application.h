@@ -17,7 +17,6 @@ class DesignController;
 class DesignWidget;
 class MainController;
 class MainWindow;
-class QtBackgroundJobs;
 class QtPlatform;
 
 // The whole desktop program: the platform, the main window, the analysis
@@ -43,7 +42,6 @@ public:
     ChartController& chart() { return *m_chart; }
     DesignWidget& designWidget() { return *m_designWidget; }
     DesignController& design() { return *m_design; }
-    QtBackgroundJobs& jobs() { return *m_jobs; }
 
 private:
     std::unique_ptr<QtPlatform> m_platform;
@@ -56,9 +54,6 @@ private:
     AnalysisFollowers m_followers;  // the chart and the Design window
     DesignWidget* m_designWidget = nullptr;  // owned as the chart's widget is
     std::unique_ptr<DesignController> m_design;
-    // Declared after the logic it serves, so that it goes first: its
-    // threads end before the Design window's logic does.
-    std::unique_ptr<QtBackgroundJobs> m_jobs;
     ComparisonWidget* m_comparisonWidget = nullptr;  // owned by its window once made
     std::unique_ptr<ComparisonController> m_comparison;
     bool m_comparisonLoaded = false;

@@ -2,10 +2,14 @@
 
 #include <QPrinter>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/platform.h"
+
+class QThreadPool;
 
 namespace titrex {
 
@@ -25,6 +29,12 @@ public:
     // For tests and scripted runs: answers the print dialog instead of
     // showing it, and scales every pause (0 for none).
     void setPrintDialogAnswer(std::function<bool()> answer) { m_printDialogAnswer = std::move(answer); }
+    // For tests: the next file dialogs, open or save, answered in turn
+    // without showing them (an empty path cancels); what each was asked is
+    // kept. Answers never used are the test's to check.
+    void answerNextFileDialog(std::string path) { m_fileDialogAnswers.push_back(std::move(path)); }
+    std::size_t unusedFileDialogAnswers() const { return m_fileDialogAnswers.size(); }
+    const std::vector<FileDialogRequest>& answeredFileDialogs() const { return m_answeredFileDialogs; }
     void setPauseScale(double scale) { m_pauseScale = scale; }
     bool programEnded() const { return m_ended; }
 
@@ -54,6 +64,10 @@ public:
     void registerHelpFile(const std::string& name) override;
     void showHelpContents() override;
     void endProgram() override;
+    // On a thread of the platform's own; the platform waits for it to end
+    // before it goes, and `done` then never runs.
+    void runInBackground(std::function<void()> work, std::function<void()> done) override;
+    void setMenuItemCaption(MenuItem item, const std::string& caption) override;
 
 private:
     // The hourglass shown or taken away without changing what the logic
@@ -67,6 +81,8 @@ private:
     MainWindow* m_mainWindow = nullptr;
     QPrinter m_printer;
     std::function<bool()> m_printDialogAnswer;
+    std::deque<std::string> m_fileDialogAnswers;
+    std::vector<FileDialogRequest> m_answeredFileDialogs;
     double m_pauseScale = 1;
     bool m_busy = false;
     bool m_ended = false;
@@ -74,6 +90,10 @@ private:
     std::string m_helpFile;
     std::unique_ptr<HelpWindow> m_helpWindow;
     std::unique_ptr<NameOnlyIconProvider> m_fileIcons;
+    // The work of runInBackground, one at a time; its results come back
+    // through an object of this thread.
+    std::unique_ptr<QThreadPool> m_background;
+    std::unique_ptr<QObject> m_deliveries;
 };
 
 // A text for message boxes and labels: the program's CR LF line ends

@@ -32,9 +32,9 @@ bool endsWithCsv(const std::string& path) {
 
 }  // namespace
 
-DesignController::DesignController(Platform& platform, DesignView& view, BackgroundJobs& jobs, AppSettings& settings,
+DesignController::DesignController(Platform& platform, DesignView& view, AppSettings& settings,
                                    const AnalysisDocument& document)
-    : m_platform(platform), m_view(view), m_jobs(jobs), m_settings(settings), m_document(document) {}
+    : m_platform(platform), m_view(view), m_settings(settings), m_document(document) {}
 
 DesignController::~DesignController() { m_stop.request_stop(); }
 
@@ -80,6 +80,7 @@ void DesignController::stopJobs() {
     m_stop.request_stop();
     m_stop = std::stop_source();
     ++m_generation;
+    m_planPending = false;
     m_coveragePending = false;
 }
 
@@ -96,15 +97,17 @@ void DesignController::replan() {
     const std::uint64_t generation = m_generation;
     auto outcome = std::make_shared<PlanOutcome>();
     const std::weak_ptr<DesignController*> self = m_self;
-    m_jobs.start([planRequest = *request.request, outcome](std::stop_token) { *outcome = planAssay(planRequest); },
-                 [self, generation, outcome] {
-                     if (const auto controller = self.lock()) (*controller)->planned(generation, *outcome);
-                 },
-                 m_stop.get_token());
+    m_planPending = true;
+    // The work holds its own copies: nothing of the window.
+    m_platform.runInBackground([planRequest = *request.request, outcome] { *outcome = planAssay(planRequest); },
+                               [self, generation, outcome] {
+                                   if (const auto controller = self.lock()) (*controller)->planned(generation, *outcome);
+                               });
 }
 
 void DesignController::planned(std::uint64_t generation, const PlanOutcome& outcome) {
     if (generation != m_generation) return;
+    m_planPending = false;
     if (outcome.error) {
         dropPlan();
         m_view.showStatus(sentence(outcome.error->text), fieldOf(outcome.error->input));
@@ -120,12 +123,12 @@ void DesignController::planned(std::uint64_t generation, const PlanOutcome& outc
     auto covered = std::make_shared<AssayPlan>(*m_plan);
     auto done = std::make_shared<bool>(false);
     const std::weak_ptr<DesignController*> self = m_self;
-    m_jobs.start([covered, done](std::stop_token stop) { *done = addPlanCoverage(*covered, stop); },
-                 [self, generation, covered, done] {
-                     if (!*done) return;
-                     if (const auto controller = self.lock()) (*controller)->covered(generation, covered);
-                 },
-                 m_stop.get_token());
+    m_platform.runInBackground(
+        [covered, done, stop = m_stop.get_token()] { *done = addPlanCoverage(*covered, stop); },
+        [self, generation, covered, done] {
+            if (!*done) return;
+            if (const auto controller = self.lock()) (*controller)->covered(generation, covered);
+        });
 }
 
 void DesignController::covered(std::uint64_t generation, std::shared_ptr<AssayPlan> plan) {

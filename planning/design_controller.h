@@ -12,25 +12,23 @@
 #include "planning/design_inputs.h"
 #include "planning/design_view.h"
 #include "platform/app_settings.h"
-#include "platform/background_jobs.h"
 #include "platform/design_commands.h"
 #include "platform/platform.h"
 
 namespace titrex {
 
 // The Design window's logic: the plan of the next assay, made again
-// whenever a field changes, off the window's thread so that typing never
-// waits: first the design and its large-sample figures, then the exact
-// coverage, which may take a second and is dropped once the fields have
-// changed again. The current analysis is the pilot where the user wants
+// whenever a field changes, off the window's thread (the platform's
+// runInBackground) so that typing never waits: first the design and its
+// large-sample figures, then the exact coverage, which may take a second
+// and is stopped and dropped once the fields have changed again. The current analysis is the pilot where the user wants
 // it (and when the window first opens, if there is one). Save writes the
 // plan as text or CSV, Print prints it with its plate map, Copy puts the
 // text on the clipboard.
 class DesignController : public AnalysisFollower, public DesignCommands {
 public:
     // `document` is the analysis window's, for the names of the files.
-    DesignController(Platform& platform, DesignView& view, BackgroundJobs& jobs, AppSettings& settings,
-                     const AnalysisDocument& document);
+    DesignController(Platform& platform, DesignView& view, AppSettings& settings, const AnalysisDocument& document);
     ~DesignController() override;
 
     // The window was shown; hidden (its own close box, or closeWindow).
@@ -46,6 +44,8 @@ public:
     const DesignInputs& inputs() const { return m_inputs; }
     const AssayPlan* plan() const { return m_plan ? m_plan.get() : nullptr; }
     bool coveragePending() const { return m_coveragePending; }
+    // A plan or its coverage is still being made.
+    bool working() const { return m_planPending || m_coveragePending; }
     // The plan as Save (as text), Copy and Print give it: lines ending in
     // CR LF, the plate map after the figures.
     std::string documentText() const;
@@ -77,7 +77,6 @@ private:
 
     Platform& m_platform;
     DesignView& m_view;
-    BackgroundJobs& m_jobs;
     AppSettings& m_settings;
     const AnalysisDocument& m_document;
     DesignInputs m_inputs;
@@ -90,6 +89,7 @@ private:
     // no longer wanted.
     std::uint64_t m_generation = 0;
     std::stop_source m_stop;
+    bool m_planPending = false;
     bool m_coveragePending = false;
     std::function<void()> m_planChanged;
     bool m_told = false;  // hasPlan() as the listener last heard it

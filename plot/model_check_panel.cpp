@@ -57,6 +57,7 @@ void addSlopeLines(const UnitSlopeTest& test, std::vector<PanelLine>& lines) {
     case UnitSlopeTest::Status::kNoConvergence:
         lines.push_back({"Unit slope: the fit with a slope did not converge."});
         break;
+    case UnitSlopeTest::Status::kNotFinite: lines.push_back({"Unit slope: not testable: " + test.reason + "."}); break;
     }
 }
 

@@ -25,7 +25,7 @@ public:
     // The document windows. The comparison window is made on first use,
     // so it may come later or not at all.
     void setAnalysisWindow(AnalysisCommands* analysis);
-    void setComparisonWindow(DocumentCommands* comparison) { m_comparison = comparison; }
+    void setComparisonWindow(ComparisonCommands* comparison) { m_comparison = comparison; }
     void setChartWindow(ChartCommands* chart);
     void setDesignWindow(DesignCommands* design);
 
@@ -65,6 +65,9 @@ private:
                          void (DocumentCommands::*command)());
     AnalysisCommands* analysisWindow();
     void compareCommand();
+    // Analyze > Chart and the Chart button: the chart window, or away with
+    // it; of the compared analyses while the comparison window is active.
+    void chartWindowCommand();
     void popupCommand(std::string_view commandName);
     // The error path of start-up; true to run the failed step again.
     bool startUpFailed(int errorNumber);
@@ -73,7 +76,7 @@ private:
     MainView& m_view;
     AppSettings m_settings;
     AnalysisCommands* m_analysis = nullptr;
-    DocumentCommands* m_comparison = nullptr;
+    ComparisonCommands* m_comparison = nullptr;
     ChartCommands* m_chart = nullptr;
     DesignCommands* m_design = nullptr;
     std::string m_fileAfterStartUp;

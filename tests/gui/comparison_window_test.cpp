@@ -2,10 +2,12 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
@@ -19,6 +21,7 @@
 #include "analysis_typing.h"
 #include "comparison/compare_report.h"
 #include "comparison/comparison_controller.h"
+#include "comparison/groups_table.h"
 #include "gui/comparison_widget.h"
 #include "gui/desktop_application.h"
 #include "gui/main_window.h"
@@ -119,6 +122,16 @@ private:
                        const std::string& seText) {
         std::ofstream(path(name).toStdString(), std::ios::binary) << reportText(analysisName, logText, seText);
     }
+    // Four analyses of the reference groups, one without responding wells.
+    void prepareGroups() {
+        const QString groups = QStringLiteral(TITREX_SOURCE_DIR "/tests/data/comparison/groups/");
+        for (const char* name : {"1-control.txa", "2-treated.txa", "3-donor-B.txa", "4-no-response.txa"})
+            QVERIFY(QFile::copy(groups + QLatin1String(name), path(QLatin1String(name))));
+        m_program->shell().settings().dataDirectory = folder().toStdString();
+    }
+    QAbstractItemModel* groups() { return window()->groupsTable()->model(); }
+    QString groupsCell(int row, int column) { return groups()->data(groups()->index(row, column)).toString(); }
+
     // Three analyses in the data folder, as saved files.
     void prepareThree() {
         writeAnalysis("spleen.txa", "Spleen day 7", "-6.37363", "0.1557");
@@ -226,7 +239,7 @@ private slots:
                 typeAnalysisRow(analysisWindow(), static_cast<int>(r) + 1, a.rows[r]);
             typeAnalysisName(analysisWindow(), a.name);
             QTest::keyClick(analysisWindow().nameBox(), Qt::Key_A, Qt::ControlModifier);
-            chooseInNextFileDialog(path(a.file));
+            answerNextFileDialog(*m_program, path(a.file));
             QTest::keyClick(analysisWindow().nameBox(), Qt::Key_S, Qt::ControlModifier);
 
             QVERIFY2(QFile::exists(path(a.file)), qPrintable(a.file));
@@ -252,7 +265,7 @@ private slots:
         }
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);  // the hourglass is gone
 
-        chooseInNextFileDialog(path("row-one.txc"));
+        answerNextFileDialog(*m_program, path("row-one.txc"));
         QTest::keyClick(table(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(fileBytes(path("row-one.txc")), commandLineComparison(1));
         QVERIFY(activateMainAgain());
@@ -264,7 +277,7 @@ private slots:
         QCOMPARE(rowColour(2), kRed);
         QCOMPARE(cell(2, 5), QString());
         QCOMPARE(cell(1, 5), QString::number(cell(2, 3).toDouble() - cell(1, 3).toDouble(), 'f', 5));
-        chooseInNextFileDialog(path("row-two.txc"));
+        answerNextFileDialog(*m_program, path("row-two.txc"));
         QTest::keyClick(table(), Qt::Key_S, Qt::ControlModifier);
         const QByteArray saved = fileBytes(path("row-two.txc"));
         QCOMPARE(saved, commandLineComparison(2));
@@ -492,7 +505,7 @@ private slots:
         m_program->platform().setPrintDialogAnswer([] { return true; });
 
         // Open: a row at the end of the table, not the analysis window's file.
-        chooseInNextFileDialog(other + "/fourth.txa");
+        answerNextFileDialog(*m_program, other + "/fourth.txa");
         main().menuAction(MenuItem::FileOpen)->trigger();
         QVERIFY(activateMainAgain());
         QCOMPARE(table()->model()->rowCount(), 4);
@@ -562,7 +575,7 @@ private slots:
         const QString printed = readPdf(path("second.pdf")).joined();
         QVERIFY2(!printed.contains(QStringLiteral("Comparison")) && printed.contains(QStringLiteral("Dose")),
                  qPrintable(printed));
-        chooseInNextFileDialog(other + "/fourth.txa");
+        answerNextFileDialog(*m_program, other + "/fourth.txa");
         std::vector<MessageSeen> questions;
         pressInMessageBoxes({QMessageBox::No, QMessageBox::No}, &questions);
         main().menuAction(MenuItem::FileOpen)->trigger();
@@ -626,7 +639,7 @@ private slots:
         // A name that leads into a folder that is not there: no file can be
         // made, not even by the superuser.
         QVERIFY(QFile::link(path("gone/three.txc"), path("three.txc")));
-        chooseInNextFileDialog(path("three.txc"));
+        answerNextFileDialog(*m_program, path("three.txc"));
         MessageSeen seen;
         pressInNextMessageBox(QMessageBox::Ok, &seen);
         main().menuAction(MenuItem::FileSave)->trigger();
@@ -634,6 +647,64 @@ private slots:
         QVERIFY2(seen.text.startsWith(QStringLiteral("The Titrex comparison file was not saved:")),
                  qPrintable(seen.text));
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    // ---- the Groups view
+
+    void theGroupsViewStandsBelowTheTable() {
+        prepareGroups();
+        compareAnalyses();
+        QCOMPARE(window()->groupsCaption()->text(),
+                 QStringLiteral("Groups: all 4 analyses of the table. Select rows to compare only those."));
+        QCOMPARE(groups()->rowCount(), 4 + 6 + 1);
+        QCOMPARE(groups()->headerData(kGroupsRatio, Qt::Horizontal).toString(), QStringLiteral("Ratio"));
+        QStringList frequencies;
+        for (int row = 0; row < 4; ++row) frequencies << groupsCell(row, kGroupsFrequency);
+        QVERIFY2(frequencies.contains(QStringLiteral("1 in 586")), qPrintable(frequencies.join(',')));
+        QCOMPARE(groupsCell(10, kGroupsAnalyses), QStringLiteral("All"));
+        // Both show at once, the table above the Groups view.
+        QVERIFY(table()->isVisible() && window()->groupsTable()->isVisible());
+        QVERIFY(table()->mapTo(window(), QPoint(0, 0)).y() <
+                window()->groupsTable()->mapTo(window(), QPoint(0, 0)).y());
+        QVERIFY(window()->groupsCopyButton()->isEnabled());
+    }
+
+    void selectingRowsNarrowsTheGroups() {
+        prepareGroups();
+        compareAnalyses();
+        const QModelIndex from = table()->model()->index(1, 0), to = table()->model()->index(2, 8);
+        table()->selectionModel()->select(QItemSelection(from, to), QItemSelectionModel::ClearAndSelect);
+        QTRY_COMPARE_WITH_TIMEOUT(window()->groupsCaption()->text(),
+                                  QStringLiteral("Groups: rows 2 to 3, as selected."), 5000);
+        QCOMPARE(groups()->rowCount(), 2 + 1 + 1);
+        QCOMPARE(groupsCell(2, kGroupsAnalyses), QStringLiteral("2 vs 3"));
+    }
+
+    void copyGroupsPutsTheTableOnTheClipboard() {
+        prepareGroups();
+        compareAnalyses();
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(window()->groupsCopyButton(), Qt::LeftButton);
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY2(copied.startsWith(QStringLiteral("Analyses\tName\tFrequency\t")), qPrintable(copied));
+        QCOMPARE(copied, QString::fromStdString(groupsTabText(m_program->comparison()->groups())));
+        // The copy key in the Groups table copies the whole of it too.
+        QApplication::clipboard()->clear();
+        window()->groupsTable()->setFocus();
+        QTest::keySequence(window()->groupsTable(), QKeySequence::Copy);
+        QCOMPARE(QApplication::clipboard()->text(), copied);
+    }
+
+    void saveGroupsWritesTheCsvFile() {
+        prepareGroups();
+        compareAnalyses();
+        answerNextFileDialog(*m_program, path("groups.csv"));
+        QTest::mouseClick(window()->groupsSaveButton(), Qt::LeftButton);
+        QFile saved(path("groups.csv"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        QVERIFY2(bytes.startsWith("Analyses,Name,Frequency,Frequency 95% from,"), bytes.constData());
+        QCOMPARE(bytes.count("\r\n"), 1 + 4 + 6 + 1);
     }
 };
 

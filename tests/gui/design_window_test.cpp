@@ -18,7 +18,6 @@
 #include "gui/design_widget.h"
 #include "gui/desktop_application.h"
 #include "gui/main_window.h"
-#include "gui/qt_background_jobs.h"
 #include "gui/qt_platform.h"
 #include "modal_answers.h"
 #include "planning/design_controller.h"
@@ -54,7 +53,7 @@ private:
     }
     // The plan shown and every job ended, or false after the wait.
     bool planSettled() {
-        return QTest::qWaitFor([this] { return logic().hasPlan() && m_program->jobs().running() == 0; }, kPlanWaitMs);
+        return QTest::qWaitFor([this] { return logic().hasPlan() && !logic().working(); }, kPlanWaitMs);
     }
 
 private slots:
@@ -182,7 +181,7 @@ private slots:
         main().designSubWindow()->close();
         QVERIFY(QTest::qWaitFor([this] { return main().activeChild() == ChildWindow::Analysis; }, 5000));
         QVERIFY(!logic().isShown());
-        QVERIFY(QTest::qWaitFor([this] { return m_program->jobs().running() == 0; }, kPlanWaitMs));
+        QVERIFY(!logic().working());
         openDesignWindow();
         QCOMPARE(main().activeChild(), ChildWindow::Design);
         QCOMPARE(field(DesignField::kRarer)->text(), QStringLiteral("100,000"));

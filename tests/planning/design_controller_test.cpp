@@ -7,7 +7,6 @@
 #include "analysis_doubles/typed_rows.h"
 #include "engine/text_helpers.h"
 #include "planning/plan_text.h"
-#include "platform_double/scripted_background_jobs.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 #include "support/test_name.h"
@@ -66,7 +65,7 @@ protected:
         : analysisView(platform),
           analysis(platform, analysisView, settings),
           view(platform),
-          design(platform, view, jobs, settings, analysis.document()) {
+          design(platform, view, settings, analysis.document()) {
         analysis.setFollower(&design);
         design.setPlanListener([this] { ++planChanges; });
     }
@@ -83,7 +82,6 @@ protected:
     AppSettings settings;
     AnalysisController analysis;
     RecordingDesignView view;
-    ScriptedBackgroundJobs jobs;
     DesignController design;
     int planChanges = 0;
 };
@@ -93,7 +91,7 @@ TEST_F(DesignControllerTest, WithoutAnAnalysisTheWindowAsksForTheFrequency) {
     EXPECT_EQ(view.status, kDesignPrompt);
     EXPECT_EQ(view.statusField, DesignField::kCommoner);
     EXPECT_FALSE(view.analysisAvailable);
-    EXPECT_TRUE(jobs.waiting.empty());
+    EXPECT_TRUE(platform.backgroundJobs.empty());
     EXPECT_FALSE(design.hasPlan());
 }
 
@@ -102,8 +100,8 @@ TEST_F(DesignControllerTest, PlansOffTheThreadThenAddsTheCoverage) {
     design.inputsChanged(rangeInputs("1,000", "100,000"));
     // Nothing waits on the window's thread: the plan comes with its job.
     EXPECT_FALSE(design.hasPlan());
-    ASSERT_EQ(jobs.waiting.size(), 1u);
-    ASSERT_TRUE(jobs.runNext());
+    ASSERT_EQ(platform.backgroundJobs.size(), 1u);
+    ASSERT_TRUE(platform.finishBackgroundJob());
     ASSERT_NE(view.plan, nullptr);
     EXPECT_TRUE(design.hasPlan());
     EXPECT_EQ(planChanges, 1);
@@ -118,36 +116,40 @@ TEST_F(DesignControllerTest, PlansOffTheThreadThenAddsTheCoverage) {
     ASSERT_TRUE(view.map);
     EXPECT_EQ(view.map->plates, 1);
     // The coverage follows.
-    ASSERT_TRUE(jobs.runNext());
+    ASSERT_TRUE(platform.finishBackgroundJob());
     EXPECT_FALSE(design.coveragePending());
     EXPECT_TRUE(view.plan->proposed.expected[0].coverage95Exact);
     EXPECT_EQ(view.status, "");
-    EXPECT_TRUE(jobs.waiting.empty());
+    EXPECT_TRUE(platform.backgroundJobs.empty());
 }
 
 TEST_F(DesignControllerTest, DropsTheCoverageOfFieldsChangedSince) {
     design.shown();
     design.inputsChanged(rangeInputs("1,000", "100,000"));
-    jobs.runNext();
-    ASSERT_EQ(jobs.waiting.size(), 1u);
-    const std::stop_token oldCoverage = jobs.waiting.front().stop;
+    platform.finishBackgroundJob();
+    ASSERT_EQ(platform.backgroundJobs.size(), 1u);  // the coverage
     DesignInputs fewer = rangeInputs("1,000", "100,000");
     fewer.wells = "48";
     design.inputsChanged(fewer);
-    EXPECT_TRUE(oldCoverage.stop_requested());  // the enumeration ends early
-    jobs.runAll();
+    // The old coverage, stopped, changes nothing; the new plan comes, then
+    // its own coverage.
+    const std::size_t shown = platform.callsStartingWith("design.plan").size();
+    ASSERT_TRUE(platform.finishBackgroundJob());
+    EXPECT_EQ(platform.callsStartingWith("design.plan").size(), shown);
+    EXPECT_EQ(view.plan->proposed.wells(), 96);
+    platform.finishBackgroundJobs();
     ASSERT_NE(view.plan, nullptr);
     EXPECT_EQ(view.plan->proposed.wells(), 48);
     EXPECT_TRUE(view.plan->proposed.expected[0].coverage95Exact);
     // A job of the older fields that ends late changes nothing.
     design.inputsChanged(rangeInputs("1,000", "10,000"));
-    ScriptedBackgroundJobs::Job late = jobs.waiting.front();
-    jobs.waiting.clear();
+    ScriptedPlatform::BackgroundJob late = std::move(platform.backgroundJobs.front());
+    platform.backgroundJobs.clear();
     design.inputsChanged(fewer);
-    late.work(late.stop);
-    late.finished();
+    late.work();
+    late.done();
     EXPECT_EQ(view.plan->proposed.wells(), 48);
-    jobs.runAll();
+    platform.finishBackgroundJobs();
     EXPECT_EQ(view.plan->figureFrequencies.back(), 100000);
 }
 
@@ -169,10 +171,10 @@ TEST_P(DesignFieldsToMend, NameTheFieldAndLeaveNoPlan) {
     const MendCase& c = GetParam();
     design.shown();
     design.inputsChanged(rangeInputs("1,000", "100,000"));
-    jobs.runAll();
+    platform.finishBackgroundJobs();
     ASSERT_TRUE(design.hasPlan());
     design.inputsChanged(c.inputs);
-    jobs.runAll();
+    platform.finishBackgroundJobs();
     EXPECT_FALSE(design.hasPlan());
     EXPECT_EQ(view.plan, nullptr);
     EXPECT_EQ(view.statusField, c.field);
@@ -215,7 +217,7 @@ TEST_F(DesignControllerTest, StartsFromTheCurrentAnalysisAsTheFirstStage) {
     // The report's 95% interval of the worked example: 1 in 432 to 1 in 795.
     EXPECT_EQ(view.inputs.commoner, "432");
     EXPECT_EQ(view.inputs.rarer, "795");
-    jobs.runNext();
+    platform.finishBackgroundJob();
     ASSERT_NE(view.plan, nullptr);
     EXPECT_EQ(view.plan->prior.earlierStage.size(), 4u);
     EXPECT_EQ(view.plan->alternatives.back().design.name, kPilotName);
@@ -224,7 +226,7 @@ TEST_F(DesignControllerTest, StartsFromTheCurrentAnalysisAsTheFirstStage) {
     EXPECT_FALSE(view.analysisAvailable);
     EXPECT_FALSE(view.inputs.fromAnalysis);  // its interval stays, as a plain range
     EXPECT_EQ(view.inputs.commoner, "432");
-    jobs.runAll();
+    platform.finishBackgroundJobs();
     ASSERT_NE(view.plan, nullptr);
     EXPECT_TRUE(view.plan->prior.earlierStage.empty());
     DesignInputs again = view.inputs;
@@ -232,7 +234,7 @@ TEST_F(DesignControllerTest, StartsFromTheCurrentAnalysisAsTheFirstStage) {
     analysis.subAnalyze();
     EXPECT_TRUE(view.analysisAvailable);
     design.inputsChanged(again);
-    jobs.runAll();
+    platform.finishBackgroundJobs();
     EXPECT_EQ(view.plan->prior.earlierStage,
               (std::vector<PlannedDose>{{125, 24}, {250, 24}, {500, 24}, {2000, 24}}));
 }
@@ -240,7 +242,7 @@ TEST_F(DesignControllerTest, StartsFromTheCurrentAnalysisAsTheFirstStage) {
 TEST_F(DesignControllerTest, SavesThePlanAsTextOrAsCsv) {
     design.shown();
     design.inputsChanged(rangeInputs("1,000", "100,000"));
-    jobs.runAll();
+    platform.finishBackgroundJobs();
     platform.saveAnswers = {path("plan.txt"), path("plan.CSV")};
     design.subFileSave();
     ASSERT_EQ(platform.dialogs.size(), 1u);
@@ -261,7 +263,7 @@ TEST_F(DesignControllerTest, SavesThePlanAsTextOrAsCsv) {
 TEST_F(DesignControllerTest, SaysWhenThePlanWasNotSaved) {
     design.shown();
     design.inputsChanged(rangeInputs("5,000", ""));
-    jobs.runAll();
+    platform.finishBackgroundJobs();
     platform.saveAnswers = {path("no such folder/plan.txt")};
     design.subFileSave();
     ASSERT_EQ(platform.messages.size(), 1u);
@@ -273,7 +275,7 @@ TEST_F(DesignControllerTest, PrintsAndCopiesThePlanWithItsPlateMap) {
     settings.dataDirectory = "/data";
     analyzeWorkedExample();
     design.shown();
-    jobs.runAll();
+    platform.finishBackgroundJobs();
     design.subFilePrint();
     ASSERT_EQ(platform.printFileProposals.size(), 1u);
     EXPECT_EQ(platform.printFileProposals[0], "/data/Spleen plan.pdf");
@@ -299,7 +301,7 @@ TEST_F(DesignControllerTest, ShowsTheChosenPlateOfALargeDesign) {
     inputs.wells = "240";
     inputs.rowWells = 12;
     design.inputsChanged(inputs);
-    jobs.runNext();
+    platform.finishBackgroundJob();
     ASSERT_TRUE(view.map);
     EXPECT_EQ(view.map->plates, 3);
     design.plateChosen(2);
@@ -312,14 +314,14 @@ TEST_F(DesignControllerTest, ShowsTheChosenPlateOfALargeDesign) {
 TEST_F(DesignControllerTest, AnAnalysisWhileTheWindowIsClosedIsThePilotWhenItOpensAgain) {
     analyzeWorkedExample();
     design.shown();
-    jobs.runAll();
+    platform.finishBackgroundJobs();
     design.hidden();
     testing::typeRows(analysis, {{"2000", "20", "24"}});
     analysis.subAnalyze();
     design.shown();
     EXPECT_TRUE(view.inputs.fromAnalysis);
     EXPECT_NE(view.inputs.commoner, "432");  // the new analysis's interval
-    jobs.runAll();
+    platform.finishBackgroundJobs();
     EXPECT_EQ(view.plan->prior.earlierStage.back(), (PlannedDose{2000, 24}));
     design.hidden();
     testing::typeRows(analysis, {{"3000"}});  // no analysis stands for the grid now
@@ -330,13 +332,12 @@ TEST_F(DesignControllerTest, AnAnalysisWhileTheWindowIsClosedIsThePilotWhenItOpe
 TEST_F(DesignControllerTest, AHiddenWindowPlansNothing) {
     design.shown();
     design.inputsChanged(rangeInputs("1,000", "100,000"));
-    const std::stop_token planning = jobs.waiting.front().stop;
     design.hidden();
-    EXPECT_TRUE(planning.stop_requested());
-    jobs.runAll();
+    EXPECT_FALSE(design.working());
+    platform.finishBackgroundJobs();
     EXPECT_FALSE(design.hasPlan());
     analyzeWorkedExample();
-    EXPECT_TRUE(jobs.waiting.empty());
+    EXPECT_TRUE(platform.backgroundJobs.empty());
 }
 
 }  // namespace
