@@ -21,4 +21,7 @@ int runCompareCommand(const std::vector<std::string>& args, std::istream& in, st
 // without a display, or its plotted values.
 int runChartCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
+// `titrex design [options]`: the plan of the next assay.
+int runDesignCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+
 }  // namespace titrex

@@ -23,6 +23,7 @@ int printed(const std::string& text) {
 int runCommand(const std::string& command, const std::vector<std::string>& args) {
     if (command == "analyze") return titrex::runAnalyzeCommand(args, std::cin, std::cout, std::cerr);
     if (command == "chart") return titrex::runChartCommand(args, std::cin, std::cout, std::cerr);
+    if (command == "design") return titrex::runDesignCommand(args, std::cin, std::cout, std::cerr);
     return titrex::runCompareCommand(args, std::cin, std::cout, std::cerr);
 }
 

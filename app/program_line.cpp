@@ -9,6 +9,7 @@ const char* const kProgramUsage =
     "       titrex analyze [options] FILE...\n"
     "       titrex compare [options] FILE|DIR...\n"
     "       titrex chart [options] FILE...\n"
+    "       titrex design [options]\n"
     "       titrex --version\n"
     "       titrex --help\n";
 
@@ -24,8 +25,9 @@ std::string programHelp() {
            "  analyze   analyse each FILE and print its report (or --json)\n"
            "  compare   compare saved analyses and print the comparison report\n"
            "  chart     draw the Chart window's picture of the files (or --values)\n"
-           "Run 'titrex analyze --help', 'titrex compare --help' or 'titrex chart --help'\n"
-           "for their options.\n"
+           "  design    plan the next assay: its doses and wells, and what they promise\n"
+           "Run 'titrex analyze --help', 'titrex compare --help', 'titrex chart --help'\n"
+           "or 'titrex design --help' for their options.\n"
            "\n"
            "Options:\n"
            "  --version  print the version\n"
@@ -64,7 +66,7 @@ ProgramLine parseProgramLine(const std::vector<std::string>& args) {
         line.kind = ProgramLine::Kind::Version;
         return line;
     }
-    if (first == "analyze" || first == "compare" || first == "chart") {
+    if (first == "analyze" || first == "compare" || first == "chart" || first == "design") {
         line.kind = ProgramLine::Kind::Command;
         line.command = first;
         line.args.assign(args.begin() + 1, args.end());

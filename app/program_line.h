@@ -10,7 +10,7 @@ namespace titrex {
 struct ProgramLine {
     enum class Kind {
         Desktop,     // the desktop program, opening `file` when it is not empty
-        Command,     // `command` ("analyze", "compare", "chart") with `args`
+        Command,     // `command` ("analyze", "compare", "chart", "design") with `args`
         Help,        // --help or -h
         Version,     // --version
         UsageError,  // `error` says why

@@ -13,10 +13,12 @@
 #include "gui/analysis_widget.h"
 #include "gui/chart_widget.h"
 #include "gui/comparison_widget.h"
+#include "gui/design_widget.h"
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/program_icon.h"
 #include "gui/qt_platform.h"
+#include "planning/design_controller.h"
 #include "plot/chart_controller.h"
 #include "shell/main_controller.h"
 
@@ -41,7 +43,8 @@ DesktopApplication::DesktopApplication()
     m_chartWidget->hide();
     m_chart =
         std::make_unique<ChartController>(*m_platform, *m_chartWidget, m_shell->settings(), m_analysis->document());
-    m_analysis->setFollower(m_chart.get());
+    m_followers.add(m_chart.get());
+    m_analysis->setFollower(&m_followers);
     m_chartWidget->setCloseRequest([this] { m_mainWindow->closeChartWindow(); });
     m_chartWidget->setCopyRequest([this] { m_shell->menuClicked(MenuItem::FileCopy); });
     m_mainWindow->setChartWidget(m_chartWidget, [this](bool shown) {
@@ -51,6 +54,23 @@ DesktopApplication::DesktopApplication()
             m_chart->hidden();
     });
     m_shell->setChartWindow(m_chart.get());
+
+    // The Design window follows the analyses too: the current one can be
+    // the first stage of the next assay.
+    m_designWidget = new DesignWidget(m_platform->printer(), m_mainWindow.get());
+    m_designWidget->hide();
+    m_design =
+        std::make_unique<DesignController>(*m_platform, *m_designWidget, m_shell->settings(), m_analysis->document());
+    m_designWidget->attach(m_design.get());
+    m_followers.add(m_design.get());
+    m_designWidget->setCloseRequest([this] { m_mainWindow->closeDesignWindow(); });
+    m_mainWindow->setDesignWidget(m_designWidget, [this](bool shown) {
+        if (shown)
+            m_design->shown();
+        else
+            m_design->hidden();
+    });
+    m_shell->setDesignWindow(m_design.get());
     m_mainWindow->setComparisonWidget([this] { return makeComparisonWindow(); },
                                       [this](bool active) { comparisonActiveChanged(active); });
 }

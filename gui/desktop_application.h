@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "analysis/analysis_followers.h"
+
 namespace titrex {
 
 class AnalysisController;
@@ -11,6 +13,8 @@ class ChartController;
 class ChartWidget;
 class ComparisonController;
 class ComparisonWidget;
+class DesignController;
+class DesignWidget;
 class MainController;
 class MainWindow;
 class QtPlatform;
@@ -18,8 +22,8 @@ class RecoveryStorage;
 class WorkRecovery;
 
 // The whole desktop program: the platform, the main window, the analysis
-// window, the chart window and the comparison window, each with its logic,
-// wired together.
+// window, the chart window, the comparison window and the Design window,
+// each with its logic, wired together.
 class DesktopApplication {
 public:
     DesktopApplication();
@@ -43,6 +47,8 @@ public:
     ComparisonController* comparison() { return m_comparison.get(); }
     ChartWidget& chartWidget() { return *m_chartWidget; }
     ChartController& chart() { return *m_chart; }
+    DesignWidget& designWidget() { return *m_designWidget; }
+    DesignController& design() { return *m_design; }
 
 private:
     std::unique_ptr<QtPlatform> m_platform;
@@ -54,6 +60,9 @@ private:
     std::unique_ptr<AnalysisController> m_analysis;
     ChartWidget* m_chartWidget;  // owned by the main window, then by its window in the area
     std::unique_ptr<ChartController> m_chart;
+    AnalysisFollowers m_followers;  // the chart and the Design window
+    DesignWidget* m_designWidget = nullptr;  // owned as the chart's widget is
+    std::unique_ptr<DesignController> m_design;
     ComparisonWidget* m_comparisonWidget = nullptr;  // owned by its window once made
     std::unique_ptr<ComparisonController> m_comparison;
     bool m_comparisonLoaded = false;

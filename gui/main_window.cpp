@@ -150,6 +150,11 @@ void MainWindow::setChartWidget(QWidget* widget, std::function<void(bool)> shown
     m_chartShownChanged = std::move(shownChanged);
 }
 
+void MainWindow::setDesignWidget(QWidget* widget, std::function<void(bool)> shownChanged) {
+    m_designWidget = widget;
+    m_designShownChanged = std::move(shownChanged);
+}
+
 void MainWindow::setMenuItemEnabled(MenuItem item, bool enabled) { m_menuActions.at(item)->setEnabled(enabled); }
 
 void MainWindow::setMenuItemCaption(MenuItem item, const QString& caption) {
@@ -327,7 +332,7 @@ void MainWindow::activateWindowBehind() {
     // and comparison windows, while visible, stand in front of the analysis
     // window.
     QMdiSubWindow* behind = m_analysisWindow;
-    for (QMdiSubWindow* window : {m_comparisonWindow, m_chartWindow})
+    for (QMdiSubWindow* window : {m_comparisonWindow, m_chartWindow, m_designWindow})
         if (window != nullptr && window->isVisible()) behind = window;
     if (behind != nullptr && behind->isVisible()) {
         behind->showMaximized();
@@ -391,6 +396,44 @@ void MainWindow::chartWindowHidden() {
     if (m_focusBeforeChart != nullptr && m_focusBeforeChart->isVisible()) m_focusBeforeChart->setFocus();
 }
 
+// The Design window comes and goes as the chart window does.
+void MainWindow::showDesignWindow() {
+    if (m_designWindow == nullptr && m_designWidget != nullptr) {
+        m_designWindow = m_area->addSubWindow(m_designWidget);
+        m_designWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_designWindow->setWindowIcon(programIcon());
+    } else if (m_designWindow != nullptr && m_designWindow->mdiArea() == nullptr) {
+        m_area->addSubWindow(m_designWindow);
+    }
+    if (m_designWindow == nullptr) return;
+    if (!m_designShown) m_focusBeforeDesign = QApplication::focusWidget();
+    m_designWidget->show();
+    m_designWindow->showMaximized();
+    m_area->setActiveSubWindow(m_designWindow);
+    m_designWidget->setFocus();
+    if (!m_designShown) {
+        m_designShown = true;
+        if (m_designShownChanged) m_designShownChanged(true);
+    }
+}
+
+void MainWindow::closeDesignWindow() {
+    if (m_designWindow == nullptr || !m_designWindow->isVisible()) return;
+    m_designWindow->close();
+    designWindowHidden();
+}
+
+void MainWindow::designWindowHidden() {
+    if (!m_designShown) return;
+    m_designShown = false;
+    m_area->removeSubWindow(m_designWindow);
+    m_designWindow->setParent(this);
+    m_designWindow->hide();
+    if (m_designShownChanged) m_designShownChanged(false);
+    activateWindowBehind();
+    if (m_focusBeforeDesign != nullptr && m_focusBeforeDesign->isVisible()) m_focusBeforeDesign->setFocus();
+}
+
 bool MainWindow::comparisonWindowVisible() { return m_comparisonWindow != nullptr && m_comparisonWindow->isVisible(); }
 
 ChildWindow MainWindow::activeChild() {
@@ -400,6 +443,7 @@ ChildWindow MainWindow::activeChild() {
     if (active == m_analysisWindow) return ChildWindow::Analysis;
     if (active == m_comparisonWindow) return ChildWindow::Comparison;
     if (active == m_chartWindow) return ChildWindow::Chart;
+    if (active == m_designWindow) return ChildWindow::Design;
     return ChildWindow::None;
 }
 
@@ -475,6 +519,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Hide && watched == m_chartWindow && m_chartWindow != nullptr && m_chartShown) {
         QTimer::singleShot(0, this, [this] {
             if (m_chartWindow != nullptr && !m_chartWindow->isVisible()) chartWindowHidden();
+        });
+    }
+    if (event->type() == QEvent::Hide && watched == m_designWindow && m_designWindow != nullptr && m_designShown) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_designWindow != nullptr && !m_designWindow->isVisible()) designWindowHidden();
         });
     }
     // The menus' shortcuts work wherever the focus is in this window,

@@ -37,6 +37,8 @@ public:
     // The chart window's widget, placed into the area when first shown;
     // `shownChanged` hears when it is shown and when it is closed.
     void setChartWidget(QWidget* widget, std::function<void(bool)> shownChanged);
+    // The Design window's widget, likewise.
+    void setDesignWidget(QWidget* widget, std::function<void(bool)> shownChanged);
     // Where the pop-up edit menu opens; at the mouse without one.
     void setPopupAnchor(std::function<QPoint()> anchor) { m_popupAnchor = std::move(anchor); }
 
@@ -45,6 +47,7 @@ public:
     QMenu* popupMenu() const { return m_popupMenu; }
     QMdiSubWindow* analysisSubWindow() const { return m_analysisWindow; }
     QMdiSubWindow* chartSubWindow() const { return m_chartWindow; }
+    QMdiSubWindow* designSubWindow() const { return m_designWindow; }
 
     void setMenuItemEnabled(MenuItem item, bool enabled);
     void setMenuItemCaption(MenuItem item, const QString& caption);
@@ -77,6 +80,8 @@ public:
     bool comparisonWindowVisible() override;
     void showChartWindow() override;
     void closeChartWindow() override;
+    void showDesignWindow() override;
+    void closeDesignWindow() override;
     ChildWindow activeChild() override;
     void showAbout() override;
 
@@ -93,6 +98,7 @@ private:
     void subWindowActivated(QMdiSubWindow* window);
     void comparisonWindowHidden();
     void chartWindowHidden();
+    void designWindowHidden();
     // Brings back the window behind one that was hidden: the area does not
     // move the activation on by itself when a window is hidden rather than
     // closed for good.
@@ -123,6 +129,11 @@ private:
     QMdiSubWindow* m_chartWindow = nullptr;
     bool m_chartShown = false;
     QPointer<QWidget> m_focusBeforeChart;
+    QWidget* m_designWidget = nullptr;
+    std::function<void(bool)> m_designShownChanged;
+    QMdiSubWindow* m_designWindow = nullptr;
+    bool m_designShown = false;
+    QPointer<QWidget> m_focusBeforeDesign;
     SplashWindow* m_splash = nullptr;
     int m_placedState = 0;
     bool m_ending = false;

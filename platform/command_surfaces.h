@@ -22,6 +22,7 @@ enum class MenuItem {
     AnalyzeAnalyze,
     AnalyzeCompare,
     AnalyzeChart,
+    AnalyzePlan,
     HelpContents,
     HelpAbout,
     DropCut,
@@ -49,6 +50,7 @@ constexpr std::string_view menuItemName(MenuItem item) {
     case MenuItem::AnalyzeAnalyze: return "menAnalyzeAnalyze";
     case MenuItem::AnalyzeCompare: return "menAnalyzeCompare";
     case MenuItem::AnalyzeChart: return "menAnalyzeChart";
+    case MenuItem::AnalyzePlan: return "menAnalyzePlan";
     case MenuItem::HelpContents: return "menHelpContents";
     case MenuItem::HelpAbout: return "menHelpAbout";
     case MenuItem::DropCut: return "mnuDropcut";

@@ -216,11 +216,17 @@ void MainController::setChartWindow(ChartCommands* chart) {
     if (m_chart != nullptr) m_chart->setChartListener([this] { updateMenus(); });
 }
 
+void MainController::setDesignWindow(DesignCommands* design) {
+    m_design = design;
+    if (m_design != nullptr) m_design->setPlanListener([this] { updateMenus(); });
+}
+
 void MainController::updateMenus() {
     MenuContext context;
     context.activeChild = m_view.activeChild();
     if (m_analysis != nullptr) context.analysis = m_analysis->menuState();
     context.chartShown = m_chart != nullptr && m_chart->hasChart();
+    context.planShown = m_design != nullptr && m_design->hasPlan();
     const MenuStates states = menuStates(context);
     // Only what changes goes to the screen.
     for (std::size_t i = 0; i < kMenuItemCount; ++i) {
@@ -247,9 +253,14 @@ DocumentCommands* MainController::target() {
     return analysisWindow();
 }
 
-void MainController::pictureOrTarget(void (ChartCommands::*chartCommand)(), void (DocumentCommands::*command)()) {
+void MainController::pictureOrTarget(void (ChartCommands::*chartCommand)(), void (DesignCommands::*designCommand)(),
+                                     void (DocumentCommands::*command)()) {
     if (m_chart != nullptr && m_view.activeChild() == ChildWindow::Chart) {
         (m_chart->*chartCommand)();
+        return;
+    }
+    if (m_design != nullptr && m_view.activeChild() == ChildWindow::Design) {
+        (m_design->*designCommand)();
         return;
     }
     if (DocumentCommands* window = target()) (window->*command)();
@@ -287,6 +298,7 @@ void MainController::popupCommand(std::string_view commandName) {
         if (m_comparison != nullptr) m_comparison->runCommand(commandName);
         break;
     case ChildWindow::Chart:
+    case ChildWindow::Design:
     case ChildWindow::None: break;
     }
 }
@@ -301,9 +313,15 @@ void MainController::menuClicked(MenuItem item) {
     switch (item) {
     case MenuItem::FileNew: onAnalysis(&AnalysisCommands::subFileNew); break;
     case MenuItem::FileOpen: onTarget(&DocumentCommands::subFileOpen); break;
-    case MenuItem::FileSave: pictureOrTarget(&ChartCommands::subFileSave, &DocumentCommands::subFileSave); break;
-    case MenuItem::FileCopy: pictureOrTarget(&ChartCommands::subFileCopy, &DocumentCommands::subFileCopy); break;
-    case MenuItem::FilePrint: pictureOrTarget(&ChartCommands::subFilePrint, &DocumentCommands::subFilePrint); break;
+    case MenuItem::FileSave:
+        pictureOrTarget(&ChartCommands::subFileSave, &DesignCommands::subFileSave, &DocumentCommands::subFileSave);
+        break;
+    case MenuItem::FileCopy:
+        pictureOrTarget(&ChartCommands::subFileCopy, &DesignCommands::subFileCopy, &DocumentCommands::subFileCopy);
+        break;
+    case MenuItem::FilePrint:
+        pictureOrTarget(&ChartCommands::subFilePrint, &DesignCommands::subFilePrint, &DocumentCommands::subFilePrint);
+        break;
     case MenuItem::FilePrintSetup: try { m_platform.printSetupDialog();
         } catch (...) {
             // Whatever the dialog does is of no interest, failures included.
@@ -325,6 +343,7 @@ void MainController::menuClicked(MenuItem item) {
     }
     case MenuItem::AnalyzeCompare: compareCommand(); break;
     case MenuItem::AnalyzeChart: chartWindowCommand(); break;
+    case MenuItem::AnalyzePlan: m_view.showDesignWindow(); break;
     case MenuItem::HelpContents: m_platform.showHelpContents(); break;
     case MenuItem::HelpAbout: m_view.showAbout(); break;
     case MenuItem::DropCut: popupCommand("subDropCut"); break;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/app_settings.h"
+#include "platform/design_commands.h"
 #include "platform/document_commands.h"
 #include "platform/platform.h"
 #include "shell/main_view.h"
@@ -37,6 +38,7 @@ public:
     void setAnalysisWindow(AnalysisCommands* analysis);
     void setComparisonWindow(ComparisonCommands* comparison) { m_comparison = comparison; }
     void setChartWindow(ChartCommands* chart);
+    void setDesignWindow(DesignCommands* design);
 
     // Runs once when the main window loads.
     void startUp();
@@ -68,9 +70,10 @@ public:
 
 private:
     DocumentCommands* target();
-    // Save, Copy and Print: the chart window's while it is the active
-    // child, otherwise the target's.
-    void pictureOrTarget(void (ChartCommands::*chartCommand)(), void (DocumentCommands::*command)());
+    // Save, Copy and Print: the chart window's or the Design window's
+    // while it is the active child, otherwise the target's.
+    void pictureOrTarget(void (ChartCommands::*chartCommand)(), void (DesignCommands::*designCommand)(),
+                         void (DocumentCommands::*command)());
     AnalysisCommands* analysisWindow();
     void compareCommand();
     // Analyze > Chart and the Chart button: the chart window, or away with
@@ -94,6 +97,7 @@ private:
     AnalysisCommands* m_analysis = nullptr;
     ComparisonCommands* m_comparison = nullptr;
     ChartCommands* m_chart = nullptr;
+    DesignCommands* m_design = nullptr;
     std::string m_fileAfterStartUp;
     std::string m_stateFolder;
     std::vector<std::string> m_recentFiles;

@@ -7,7 +7,7 @@
 
 namespace titrex {
 
-enum class ChildWindow { None, Analysis, Comparison, Chart };
+enum class ChildWindow { None, Analysis, Comparison, Chart, Design };
 
 // What the main window's logic needs of the main window and the windows it
 // opens. Lengths are in twips.
@@ -43,6 +43,9 @@ public:
     // closed, which brings back the window behind it. Its logic stays.
     virtual void showChartWindow() = 0;
     virtual void closeChartWindow() = 0;
+    // The Design window: the same, for the plan of the next assay.
+    virtual void showDesignWindow() = 0;
+    virtual void closeDesignWindow() = 0;
     virtual ChildWindow activeChild() = 0;
 
     // Modal: returns when the user has closed it.

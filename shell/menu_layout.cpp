@@ -33,6 +33,7 @@ constexpr std::array kAnalyzeMenu = {
     MenuEntry{MenuItem::AnalyzeAnalyze, "menAnalyzeAnalyze", "&Analyze Data", "Ctrl+A"},
     MenuEntry{MenuItem::AnalyzeCompare, "menAnalyzeCompare", "&Compare Analyses", ""},
     MenuEntry{MenuItem::AnalyzeChart, "menAnalyzeChart", "C&hart Analysis Results", ""},
+    MenuEntry{MenuItem::AnalyzePlan, "menAnalyzePlan", "&Plan Next Assay...", ""},
 };
 
 constexpr std::array kHelpMenu = {

@@ -25,7 +25,8 @@ MenuStates menuStates(const MenuContext& context) {
     // start enabled, the menu items not: both follow the grid's focus once
     // it has had it, and never act on the grid behind another window.
     const bool comparing = context.activeChild == ChildWindow::Comparison;
-    const bool gridHidden = comparing || context.activeChild == ChildWindow::Chart;
+    const bool gridHidden =
+        comparing || context.activeChild == ChildWindow::Chart || context.activeChild == ChildWindow::Design;
     const GridFocus focus = context.analysis.gridFocus;
     item(MenuItem::EditInsert, focus == GridFocus::In && !gridHidden);
     button(ToolButton::Insert, focus != GridFocus::Out && !gridHidden);
@@ -48,17 +49,25 @@ MenuStates menuStates(const MenuContext& context) {
 
     // Save, Copy and Print go to the chart window while it is active, and
     // need a chart there; its button shows it pressed, as Compare's does.
+    // The Design window's likewise, with a plan.
     const bool charting = context.activeChild == ChildWindow::Chart;
+    const bool planning = context.activeChild == ChildWindow::Design;
+    const bool outputPossible = (!charting || context.chartShown) && (!planning || context.planShown);
     for (const MenuItem pictureItem : {MenuItem::FileSave, MenuItem::FileCopy, MenuItem::FilePrint})
-        item(pictureItem, !charting || context.chartShown);
+        item(pictureItem, outputPossible);
     for (const ToolButton pictureButton : {ToolButton::Save, ToolButton::Copy, ToolButton::Print})
-        button(pictureButton, !charting || context.chartShown);
+        button(pictureButton, outputPossible);
     states.buttonPressed[static_cast<std::size_t>(ToolButton::Chart)] = charting;
     // There they act on the picture, and say so.
     if (charting) {
         states.itemCaption[static_cast<std::size_t>(MenuItem::FileSave)] = "&Save Chart...";
         states.itemCaption[static_cast<std::size_t>(MenuItem::FileCopy)] = "&Copy Chart to Clipboard";
         states.itemCaption[static_cast<std::size_t>(MenuItem::FilePrint)] = "&Print Chart...";
+    }
+    if (planning) {
+        states.itemCaption[static_cast<std::size_t>(MenuItem::FileSave)] = "&Save Plan...";
+        states.itemCaption[static_cast<std::size_t>(MenuItem::FileCopy)] = "&Copy Plan to Clipboard";
+        states.itemCaption[static_cast<std::size_t>(MenuItem::FilePrint)] = "&Print Plan...";
     }
 
     item(MenuItem::DropFill, context.analysis.fillPossible);

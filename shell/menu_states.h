@@ -16,6 +16,7 @@ struct MenuContext {
     ChildWindow activeChild = ChildWindow::None;
     AnalysisMenuState analysis;
     bool chartShown = false;  // the chart window has a chart, not only what to do
+    bool planShown = false;   // the Design window has a plan, not only what to mend
 };
 
 inline constexpr std::size_t kMenuItemCount = static_cast<std::size_t>(MenuItem::DropFill) + 1;

@@ -12,8 +12,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<std::string_view, 10> kLayers = {"engine", "statistics", "files", "platform", "analysis",
-                                                      "plot",   "comparison", "shell", "gui",      "app"};
+constexpr std::array<std::string_view, 11> kLayers = {"engine",   "statistics", "files", "platform",
+                                                      "analysis", "plot",       "planning", "comparison",
+                                                      "shell",    "gui",        "app"};
 constexpr int kAboveAllLayers = static_cast<int>(kLayers.size());
 constexpr int kNoLayer = -1;  // may include no layer's header
 

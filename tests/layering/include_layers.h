@@ -8,7 +8,7 @@ namespace titrex {
 
 // The layers from the bottom up; a file may include headers of its own
 // layer and the layers below it. gui/ and tests/gui/ alone may include Qt.
-//   engine < statistics < files < platform < analysis < comparison < shell < gui < app
+//   engine < statistics < files < platform < analysis < plot < planning < comparison < shell < gui < app
 // Tests in tests/<layer>/ belong to that layer; bench/, fuzz/ and folders
 // outside the layers stand above them all; other folders of tests/ (the
 // shared test helpers) include no layer at all.

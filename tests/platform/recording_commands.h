@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/design_commands.h"
 #include "platform/document_commands.h"
 #include "platform_double/scripted_platform.h"
 
@@ -102,6 +103,23 @@ public:
     void subFileSave() override { m_platform.record("chart.subFileSave"); }
     bool hasChart() const override { return chart; }
     void setChartListener(std::function<void()> listener) override { chartChanged = std::move(listener); }
+
+private:
+    ScriptedPlatform& m_platform;
+};
+
+class RecordingDesignCommands : public DesignCommands {
+public:
+    explicit RecordingDesignCommands(ScriptedPlatform& platform) : m_platform(platform) {}
+
+    bool plan = false;
+    std::function<void()> planChanged;
+
+    void subFileCopy() override { m_platform.record("design.subFileCopy"); }
+    void subFilePrint() override { m_platform.record("design.subFilePrint"); }
+    void subFileSave() override { m_platform.record("design.subFileSave"); }
+    bool hasPlan() const override { return plan; }
+    void setPlanListener(std::function<void()> listener) override { planChanged = std::move(listener); }
 
 private:
     ScriptedPlatform& m_platform;

@@ -20,6 +20,7 @@ protected:
         controller.setAnalysisWindow(&analysis);
         controller.setComparisonWindow(&comparison);
         controller.setChartWindow(&chart);
+        controller.setDesignWindow(&design);
     }
 
     ScriptedPlatform platform;
@@ -28,6 +29,7 @@ protected:
     RecordingAnalysisCommands analysis;
     RecordingComparisonCommands comparison;
     RecordingChartCommands chart{platform};
+    RecordingDesignCommands design{platform};
 };
 
 // ---- start-up
@@ -492,6 +494,32 @@ TEST_F(MainControllerTest, SaveCopyAndPrintGoToTheChartWhileItIsTheActiveChild) 
     all();
     EXPECT_EQ(platform.calls, (Calls{"comparison.subFileSave", "comparison.subFileCopy", "comparison.subFilePrint",
                                      "comparison.subFileOpen", "comparison.subEditDelete"}));
+}
+
+// Plan Next Assay shows the Design window; while it is the active child,
+// Save, Copy and Print work on its plan, and the menus follow whether it
+// has one.
+TEST_F(MainControllerTest, PlanNextAssayShowsTheDesignWindowWhichTakesSaveCopyAndPrint) {
+    controller.menuClicked(MenuItem::AnalyzePlan);
+    EXPECT_EQ(platform.calls, (Calls{"showDesignWindow"}));
+    platform.calls.clear();
+    for (const MenuItem item :
+         {MenuItem::FileSave, MenuItem::FileCopy, MenuItem::FilePrint, MenuItem::FileOpen, MenuItem::EditDelete})
+        controller.menuClicked(item);
+    EXPECT_EQ(platform.calls, (Calls{"design.subFileSave", "design.subFileCopy", "design.subFilePrint",
+                                     "analysis.subFileOpen", "analysis.subEditDelete"}));
+    ASSERT_TRUE(design.planChanged);
+    controller.updateMenus();
+    EXPECT_FALSE(platform.menuEnabled.at(MenuItem::FileSave));
+    EXPECT_FALSE(platform.buttonEnabled.at(ToolButton::Copy));
+    design.plan = true;
+    design.planChanged();
+    EXPECT_TRUE(platform.menuEnabled.at(MenuItem::FileSave));
+    EXPECT_TRUE(platform.buttonEnabled.at(ToolButton::Copy));
+    view.active = ChildWindow::Analysis;
+    platform.calls.clear();
+    controller.menuClicked(MenuItem::FileSave);
+    EXPECT_EQ(platform.calls, (Calls{"analysis.subFileSave"}));
 }
 
 TEST_F(MainControllerTest, AnalyzeFromTheChartWindowLeavesItsNewChartInFront) {

@@ -65,6 +65,10 @@ std::map<MenuItem, std::string_view> menuCaptions() {
 const std::map<MenuItem, std::string_view> kChartCaptions = {{MenuItem::FileSave, "&Save Chart..."},
                                                              {MenuItem::FileCopy, "&Copy Chart to Clipboard"},
                                                              {MenuItem::FilePrint, "&Print Chart..."}};
+// And while the Design window is, those that act on its plan.
+const std::map<MenuItem, std::string_view> kDesignCaptions = {{MenuItem::FileSave, "&Save Plan..."},
+                                                              {MenuItem::FileCopy, "&Copy Plan to Clipboard"},
+                                                              {MenuItem::FilePrint, "&Print Plan..."}};
 
 class StatesInAContext : public ::testing::TestWithParam<StatesCase> {};
 
@@ -160,6 +164,27 @@ INSTANTIATE_TEST_SUITE_P(
                                   {ToolButton::Print, false}},
                                  ToolButton::Chart,
                                  kChartCaptions},
+                      // The Design window likewise, with a plan.
+                      StatesCase{"the design window is active with a plan",
+                                 {ChildWindow::Design, kGridFocused, false, true},
+                                 {{MenuItem::EditInsert, false}, {MenuItem::EditDelete, false}},
+                                 {{ToolButton::Insert, false}, {ToolButton::Delete, false}},
+                                 std::nullopt,
+                                 kDesignCaptions},
+                      StatesCase{"the design window is active with fields to mend",
+                                 {ChildWindow::Design, kGridNotFocused, true, false},
+                                 {{MenuItem::EditInsert, false},
+                                  {MenuItem::EditDelete, false},
+                                  {MenuItem::FileSave, false},
+                                  {MenuItem::FileCopy, false},
+                                  {MenuItem::FilePrint, false}},
+                                 {{ToolButton::Insert, false},
+                                  {ToolButton::Delete, false},
+                                  {ToolButton::Save, false},
+                                  {ToolButton::Copy, false},
+                                  {ToolButton::Print, false}},
+                                 std::nullopt,
+                                 kDesignCaptions},
                       StatesCase{"the analysis window is active while the chart has none",
                                  {ChildWindow::Analysis, kGridFocused, false},
                                  {},

@@ -62,6 +62,14 @@ public:
         active = comparisonVisible ? ChildWindow::Comparison : ChildWindow::Analysis;
         m_platform.record("closeChartWindow");
     }
+    void showDesignWindow() override {
+        active = ChildWindow::Design;
+        m_platform.record("showDesignWindow");
+    }
+    void closeDesignWindow() override {
+        active = comparisonVisible ? ChildWindow::Comparison : ChildWindow::Analysis;
+        m_platform.record("closeDesignWindow");
+    }
     ChildWindow activeChild() override { return active; }
     void showAbout() override { m_platform.record("showAbout"); }
 
