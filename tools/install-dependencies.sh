@@ -11,7 +11,7 @@ set -euo pipefail
 # stand in for Arial, Times New Roman and Courier New with the same metrics.
 # The chart is drawn in DejaVu Sans, which has every sign it writes (the
 # minus sign, superscript digits, the en dash).
-packages=(cmake ninja-build g++ libboost-dev qt6-base-dev qt6-svg-dev fonts-liberation2 fonts-dejavu-core fontconfig)
+packages=(cmake ninja-build g++ libboost-dev libfast-float-dev qt6-base-dev qt6-svg-dev fonts-liberation2 fonts-dejavu-core fontconfig)
 
 for option in "$@"; do
   case "$option" in
