@@ -4,6 +4,7 @@
 # --with-package adds what building and checking the Debian package needs;
 # --with-tests that and what the tests, the benchmarks and the fuzzing need;
 # --with-display what running the program on a virtual display needs;
+# --with-web what building the page needs (tools/build-web.sh);
 # --with-r R and statmod, to measure against them.
 set -euo pipefail
 
@@ -29,11 +30,14 @@ for option in "$@"; do
         packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev locales poppler-utils time)
       ;;
     --with-r) packages+=(r-base-core r-cran-statmod hyperfine) ;;
+    # The page: Debian's Emscripten (with its clang, lld, binaryen and node),
+    # and Python for putting the page together.
+    --with-web) packages+=(emscripten python3) ;;
     # Running the desktop program on a virtual display, typing into it and
     # taking screenshots.
     --with-display) packages+=(xvfb xdotool x11-utils imagemagick openbox) ;;
     *)
-      echo "usage: tools/install-dependencies.sh [--with-package] [--with-tests] [--with-display] [--with-r]" >&2
+      echo "usage: tools/install-dependencies.sh [--with-package] [--with-tests] [--with-display] [--with-web] [--with-r]" >&2
       exit 2
       ;;
   esac
