@@ -2,7 +2,8 @@
 # Installs what Titrex needs on Debian 12, skipping what is already there.
 # Without an option: what building and running the program needs, no more.
 # --with-package adds what building and checking the Debian package needs;
-# --with-tests that and what the tests, the benchmarks and the fuzzing need;
+# --with-tests that and what the tests, the benchmarks, the fuzzing and the
+# page's browser tests need;
 # --with-display what running the program on a virtual display needs;
 # --with-web what building the page needs (tools/build-web.sh);
 # --with-r R and statmod, to measure against them.
@@ -28,6 +29,9 @@ for option in "$@"; do
       # print tests' pdftotext, /usr/bin/time for the memory benchmarks.
       [ "$option" = --with-tests ] &&
         packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev locales poppler-utils time)
+      # The page's build and its tests in headless Chromium (Selenium with
+      # Debian's Python).
+      [ "$option" = --with-tests ] && packages+=(emscripten python3 chromium chromium-driver python3-selenium)
       ;;
     --with-r) packages+=(r-base-core r-cran-statmod hyperfine) ;;
     # The page: Debian's Emscripten (with its clang, lld, binaryen and node),

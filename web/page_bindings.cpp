@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -33,7 +34,12 @@ BrowserPlatform& platform() {
 }
 
 WebSession& session() {
-    static WebSession instance(platform(), [](int index) { return std::make_unique<BrowserAnalysisView>(index); });
+    static WebSession instance = [] {
+        // Emscripten's file system starts with a umask of 0777, which would
+        // leave a saved file unreadable for its download.
+        ::umask(022);
+        return WebSession(platform(), [](int index) { return std::make_unique<BrowserAnalysisView>(index); });
+    }();
     return instance;
 }
 

@@ -12,6 +12,12 @@
   let front = 0;             // the analysis in front
   let queue = Promise.resolve();
   let running = 0;           // events under way (one at a time)
+  let pendingEvents = 0;     // sent and not yet finished
+  // While the program waits on a dialog its stack is put aside (Asyncify),
+  // and no call into it may be made until it runs again: Emscripten's
+  // bindings would take such a call's return for the waiting one's.
+  let suspended = false;
+  const callable = () => M !== null && !suspended;
   let anchor = null;         // where a block selection began
   let dragging = false;
   let editing = null;        // {row, column} while a cell is edited
@@ -24,6 +30,7 @@
 
   const dialog = $('message');
   let dialogDone = null;
+  let dialogsShown = 0;      // for whoever waits on the page
 
   function showDialog(title, text, icon, buttons, defaultButton, input) {
     return new Promise((resolve) => {
@@ -51,6 +58,8 @@
         dialog.close();
         resolve(answer);
       }
+      document.body.dataset.dialogs = String(++dialogsShown);
+      suspended = true;
       dialog.showModal();
       if (input !== null) { box.focus(); box.select(); } else if (focusButton) focusButton.focus();
       box.onkeydown = (e) => { if (e.key === 'Enter') { e.preventDefault(); finish(buttons[0].answer); } };
@@ -64,6 +73,9 @@
   function parseButtons(text) {
     return text.split('|').map((b) => { const [label, answer] = b.split('='); return { label, answer: Number(answer) }; });
   }
+
+  // Every call from the program means it runs again.
+  const fromProgram = (f) => function (...args) { suspended = false; return f.apply(this, args); };
 
   window.TitrexPage = {
     async messageBox(text, title, icon, buttons, defaultButton) {
@@ -119,6 +131,7 @@
     },
     editCurrentCell(index) { if (index === front) startEdit(null); },
   };
+  for (const key of Object.keys(TitrexPage)) TitrexPage[key] = fromProgram(TitrexPage[key]);
 
   // ---- events to the program
 
@@ -126,8 +139,11 @@
   // wait on a dialog meanwhile.
   function send(event, text = '', a = 0, b = 0, c = 0, d = 0) {
     commitEdit();
+    // How many events are still to finish, for whoever waits on the page.
+    document.body.dataset.pending = String(++pendingEvents);
     queue = queue.then(async () => {
       running++;
+      const start = performance.now();
       try {
         await M.ccall('titrex_event', null, ['number', 'string', 'string', 'number', 'number', 'number', 'number'],
           [front, event, text, a, b, c, d], { async: true });
@@ -135,15 +151,35 @@
         console.error(error);
       } finally {
         running--;
+        suspended = false;
         afterEvent();
+        // For the benchmarks: how long each event took, drawing included.
+        performance.measure('titrex ' + event + (event === 'command' ? ' ' + text : ''), { start });
+        document.body.dataset.pending = String(--pendingEvents);
       }
     });
     return queue;
   }
 
+  // What the user does, in order: each action once the one before finished.
+  let inputChain = Promise.resolve();
+  function act(action) {
+    document.body.dataset.pending = String(++pendingEvents);
+    inputChain = inputChain.then(action).catch((error) => console.error(error)).finally(() => {
+      document.body.dataset.pending = String(--pendingEvents);
+    });
+    return inputChain;
+  }
+
   function afterEvent() {
     const download = M.takeDownload();
-    if (download) saveBytes(M.FS.readFile(download), download.split('/').pop(), 'text/plain');
+    if (download) {
+      try {
+        saveBytes(M.FS.readFile(download), download.split('/').pop(), 'text/plain');
+      } catch (error) {
+        console.error('the saved file ' + download + ' cannot be read back: ' + error);
+      }
+    }
     refreshAll();
     keepSnapshot();
   }
@@ -180,7 +216,7 @@
       tab.type = 'button';
       tab.setAttribute('role', 'tab');
       const index = list.children.length;
-      tab.addEventListener('click', () => { if (!running) bringToFront(index); });
+      tab.addEventListener('click', () => act(() => bringToFront(index)));
       list.appendChild(tab);
     }
     for (let i = 0; i < count; i++) {
@@ -204,7 +240,10 @@
   function queueRender() {
     if (renderQueued) return;
     renderQueued = true;
-    requestAnimationFrame(() => { renderQueued = false; renderNow(); });
+    requestAnimationFrame(() => {
+      renderQueued = false;
+      if (callable()) renderNow(); else queueRender();
+    });
   }
 
   function renderNow() {
@@ -329,7 +368,7 @@
   }
 
   function commitEdit() {
-    if (!editing) return;
+    if (!editing || !callable()) return;
     const { row, column } = editing;
     editing = null;
     const editor = $('cell-editor');
@@ -352,45 +391,75 @@
     return entered === null ? '' : entered;
   }
 
-  function printable(e) { return e.key.length === 1 || [...e.key].length === 1; }
+  function printable(e) { return [...e.key].length === 1; }
 
   const grid = $('grid');
-  grid.addEventListener('keydown', (e) => {
-    if (running || e.target !== grid) return;
-    const state = M.gridState(front);
+  const editor = $('cell-editor');
+  const moves = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
+
+  // Whether the grid (or its cell editor) takes this key.
+  function gridTakes(e) {
     const ctrl = e.ctrlKey || e.metaKey;
-    const moves = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
-    if (moves[e.key] && !ctrl && !e.altKey) {
-      e.preventDefault();
-      const [dr, dc] = moves[e.key];
-      const at = e.shiftKey && anchor ? lastExtent(state) : { row: state.currentRow, column: state.currentColumn };
-      moveTo(at.row + dr, at.column + dc, e.shiftKey);
-    } else if (e.key === 'Tab' && !ctrl) {
-      e.preventDefault();
-      const next = tabbed(state, e.shiftKey);
-      moveTo(next.row, next.column, false);
-    } else if (e.key === 'Enter' && !ctrl) {
-      e.preventDefault();
-      moveTo(state.currentRow + 1, state.currentColumn, false);
-    } else if (e.key === 'PageDown' || e.key === 'PageUp') {
-      e.preventDefault();
+    if (ctrl || e.altKey) return false;
+    return e.key in moves || ['Tab', 'Enter', 'PageDown', 'PageUp', 'F2', 'Delete', 'Escape'].includes(e.key) ||
+      printable(e);
+  }
+
+  // Keys are taken in the order they were pressed, each once the one before
+  // has finished (a move may wait on the program, or on a dialog).
+  function onGridKey(e) {
+    if (!gridTakes(e)) return;
+    e.preventDefault();
+    const key = { key: e.key, shift: e.shiftKey };
+    act(() => gridKey(key));
+  }
+  grid.addEventListener('keydown', (e) => { if (e.target === grid) onGridKey(e); });
+  editor.addEventListener('keydown', onGridKey);
+
+  async function gridKey({ key, shift }) {
+    const state = M.gridState(front);
+    if (editing) {
+      if (key === 'Escape') return cancelEdit();
+      const leave = { Enter: [1, 0], ArrowUp: [-1, 0], ArrowDown: [1, 0] };
+      if (leave[key]) {
+        commitEdit();
+        grid.focus();
+        return moveTo(state.currentRow + leave[key][0], state.currentColumn, false);
+      }
+      if (key === 'Tab') {
+        commitEdit();
+        grid.focus();
+        const next = tabbed(state, shift);
+        return moveTo(next.row, next.column, false);
+      }
+      if (printable({ key })) {
+        // What the character replaces does not count as the cell's text.
+        const start = editor.selectionStart, end = editor.selectionEnd;
+        const soFar = editor.value.slice(0, start) + editor.value.slice(end);
+        const entered = typedInto(soFar, key);
+        if (entered) editor.setRangeText(entered, start, end, 'end');
+      }
+      return;
+    }
+    if (moves[key]) {
+      const [dr, dc] = moves[key];
+      return moveTo(state.currentRow + dr, state.currentColumn + dc, shift);
+    }
+    if (key === 'Tab') {
+      const next = tabbed(state, shift);
+      return moveTo(next.row, next.column, false);
+    }
+    if (key === 'Enter') return moveTo(state.currentRow + 1, state.currentColumn, false);
+    if (key === 'PageDown' || key === 'PageUp') {
       const page = Math.max(1, Math.floor($('grid-body').clientHeight / ROW) - 1);
-      moveTo(state.currentRow + (e.key === 'PageDown' ? page : -page), state.currentColumn, e.shiftKey);
-    } else if (e.key === 'F2' && !ctrl) {
-      e.preventDefault();
-      startEdit(null);
-    } else if (e.key === 'Delete' && !ctrl) {
-      e.preventDefault();
-      send('deleteKey');
-    } else if (printable(e) && !ctrl && !e.altKey) {
-      e.preventDefault();
-      const entered = typedInto('', e.key);
+      return moveTo(state.currentRow + (key === 'PageDown' ? page : -page), state.currentColumn, shift);
+    }
+    if (key === 'F2') return startEdit(null);
+    if (key === 'Delete') return send('deleteKey');
+    if (printable({ key })) {
+      const entered = typedInto('', key);
       if (entered) startEdit(entered);
     }
-  });
-
-  function lastExtent(state) {
-    return { row: state.currentRow, column: state.currentColumn };
   }
 
   function tabbed(state, back) {
@@ -401,37 +470,7 @@
     return { row: Math.max(1, row), column };
   }
 
-  const editor = $('cell-editor');
-  editor.addEventListener('keydown', (e) => {
-    const ctrl = e.ctrlKey || e.metaKey;
-    if (e.key === 'Escape') { e.preventDefault(); cancelEdit(); return; }
-    const state = M.gridState(front);
-    const leave = { Enter: [1, 0], ArrowUp: [-1, 0], ArrowDown: [1, 0] };
-    if (leave[e.key] && !ctrl) {
-      e.preventDefault();
-      commitEdit();
-      grid.focus();
-      moveTo(state.currentRow + leave[e.key][0], state.currentColumn, false);
-      return;
-    }
-    if (e.key === 'Tab') {
-      e.preventDefault();
-      commitEdit();
-      grid.focus();
-      const next = tabbed(state, e.shiftKey);
-      moveTo(next.row, next.column, false);
-      return;
-    }
-    if (printable(e) && !ctrl && !e.altKey) {
-      e.preventDefault();
-      // What the character replaces does not count as the cell's text.
-      const start = editor.selectionStart, end = editor.selectionEnd;
-      const soFar = editor.value.slice(0, start) + editor.value.slice(end);
-      const entered = typedInto(soFar, e.key);
-      if (entered) editor.setRangeText(entered, start, end, 'end');
-    }
-  });
-  editor.addEventListener('blur', () => { if (editing) commitEdit(); });
+  editor.addEventListener('blur', () => { if (editing && callable()) commitEdit(); });
 
   function cellAt(target) {
     const cell = target.closest('.grid-row > div');
@@ -440,11 +479,17 @@
   }
 
   $('grid-rows').addEventListener('mousedown', (e) => {
-    if (running) return;
     const at = cellAt(e.target);
     if (!at) return;
-    commitEdit();
     lastPointer = { x: e.clientX, y: e.clientY };
+    if (e.button !== 2) e.preventDefault();
+    grid.focus({ preventScroll: true });
+    const press = { button: e.button, shift: e.shiftKey };
+    if (press.button === 0 && !press.shift && at.column > 0) dragging = true;
+    act(() => mouseDown(at, press));
+  });
+  async function mouseDown(at, e) {
+    commitEdit();
     const state = M.gridState(front);
     if (e.button === 2) {
       // The right button keeps a selected block, for the pop-up menu to act on.
@@ -452,71 +497,70 @@
       if (sel && at.row >= sel.firstRow && at.row <= sel.lastRow && at.column >= sel.firstColumn &&
         at.column <= sel.lastColumn) return;
     }
-    e.preventDefault();
-    grid.focus({ preventScroll: true });
     if (at.column === 0) {
       // The row label selects the whole row (and with Shift, the rows between).
       const from = e.shiftKey && anchor ? anchor.row : at.row;
       anchor = { row: from, column: 1 };
-      moveTo(at.row, 1, false).then(() => {
-        M.selectBlock(front, Math.min(from, at.row), Math.max(from, at.row), 1, 4, true, false);
-        anchor = { row: from, column: 1 };
-        renderNow();
-      });
+      await moveTo(at.row, 1, false);
+      M.selectBlock(front, Math.min(from, at.row), Math.max(from, at.row), 1, 4, true, false);
+      anchor = { row: from, column: 1 };
+      renderNow();
       return;
     }
-    moveTo(at.row, at.column, e.shiftKey && e.button === 0);
-    if (e.button === 0 && !e.shiftKey) { anchor = { row: at.row, column: at.column }; dragging = true; }
-  });
+    await moveTo(at.row, at.column, e.shift && e.button === 0);
+    if (e.button === 0 && !e.shift) anchor = { row: at.row, column: at.column };
+  }
   document.addEventListener('mousemove', (e) => {
-    if (!dragging || running) return;
+    if (!dragging || !callable() || running || pendingEvents) return;
     const at = cellAt(document.elementFromPoint(e.clientX, e.clientY) || document.body);
     if (at && at.column > 0) selectFromAnchor(at.row, at.column);
   });
   document.addEventListener('mouseup', () => { dragging = false; });
-  $('grid-rows').addEventListener('dblclick', (e) => { if (!running && cellAt(e.target)) startEdit(null); });
+  $('grid-rows').addEventListener('dblclick', (e) => { if (cellAt(e.target)) act(() => startEdit(null)); });
   document.querySelector('.grid-head').addEventListener('mousedown', (e) => {
     const head = e.target.closest('[role=columnheader]');
-    if (!head || running) return;
+    if (!head) return;
     e.preventDefault();
     grid.focus({ preventScroll: true });
     const column = Number(head.dataset.column);
     if (column < 1) return;
-    const state = M.gridState(front);
-    moveTo(state.currentRow, column, false).then(() => {
+    act(async () => {
+      await moveTo(M.gridState(front).currentRow, column, false);
       M.selectBlock(front, 1, M.gridState(front).rowCount, column, column, false, true);
       renderNow();
     });
   });
   grid.addEventListener('contextmenu', (e) => {
     e.preventDefault();
-    if (running) return;
     lastPointer = { x: e.clientX, y: e.clientY };
-    send('rightButton');
+    act(() => send('rightButton'));
   });
-  grid.addEventListener('focusin', () => M && M.gridFocus(front, true));
-  grid.addEventListener('focusout', (e) => { if (M && !grid.contains(e.relatedTarget)) M.gridFocus(front, false); });
+  grid.addEventListener('focusin', () => { if (callable()) M.gridFocus(front, true); });
+  grid.addEventListener('focusout', (e) => {
+    if (callable() && !grid.contains(e.relatedTarget)) M.gridFocus(front, false);
+  });
   $('grid-body').addEventListener('scroll', () => {
     queueRender();
-    if (M) M.setTopRow(front, Math.floor($('grid-body').scrollTop / ROW) + 1);
+    if (callable()) M.setTopRow(front, Math.floor($('grid-body').scrollTop / ROW) + 1);
   });
   window.addEventListener('resize', queueRender);
 
   document.addEventListener('copy', (e) => {
-    if (!M || editing || !grid.contains(document.activeElement) || running) return;
+    if (!callable() || editing || !grid.contains(document.activeElement) || running) return;
     e.preventDefault();
     e.clipboardData.setData('text/plain', M.gridCopy(front, false));
   });
   document.addEventListener('cut', (e) => {
-    if (!M || editing || !grid.contains(document.activeElement) || running) return;
+    if (!callable() || editing || !grid.contains(document.activeElement) || running) return;
     e.preventDefault();
     e.clipboardData.setData('text/plain', M.gridCopy(front, true));
     afterEvent();
   });
   document.addEventListener('paste', (e) => {
-    if (!M || editing || !grid.contains(document.activeElement) || running) return;
+    if (editing || !grid.contains(document.activeElement)) return;
     e.preventDefault();
-    send('paste', e.clipboardData.getData('text/plain'));
+    const text = e.clipboardData.getData('text/plain');
+    act(() => send('paste', text));
   });
 
   // ---- the pop-up menu
@@ -528,11 +572,13 @@
     if (!item) return;
     closePopup();
     grid.focus({ preventScroll: true });
-    if (item.dataset.command === 'subDropPaste' && navigator.clipboard && navigator.clipboard.readText) {
-      // The system's clipboard where the browser lets the page read it.
-      try { await send('paste', await navigator.clipboard.readText()); return; } catch (_) { /* the page's own */ }
-    }
-    send('command', item.dataset.command);
+    act(async () => {
+      if (item.dataset.command === 'subDropPaste' && navigator.clipboard && navigator.clipboard.readText) {
+        // The system's clipboard where the browser lets the page read it.
+        try { return await send('paste', await navigator.clipboard.readText()); } catch (_) { /* the page's own */ }
+      }
+      return send('command', item.dataset.command);
+    });
   });
   document.addEventListener('mousedown', (e) => { if (!popup.hidden && !popup.contains(e.target)) closePopup(); });
   popup.addEventListener('keydown', (e) => { if (e.key === 'Escape') { closePopup(); grid.focus(); } });
@@ -541,7 +587,7 @@
 
   const nameBox = $('analysis-name');
   nameBox.addEventListener('keydown', (e) => {
-    if (running) return;
+    if (!callable()) return;
     if (e.key === 'Enter') {
       e.preventDefault();
       M.nameCharacter(front, 13);
@@ -550,7 +596,12 @@
     if (printable(e) && !e.ctrlKey && !e.metaKey && !e.altKey && !M.nameCharacter(front, e.key.codePointAt(0)))
       e.preventDefault();
   });
-  nameBox.addEventListener('input', () => { M.nameChanged(front, nameBox.value); drawTabs(); keepSnapshot(); });
+  nameBox.addEventListener('input', () => {
+    if (!callable()) return;
+    M.nameChanged(front, nameBox.value);
+    drawTabs();
+    keepSnapshot();
+  });
   nameBox.addEventListener('blur', () => {
     // A dialog of the program's own takes the focus; that is no leaving.
     if (!M || running || dialog.open) return;
@@ -561,14 +612,14 @@
 
   document.querySelectorAll('.toolbar [data-command]').forEach((button) => {
     button.addEventListener('mousedown', (e) => e.preventDefault()); // the grid keeps the focus, as on a toolbar
-    button.addEventListener('click', () => { if (!running) send('command', button.dataset.command); });
+    button.addEventListener('click', () => act(() => send('command', button.dataset.command)));
   });
   $('open-button').addEventListener('mousedown', (e) => e.preventDefault());
-  $('open-button').addEventListener('click', () => { if (!running) $('open-file').click(); });
-  $('open-file').addEventListener('change', async () => {
+  $('open-button').addEventListener('click', () => $('open-file').click());
+  $('open-file').addEventListener('change', () => {
     const files = [...$('open-file').files];
     $('open-file').value = '';
-    await openFiles(files);
+    act(() => openFiles(files));
   });
 
   // The first file into the analysis in front, as Open does; any others
@@ -592,21 +643,21 @@
     document.body.classList.remove('dragging');
     if (!e.dataTransfer || !e.dataTransfer.files.length) return;
     e.preventDefault();
-    if (!running) openFiles([...e.dataTransfer.files]);
+    const files = [...e.dataTransfer.files];
+    act(() => openFiles(files));
   });
 
-  $('add-analysis').addEventListener('click', () => {
-    if (running) return;
+  $('add-analysis').addEventListener('click', () => act(() => {
     commitEdit();
     M.addAnalysis();
     front = M.frontIndex();
     refreshAll();
     nameBox.focus();
     keepSnapshot();
-  });
+  }));
 
   document.addEventListener('keydown', (e) => {
-    if (dialog.open || running) return;
+    if (dialog.open) return;
     const ctrl = e.ctrlKey || e.metaKey;
     const shortcuts = { n: 'subFileNew', s: 'subFileSave', p: 'subFilePrint', a: 'subAnalyze' };
     if (e.key === 'F1') { e.preventDefault(); showHelpPage('index.html'); return; }
@@ -614,18 +665,17 @@
     const key = e.key.toLowerCase();
     if (key === 'a' && (e.target === nameBox || e.target === editor)) return; // select all in a text box
     if (key === 'o') { e.preventDefault(); $('open-file').click(); return; }
-    if (shortcuts[key]) { e.preventDefault(); send('command', shortcuts[key]); }
+    if (shortcuts[key]) { e.preventDefault(); act(() => send('command', shortcuts[key])); }
   });
 
   // ---- chart
 
-  $('chart-button').addEventListener('click', () => {
-    if (running) return;
+  $('chart-button').addEventListener('click', () => act(() => {
     commitEdit();
     $('side').hidden = false;
     $('chart-pane').hidden = false;
     drawChart();
-  });
+  }));
   $('chart-every').addEventListener('change', drawChart);
 
   function panelElement(lines) {
@@ -679,13 +729,12 @@
 
   // ---- comparison
 
-  $('compare-button').addEventListener('click', () => {
-    if (running) return;
+  $('compare-button').addEventListener('click', () => act(() => {
     commitEdit();
     $('side').hidden = false;
     $('comparison-pane').hidden = false;
     drawComparison();
-  });
+  }));
 
   const comparisonCaptions = ['Filename', 'Analysis Name', 'Log Prop.', 'S.E. of Log Prop.',
     "Difference in Log Prop.'s", "Ratio of Prop.'s", "95% C.I. for Ratio of Prop.'s",
@@ -747,6 +796,7 @@
   }
   function storeSnapshot() {
     if (!M) return;
+    if (!callable()) { keepSnapshot(); return; }
     try { localStorage.setItem(STORAGE_KEY, M.snapshot()); } catch (_) { /* storage full or refused */ }
   }
   window.addEventListener('pagehide', storeSnapshot);
