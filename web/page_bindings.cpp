@@ -158,7 +158,6 @@ val documentState(int index) {
     if (!validIndex(index)) return state;
     const AnalysisDocument& document = documentAt(index);
     state.set("name", document.analysisName);
-    state.set("results", document.resultsText);
     state.set("file", document.filePath);
     state.set("changed", document.analysisChanged);
     state.set("hasResults", hasResults(document));
@@ -218,30 +217,29 @@ std::string gridCopy(int index, bool cut) {
     return platform().clipboardText();
 }
 
+std::string resultsText(int index) { return validIndex(index) ? documentAt(index).resultsText : std::string(); }
+
 std::string takeDownload() { return std::exchange(g_download, std::string()); }
 
-std::string chartPicture(bool everyAnalysis, int width, int height) {
-    const std::optional<Chart> chart = session().chart(everyAnalysis);
-    return chart ? chartSvg(*chart, width, height) : std::string();
-}
-
-val chartPanel(bool everyAnalysis) {
+// The chart as the page shows it, made once: the picture, the model-check
+// panel and the words for the clipboard; an empty picture where there is
+// nothing to chart.
+val chartView(bool everyAnalysis, int width, int height) {
+    val view = val::object();
     val lines = val::array();
-    const std::optional<Chart> chart = session().chart(everyAnalysis);
-    if (!chart) return lines;
-    for (const PanelLine& line : chart->panel) {
-        val l = val::object();
-        l.set("text", line.text);
-        l.set("heading", line.heading);
-        l.set("reading", line.reading);
-        lines.call<void>("push", l);
-    }
-    return lines;
-}
-
-std::string chartWords(bool everyAnalysis) {
-    const std::optional<Chart> chart = session().chart(everyAnalysis);
-    return chart ? chartText(*chart) : std::string();
+    const std::optional<Chart>& chart = session().chart(everyAnalysis);
+    view.set("svg", chart ? chartSvg(*chart, width, height) : std::string());
+    view.set("words", chart ? chartText(*chart) : std::string());
+    if (chart)
+        for (const PanelLine& line : chart->panel) {
+            val l = val::object();
+            l.set("text", line.text);
+            l.set("heading", line.heading);
+            l.set("reading", line.reading);
+            lines.call<void>("push", l);
+        }
+    view.set("panel", lines);
+    return view;
 }
 
 std::string chartFileName(bool everyAnalysis) {
@@ -336,9 +334,8 @@ EMSCRIPTEN_BINDINGS(titrex_page) {
     function("gridFocus", &gridFocus);
     function("gridCopy", &gridCopy);
     function("takeDownload", &takeDownload);
-    function("chartPicture", &chartPicture);
-    function("chartPanel", &chartPanel);
-    function("chartWords", &chartWords);
+    function("resultsText", &resultsText);
+    function("chartView", &chartView);
     function("chartFileName", &chartFileName);
     function("comparisonRows", &comparisonRows);
     function("comparisonReport", &comparisonReport);

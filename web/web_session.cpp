@@ -8,8 +8,9 @@
 
 namespace titrex {
 
-PageAnalysis::PageAnalysis(Platform& platform, std::unique_ptr<AnalysisView> view, AppSettings& settings)
-    : m_view(std::move(view)), m_controller(platform, *m_view, settings) {
+PageAnalysis::PageAnalysis(Platform& platform, std::unique_ptr<AnalysisView> view, AppSettings& settings,
+                           std::function<void()> changed)
+    : m_changed(std::move(changed)), m_view(std::move(view)), m_controller(platform, *m_view, settings) {
     m_controller.setFollower(this);
 }
 
@@ -17,6 +18,13 @@ void PageAnalysis::analyzed(const std::string& name, const DilutionSet& checkedR
                             const std::optional<AnalysisResult>& result) {
     m_charted = ChartAnalysis{name, pooledByDose(checkedRows), result, m_controller.document().filePath};
     if (chartedFit(*m_charted) == ChartedFit::kNone) m_charted.reset();
+    m_changed();
+}
+
+void PageAnalysis::analysisOutdated() {
+    if (!m_charted) return;
+    m_charted.reset();
+    m_changed();
 }
 
 WebSession::WebSession(Platform& platform, ViewFactory makeView)
@@ -24,7 +32,10 @@ WebSession::WebSession(Platform& platform, ViewFactory makeView)
 
 int WebSession::addAnalysis() {
     const int index = analysisCount();
-    m_analyses.push_back(std::make_unique<PageAnalysis>(m_platform, m_makeView(index), m_settings));
+    m_analyses.push_back(std::make_unique<PageAnalysis>(m_platform, m_makeView(index), m_settings, [this] {
+        m_chartKey.reset();
+        m_chart.reset();
+    }));
     m_analyses.back()->controller().created();
     m_front = index;
     return index;
@@ -34,14 +45,18 @@ void WebSession::bringToFront(int index) {
     if (index >= 0 && index < analysisCount()) m_front = index;
 }
 
-std::optional<Chart> WebSession::chart(bool everyAnalysis) const {
+const std::optional<Chart>& WebSession::chart(bool everyAnalysis) const {
+    const ChartKey key{everyAnalysis ? -1 : m_front, everyAnalysis};
+    if (m_chartKey == key) return m_chart;
     std::vector<ChartAnalysis> charted;
     for (int i = 0; i < analysisCount(); ++i) {
         if (!everyAnalysis && i != m_front) continue;
         if (const std::optional<ChartAnalysis>& a = analysis(i).charted()) charted.push_back(*a);
     }
-    if (charted.empty()) return std::nullopt;
-    return buildChart(charted, m_settings.columnCaptions[1]);
+    m_chart.reset();
+    if (!charted.empty()) m_chart = buildChart(charted, m_settings.columnCaptions[1]);
+    m_chartKey = key;
+    return m_chart;
 }
 
 ComparisonTable WebSession::comparisonTable(int comparisonRow) const {

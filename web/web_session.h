@@ -25,7 +25,9 @@ inline constexpr const char* kNoComparisonText =
 // follows the analysis window.
 class PageAnalysis : public AnalysisFollower {
 public:
-    PageAnalysis(Platform& platform, std::unique_ptr<AnalysisView> view, AppSettings& settings);
+    // `changed` is told whenever what there is to chart changes.
+    PageAnalysis(Platform& platform, std::unique_ptr<AnalysisView> view, AppSettings& settings,
+                 std::function<void()> changed);
 
     AnalysisController& controller() { return m_controller; }
     const AnalysisController& controller() const { return m_controller; }
@@ -34,10 +36,11 @@ public:
 
     void analyzed(const std::string& name, const DilutionSet& checkedRows,
                   const std::optional<AnalysisResult>& result) override;
-    void analysisOutdated() override { m_charted.reset(); }
-    void analysisReplaced() override { m_charted.reset(); }
+    void analysisOutdated() override;
+    void analysisReplaced() override { analysisOutdated(); }
 
 private:
+    std::function<void()> m_changed;
     std::unique_ptr<AnalysisView> m_view;
     AnalysisController m_controller;
     std::optional<ChartAnalysis> m_charted;
@@ -65,8 +68,9 @@ public:
 
     // The chart of the analysis in front, or of every analysis with
     // something to chart, one series each in the order of the analyses;
-    // nothing where there is nothing to chart.
-    std::optional<Chart> chart(bool everyAnalysis) const;
+    // nothing where there is nothing to chart. Made once for each change of
+    // what there is to chart: the small-assay figures take their time.
+    const std::optional<Chart>& chart(bool everyAnalysis) const;
 
     // The analyses whose results are reports, as rows of the comparison
     // table named by their files (lower case) or, never saved, by the name
@@ -79,6 +83,13 @@ private:
     AppSettings m_settings;
     std::vector<std::unique_ptr<PageAnalysis>> m_analyses;
     int m_front = 0;
+    struct ChartKey {
+        int front = -1;
+        bool everyAnalysis = false;
+        bool operator==(const ChartKey&) const = default;
+    };
+    mutable std::optional<ChartKey> m_chartKey;  // what m_chart was made for, while it stands
+    mutable std::optional<Chart> m_chart;
 };
 
 }  // namespace titrex

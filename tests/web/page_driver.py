@@ -74,6 +74,9 @@ class Page:
         self.driver = webdriver.Chrome(service=service, options=chromium_options(self.profile, self.downloads,
                                                                                  width, height))
         self.driver.set_script_timeout(DEADLINE)
+        # The page's own size, whatever room the headless window gives it.
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
         self.driver.execute_cdp_cmd("Page.setDownloadBehavior",
                                     {"behavior": "allow", "downloadPath": str(self.downloads)})
         self.open_page()

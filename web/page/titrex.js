@@ -91,12 +91,12 @@
     print(markup) {
       const area = $('print-area');
       area.innerHTML = markup;
-      const svg = M.chartPicture(false, CHART_WIDTH, CHART_HEIGHT);
-      if (svg) {
+      const view = M.chartView(false, CHART_WIDTH, CHART_HEIGHT);
+      if (view.svg) {
         const chart = document.createElement('div');
         chart.className = 'print-chart';
-        chart.innerHTML = svg;
-        chart.appendChild(panelElement(M.chartPanel(false)));
+        chart.innerHTML = view.svg;
+        chart.appendChild(panelElement(view.panel));
         area.appendChild(chart);
       }
       // After the program's call returns: the browser's print dialog waits.
@@ -200,7 +200,6 @@
   function refreshAll() {
     const doc = M.documentState(front);
     if ($('analysis-name').value !== doc.name) $('analysis-name').value = doc.name;
-    if ($('results').textContent !== doc.results) $('results').textContent = doc.results;
     drawTabs();
     renderNow();
     if (!$('chart-pane').hidden) drawChart();
@@ -233,6 +232,7 @@
     commitEdit();
     M.bringToFront(index);
     front = M.frontIndex();
+    $('results').textContent = M.resultsText(front);
     refreshAll();
     keepSnapshot();
   }
@@ -626,10 +626,12 @@
   // each into an analysis of its own beside it.
   async function openFiles(files) {
     for (let i = 0; i < files.length; i++) {
+      const start = performance.now();
       const name = files[i].name.replace(/[\/\\]/g, '_') || 'file';
       M.FS.writeFile('/' + name, new Uint8Array(await files[i].arrayBuffer()));
       if (i > 0) { M.addAnalysis(); front = M.frontIndex(); refreshAll(); }
       await send('open', name);
+      performance.measure('titrex open file', { start });
     }
   }
 
@@ -675,6 +677,7 @@
     $('side').hidden = false;
     $('chart-pane').hidden = false;
     drawChart();
+    $('chart-pane').scrollIntoView({ block: 'nearest' });
   }));
   $('chart-every').addEventListener('change', drawChart);
 
@@ -691,25 +694,32 @@
   }
 
   function drawChart() {
+    const start = performance.now();
     const every = $('chart-every').checked;
-    const svg = M.chartPicture(every, CHART_WIDTH, CHART_HEIGHT);
+    const view = M.chartView(every, CHART_WIDTH, CHART_HEIGHT);
     const picture = $('chart-picture');
-    if (svg) picture.innerHTML = svg;
+    shownChart = view.svg;
+    if (view.svg) picture.innerHTML = view.svg;
     else picture.textContent = M.chartPlaceholder();
     const panel = $('chart-panel');
     panel.textContent = '';
-    panelElement(M.chartPanel(every)).childNodes.forEach((n) => panel.appendChild(n.cloneNode(true)));
-    $('chart-png').disabled = $('chart-svg').disabled = !svg;
+    panelElement(view.panel).childNodes.forEach((n) => panel.appendChild(n.cloneNode(true)));
+    $('chart-png').disabled = $('chart-svg').disabled = !view.svg;
+    performance.measure('titrex chart', { start });
   }
+
+  // The chart as drawn, for its downloads.
+  let shownChart = '';
+  function shownSvg() { return shownChart; }
 
   $('chart-svg').addEventListener('click', () => {
     const every = $('chart-every').checked;
-    const svg = M.chartPicture(every, CHART_WIDTH, CHART_HEIGHT);
+    const svg = shownSvg();
     if (svg) saveBytes('<?xml version="1.0" encoding="UTF-8"?>\n' + svg, M.chartFileName(every) + '.svg', 'image/svg+xml');
   });
   $('chart-png').addEventListener('click', () => {
     const every = $('chart-every').checked;
-    const svg = M.chartPicture(every, CHART_WIDTH, CHART_HEIGHT);
+    const svg = shownSvg();
     if (!svg) return;
     const image = new Image();
     const url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
@@ -734,6 +744,7 @@
     $('side').hidden = false;
     $('comparison-pane').hidden = false;
     drawComparison();
+    $('comparison-pane').scrollIntoView({ block: 'start' });
   }));
 
   const comparisonCaptions = ['Filename', 'Analysis Name', 'Log Prop.', 'S.E. of Log Prop.',
