@@ -136,6 +136,19 @@ class PageTest(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertEqual(self.page.results(), report_of(out))
 
+    def test_a_long_report_is_the_command_lines_to_its_last_byte(self):
+        # The pane lays out a long report in blocks: its text stays the report.
+        rng = random.Random(5000)
+        lines = [f"{rng.choice([100, 200, 400, 800])}\t{rng.randint(2, 20)}\t24\tplate {i % 50}" for i in range(5000)]
+        path = self.scratch / "five-thousand.txt"
+        path.write_bytes((CRLF.join(lines) + CRLF).encode())
+        self.open(path)
+        self.analyze()
+        status, out, _ = cli("analyze", path)
+        self.assertEqual(status, 0)
+        self.assertGreater(self.page.js("return document.querySelectorAll('.results-block').length"), 1)
+        self.assertEqual(self.page.results(), without_folders(report_of(out), self.scratch))
+
     def test_every_example_reports_saves_and_charts_as_the_command_line(self):
         for example in sorted(EXAMPLES.iterdir()):
             with self.subTest(example=example.name):

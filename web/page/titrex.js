@@ -119,7 +119,7 @@
     },
     showHelp() { showHelpPage('index.html'); },
     showName(index, name) { if (index === front && $('analysis-name').value !== name) $('analysis-name').value = name; },
-    showResults(index, text) { if (index === front) $('results').textContent = text; },
+    showResults(index, text) { if (index === front) showResultsText(text); },
     focus(index, where) {
       if (index !== front) return;
       if (where !== 'grid') commitEdit();
@@ -197,6 +197,30 @@
 
   // ---- drawing
 
+  // The results pane holds the report as its text. A long one (the report
+  // of a large grid ends with its whole table) goes in blocks of lines that
+  // the browser lays out only when they come into sight.
+  const RESULT_BLOCK_LINES = 400;
+  function showResultsText(text) {
+    const pane = $('results');
+    if (text.length < 65536) { pane.textContent = text; return; }
+    pane.textContent = '';
+    let at = 0;
+    while (at < text.length) {
+      let end = at;
+      for (let n = 0; n < RESULT_BLOCK_LINES && end !== -1; n++) {
+        end = text.indexOf('\n', end);
+        if (end !== -1) end++;
+      }
+      if (end === -1) end = text.length;
+      const block = document.createElement('span');
+      block.className = 'results-block';
+      block.textContent = text.slice(at, end);
+      pane.appendChild(block);
+      at = end;
+    }
+  }
+
   function refreshAll() {
     const doc = M.documentState(front);
     if ($('analysis-name').value !== doc.name) $('analysis-name').value = doc.name;
@@ -232,7 +256,7 @@
     commitEdit();
     M.bringToFront(index);
     front = M.frontIndex();
-    $('results').textContent = M.resultsText(front);
+    showResultsText(M.resultsText(front));
     refreshAll();
     keepSnapshot();
   }
