@@ -12,7 +12,10 @@ namespace {
 std::string fontFamily(const std::string& name) {
     if (name == "Courier New") return "'Courier New', 'Liberation Mono', monospace";
     if (name == "Arial") return "Arial, 'Liberation Sans', Helvetica, sans-serif";
-    return "'" + escapedMarkup(name) + "', sans-serif";
+    std::string family(1, '\'');
+    family += escapedMarkup(name);
+    family += "', sans-serif";
+    return family;
 }
 
 std::string points(double twips) { return formatFixed(twips / 20.0, 2) + "pt"; }
