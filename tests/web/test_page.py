@@ -150,14 +150,19 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.page.results(), without_folders(report_of(out), self.scratch))
 
     def test_every_example_reports_saves_and_charts_as_the_command_line(self):
-        for example in sorted(EXAMPLES.iterdir()):
+        # The examples, and files in the other encodings and line ends the loader reads.
+        data = ROOT / "tests" / "data"
+        files = sorted(EXAMPLES.iterdir()) + [data / name for name in (
+            "greek-utf8.txt", "greek-utf16le.txt", "greek-utf16be.txt", "milz-cp1252.txa", "spleen-cr.txa",
+            "spleen-lf.txa")]
+        for example in files:
             with self.subTest(example=example.name):
                 self.setUp()
                 self.open(example)
                 self.analyze()
                 status, out, _ = cli("analyze", example)
                 self.assertEqual(status, 0)
-                self.assertEqual(self.page.results(), without_folders(report_of(out), EXAMPLES))
+                self.assertEqual(self.page.results(), without_folders(report_of(out), example.parent))
 
                 saved = self.scratch / ("saved-" + example.name)
                 saved.mkdir()
@@ -166,8 +171,8 @@ class PageTest(unittest.TestCase):
                 self.page.click("Save")
                 self.page.idle("the save")
                 written = self.page.downloaded(expected.name)
-                self.assertEqual(written.decode("utf-8"),
-                                 without_folders(expected.read_bytes().decode("utf-8"), EXAMPLES))
+                folder_line = ("Titrex Analysis File: [" + str(example.parent).lower() + "/").encode()
+                self.assertEqual(written, expected.read_bytes().replace(folder_line, b"Titrex Analysis File: ["))
 
                 self.page.click("Chart")
                 status, out, _ = cli("chart", "--values", example)
@@ -223,11 +228,13 @@ class PageTest(unittest.TestCase):
                 self.page.click("Add Analysis")
             self.open(path)
         self.page.click("Compare")
+        self.page.idle("the comparison")
         for against in (1, 2):
             with self.subTest(against=against):
                 if against > 1:
                     rows = self.page.driver.find_elements(By.CSS_SELECTOR, "#comparison-table tbody tr")
                     rows[against - 1].click()
+                    self.page.idle("the comparison against another row")
                 shown = self.page.js("return document.getElementById('comparison-report').textContent")
                 status, out, _ = cli("compare", "--against", against, *reports)
                 self.assertEqual(status, 0)
@@ -242,10 +249,26 @@ class PageTest(unittest.TestCase):
             self.open(path)
             self.analyze()
         self.page.click("Chart")
+        self.page.idle("the chart")
         self.page.driver.find_element(By.ID, "chart-every").click()
+        self.page.idle("the chart of every analysis")
         status, out, _ = cli("chart", "--values", *files)
         self.assertEqual(status, 0)
         self.assert_chart_values(json.loads(out))
+
+    def test_files_dropped_on_the_page_open_side_by_side(self):
+        files = [EXAMPLES / "thymus.txa", EXAMPLES / "spleen-day7.txa"]
+        self.page.js("""const data = new DataTransfer();
+            arguments[0].forEach(([name, text]) => data.items.add(new File([text], name, {type: 'text/plain'})));
+            document.getElementById('grid').dispatchEvent(new DragEvent('drop',
+                {dataTransfer: data, bubbles: true, cancelable: true}));""",
+                     [[f.name, f.read_text(encoding="utf-8")] for f in files])
+        self.page.idle("the dropped files to open")
+        tabs = self.page.driver.find_elements(By.CSS_SELECTOR, "#tab-list [role=tab]")
+        self.assertEqual([t.text.rstrip(" •") for t in tabs], ["Thymus", "Spleen day 7"])
+        # The front one is the last dropped; a report file's results are its text from the name on.
+        text = (EXAMPLES / "spleen-day7.txa").read_bytes().decode("utf-8")
+        self.assertEqual(self.page.results(), text[text.index("Analysis Name: "):])
 
     # ---- the analysis window's rules
 
@@ -260,6 +283,19 @@ class PageTest(unittest.TestCase):
                 self.page.keys(typed, Keys.ENTER)
                 self.page.idle()
                 self.assertEqual(self.page.cell(1, column), expected)
+
+    def test_the_name_box_refuses_quotes_and_commas(self):
+        self.page.type_name('Spleen, "day" 7')
+        self.assertEqual(self.page.name(), "Spleen day 7")
+        # A pasted comma passes the keys' filter; leaving the box says so, each time.
+        self.page.js("""const box = document.querySelector('input[aria-label="Analysis Name"]');
+            box.value = 'Spleen, day 7'; box.dispatchEvent(new Event('input', {bubbles: true}));""")
+        for _ in range(2):
+            self.page.driver.find_element(By.CSS_SELECTOR, "#grid-rows [data-row='2'] > [data-column='1']").click()
+            self.assert_dialog("Titrex", "The Analysis Name cannot contain commas.")
+            self.page.answer("OK")
+            self.page.idle()
+            self.assertEqual(self.page.js("return document.activeElement.getAttribute('aria-label')"), "Analysis Name")
 
     def test_refusals_show_their_dialog_and_take_the_user_to_the_cell(self):
         cases = [  # rows pasted at row 1, title, text, cell then current

@@ -165,7 +165,8 @@
   let inputChain = Promise.resolve();
   function act(action) {
     document.body.dataset.pending = String(++pendingEvents);
-    inputChain = inputChain.then(action).catch((error) => console.error(error)).finally(() => {
+    // After the program's events too: nothing may call into it while it waits.
+    inputChain = inputChain.then(() => queue).then(action).catch((error) => console.error(error)).finally(() => {
       document.body.dataset.pending = String(--pendingEvents);
     });
     return inputChain;
@@ -629,16 +630,18 @@
   nameBox.addEventListener('blur', () => {
     // A dialog of the program's own takes the focus; that is no leaving.
     if (!M || running || dialog.open) return;
-    send('nameFocusLost');
+    act(() => send('nameFocusLost'));
   });
 
   // ---- commands
 
+  // A toolbar takes no focus: the grid or the name box keeps it, as on the
+  // desktop, and the name box's checks on leaving are not set off.
+  document.querySelectorAll('.toolbar button, #add-analysis').forEach((button) =>
+    button.addEventListener('mousedown', (e) => e.preventDefault()));
   document.querySelectorAll('.toolbar [data-command]').forEach((button) => {
-    button.addEventListener('mousedown', (e) => e.preventDefault()); // the grid keeps the focus, as on a toolbar
     button.addEventListener('click', () => act(() => send('command', button.dataset.command)));
   });
-  $('open-button').addEventListener('mousedown', (e) => e.preventDefault());
   $('open-button').addEventListener('click', () => $('open-file').click());
   $('open-file').addEventListener('change', () => {
     const files = [...$('open-file').files];
@@ -703,7 +706,7 @@
     drawChart();
     $('chart-pane').scrollIntoView({ block: 'nearest' });
   }));
-  $('chart-every').addEventListener('change', drawChart);
+  $('chart-every').addEventListener('change', () => act(drawChart));
 
   function panelElement(lines) {
     const panel = document.createElement('div');
@@ -775,19 +778,29 @@
     "Difference in Log Prop.'s", "Ratio of Prop.'s", "95% C.I. for Ratio of Prop.'s",
     "Ratio of Prop.'s=1 1-tailed", "Ratio of Prop.'s=1 2-tailed"];
 
+  // The table is drawn anew only when its rows change in number, so that a
+  // click on a row is never lost to a redraw between press and release.
   function drawComparison() {
     const rows = M.comparisonRows(comparisonRow);
     if (comparisonRow > rows.length) comparisonRow = Math.max(1, rows.length);
     const table = $('comparison-table');
-    table.textContent = '';
-    const head = table.createTHead().insertRow();
-    comparisonCaptions.forEach((c) => { const th = document.createElement('th'); th.textContent = c; head.appendChild(th); });
-    const body = table.createTBody();
-    M.comparisonRows(comparisonRow).forEach((cells, i) => {
+    if (!table.tHead) {
+      const head = table.createTHead().insertRow();
+      comparisonCaptions.forEach((c) => { const th = document.createElement('th'); th.textContent = c; head.appendChild(th); });
+      table.createTBody();
+    }
+    const body = table.tBodies[0];
+    while (body.rows.length > rows.length) body.deleteRow(-1);
+    while (body.rows.length < rows.length) {
       const tr = body.insertRow();
-      if (i + 1 === comparisonRow) tr.className = 'current';
-      cells.forEach((c) => { tr.insertCell().textContent = c; });
-      tr.addEventListener('click', () => { comparisonRow = i + 1; drawComparison(); });
+      const index = body.rows.length;
+      for (let c = 0; c < comparisonCaptions.length; c++) tr.insertCell();
+      tr.addEventListener('click', () => act(() => { comparisonRow = index; drawComparison(); }));
+    }
+    M.comparisonRows(comparisonRow).forEach((cells, i) => {
+      const tr = body.rows[i];
+      tr.className = i + 1 === comparisonRow ? 'current' : '';
+      cells.forEach((c, k) => { if (tr.cells[k].textContent !== c) tr.cells[k].textContent = c; });
     });
     $('comparison-report').textContent = rows.length ? M.comparisonReport(comparisonRow) : M.comparisonPlaceholder();
     $('comparison-save').disabled = $('comparison-copy').disabled = rows.length === 0;
