@@ -7,6 +7,7 @@
 #include <emscripten/val.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -97,9 +98,13 @@ extern "C" {
 // event: "command" (text: the command's name, as runCommand takes it),
 // "open" (text: the file, already in the page's file system), "move" (from
 // row a, column b to row c, column d), "nameFocusLost", "deleteKey",
-// "paste" (text: what was pasted), "rightButton".
-EMSCRIPTEN_KEEPALIVE void titrex_event(int index, const char* event, const char* text, int a, int b, int c, int d) {
-    titrex::runEvent(index, event, text, a, b, c, d);
+// "paste" (text: what was pasted), "rightButton", "offerRestore" (text: the
+// snapshot the browser kept).
+// `text` was allocated with malloc by the page and is freed here.
+EMSCRIPTEN_KEEPALIVE void titrex_event(int index, const char* event, char* text, int a, int b, int c, int d) {
+    std::string taken(text);
+    std::free(text);
+    titrex::runEvent(index, event, taken, a, b, c, d);
 }
 
 }  // extern "C"

@@ -90,6 +90,14 @@ class Page:
                                         {"origin": "file://", "storageTypes": "local_storage"})
         self.driver.get(PAGE.as_uri())
         self.wait_ready()
+        if fresh:
+            # The page before may still have been keeping its work when the
+            # storage was cleared (its renderer goes its own way): that is
+            # no part of a fresh page.
+            self.settled()
+            if self.dialog_open() and self.dialog()["title"] == "RESTORE ANALYSES?":
+                self.answer("No")
+            self.idle("the fresh page")
 
     def wait_ready(self):
         wait_until("the page to start", lambda: self.js("return document.body.dataset.ready === 'true'"))

@@ -136,6 +136,14 @@ class PageTest(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertEqual(self.page.results(), report_of(out))
 
+    def test_a_paste_of_sixty_thousand_rows_reaches_the_grid(self):
+        # Megabytes of text on their way into the program, as a large paste brings them.
+        text = "".join(f"{100 + i % 900}\t{i % 24}\t24\tcomment {i}\r\n" for i in range(60000))
+        self.page.go_to(1, 1)
+        self.page.paste(text)
+        self.page.idle("the paste of 60,000 rows")
+        self.assertEqual([self.page.cell(60000, c) for c in (1, 2, 3, 4)], ["699", "23", "24", "comment 59999"])
+
     def test_a_long_report_is_the_command_lines_to_its_last_byte(self):
         # The pane lays out a long report in blocks: its text stays the report.
         rng = random.Random(5000)

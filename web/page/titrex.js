@@ -145,8 +145,13 @@
       running++;
       const start = performance.now();
       try {
-        await M.ccall('titrex_event', null, ['number', 'string', 'string', 'number', 'number', 'number', 'number'],
-          [front, event, text, a, b, c, d], { async: true });
+        // The text goes through the program's heap, not ccall's stack: a
+        // paste or a kept snapshot can be megabytes. The program frees it.
+        const size = M.lengthBytesUTF8(text) + 1;
+        const pointer = M._malloc(size);
+        M.stringToUTF8(text, pointer, size);
+        await M.ccall('titrex_event', null, ['number', 'string', 'number', 'number', 'number', 'number', 'number'],
+          [front, event, pointer, a, b, c, d], { async: true });
       } catch (error) {
         console.error(error);
       } finally {
@@ -845,7 +850,12 @@
   function storeSnapshot() {
     if (!M) return;
     if (!callable()) { keepSnapshot(); return; }
-    try { localStorage.setItem(STORAGE_KEY, M.snapshot()); } catch (_) { /* storage full or refused */ }
+    try {
+      localStorage.setItem(STORAGE_KEY, M.snapshot());
+    } catch (_) {
+      // Past the browser's quota: an older snapshot must not stand for this work.
+      try { localStorage.removeItem(STORAGE_KEY); } catch (__) { /* storage refused */ }
+    }
   }
   window.addEventListener('pagehide', storeSnapshot);
   document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') storeSnapshot(); });
