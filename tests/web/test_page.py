@@ -278,6 +278,33 @@ class PageTest(unittest.TestCase):
         text = (EXAMPLES / "spleen-day7.txa").read_bytes().decode("utf-8")
         self.assertEqual(self.page.results(), text[text.index("Analysis Name: "):])
 
+    def test_print_hands_the_browser_the_report_and_the_chart(self):
+        self.open(EXAMPLES / "spleen-day7.txa")
+        self.analyze()
+        self.page.js("window.printed = 0; window.print = () => { window.printed++; };")
+        self.page.click("Print")
+        self.page.idle("the printout")
+        wait_until("the browser's print", lambda: self.page.js("return window.printed === 1"))
+        lines = self.page.js("return [...document.querySelectorAll('#print-area .print-line')].map(l => l.textContent)")
+        self.assertEqual(lines[:2], ["\u00a0", "Titrex"])
+        # After the title, the date and the empty lines: the report, line by line.
+        report = self.page.results().split(CRLF)
+        self.assertEqual([l.replace("\u00a0", "") for l in lines[-len(report):]], report)
+        self.assertTrue(self.page.js("return !!document.querySelector('#print-area .print-chart svg')"))
+
+    def test_the_chart_downloads_as_the_svg_it_shows(self):
+        self.open(EXAMPLES / "thymus.csv")
+        self.analyze()
+        self.page.click("Chart")
+        self.page.idle("the chart")
+        shown = self.page.js("return document.querySelector('#chart-picture svg').outerHTML")
+        self.page.click("Download SVG")
+        svg = self.page.downloaded("thymus chart.svg").decode("utf-8")
+        self.assertTrue(svg.startswith('<?xml version="1.0" encoding="UTF-8"?>\n<svg xmlns="http://www.w3.org/2000/svg"'))
+        self.assertEqual(svg.count("class=\"point\""), shown.count("class=\"point\""))
+        self.page.click("Download PNG")
+        self.assertTrue(self.page.downloaded("thymus chart.png").startswith(b"\x89PNG\r\n\x1a\n"))
+
     # ---- the analysis window's rules
 
     def test_the_grid_takes_the_desktops_characters(self):
