@@ -406,6 +406,16 @@ void AnalysisController::openChosenFile(const std::string& path) {
     loadAnalysisFile(path);
 }
 
+void AnalysisController::restoreDocument(AnalysisDocument document) {
+    m_document = std::move(document);
+    m_dialogFileName = m_document.filePath;
+    replaced();
+    setDocumentTitle();
+    m_view.showName(m_document.analysisName);
+    m_view.showResults(m_document.resultsText);
+    m_view.formatResults();
+}
+
 void AnalysisController::loadAnalysisFile(const std::string& path) {
     m_platform.busy(true);  // reading and checking a large file takes its time
     const LoadSource source = readLoadSource(path);

@@ -69,6 +69,11 @@ public:
     bool nameCharacterTyped(char32_t character);
     void nameFocusLost();
 
+    // Puts back a document kept elsewhere (the page keeps its analyses in
+    // the browser's storage), as it stood: its file, name, grid, results
+    // and changed flag.
+    void restoreDocument(AnalysisDocument document);
+
     // The loading half of Open: the file is read, and refused when it is
     // no file to load; then the append question, then the load.
     void loadAnalysisFile(const std::string& path);

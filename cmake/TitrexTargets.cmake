@@ -33,3 +33,20 @@ function(titrex_layer target folder)
     target_link_libraries(${target} PRIVATE titrex::warnings)
   endif()
 endfunction()
+
+# titrex_system_headers(<target> <folder>/<header>) gives <target>, privately,
+# the folder of a header-only package installed in the system's include
+# folder, through a link of its own: a cross build (the page's) then reaches
+# that package alone, never the host's C library headers beside it.
+function(titrex_system_headers target header)
+  get_filename_component(folder ${header} DIRECTORY)
+  string(MAKE_C_IDENTIFIER "TITREX_HEADERS_${folder}" variable)
+  find_path(${variable} ${header} PATHS /usr/include /usr/local/include NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT ${variable})
+    message(FATAL_ERROR "${header} not found (tools/install-dependencies.sh installs it)")
+  endif()
+  set(include_dir ${PROJECT_BINARY_DIR}/include/${target}-system)
+  file(MAKE_DIRECTORY ${include_dir})
+  file(CREATE_LINK ${${variable}}/${folder} ${include_dir}/${folder} SYMBOLIC)
+  target_include_directories(${target} SYSTEM PRIVATE ${include_dir})
+endfunction()

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/number_format.h"
+#include "engine/number_reading.h"
 #include "engine/run_time_error.h"
 #include "engine/table_text.h"
 #include "engine/text_helpers.h"
@@ -19,11 +20,7 @@ std::string frequency(double proportion) { return "1 in " + formatGrouped(checke
 
 // The alignment thresholds are judged on the number as printed, so that a
 // value just below 10 that rounds to 10.000 still lines up.
-double printedValue(const std::string& text) {
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
+double printedValue(const std::string& text) { return parseDecimal(text).value_or(0); }
 
 std::string proportionLine(const char* label, int gap1, double proportion, const char* frequencyLabel, int gap2) {
     return std::string(label) + spaces(gap1) + formatNumber(proportion, kPattern7) + spaces(5) + frequencyLabel +

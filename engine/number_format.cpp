@@ -1,44 +1,15 @@
 #include "engine/number_format.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 
+#include "engine/decimal_expansion.h"
 #include "engine/run_time_error.h"
 
 namespace titrex {
 
 namespace {
-
-// Room for the 309 integer digits of the largest double plus decimals.
-constexpr std::size_t kBufferSize = 400;
-
-std::string toFixedChars(double value, int precision) {
-    std::array<char, kBufferSize> buffer;
-    auto [end, ec] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, precision);
-    if (ec != std::errc()) throw RunTimeError(kErrOverflow);
-    return std::string(buffer.data(), end);
-}
-
-// Adds one unit in the last place to a digit string such as "-12.99".
-void incrementLastDigit(std::string& text) {
-    for (std::size_t i = text.size(); i-- > 0;) {
-        char& c = text[i];
-        if (c == '.') continue;
-        if (c == '-') {
-            text.insert(i + 1, 1, '1');
-            return;
-        }
-        if (c != '9') {
-            ++c;
-            return;
-        }
-        c = '0';
-    }
-    text.insert(0, 1, '1');
-}
 
 void dropNegativeZero(std::string& text) {
     if (text.empty() || text[0] != '-') return;
@@ -84,19 +55,7 @@ std::string formatFixed(double value, int decimals) {
     if (!std::isfinite(value)) throw RunTimeError(kErrOverflow);
     std::string text;
     if (formatFixedShort(value, decimals, text)) return text;
-    // A tie at `decimals` places needs an exact expansion of decimals + 1
-    // places, so value * 2^(decimals + 1) must be whole. Otherwise to_chars
-    // already rounds the exact value correctly and no tie can occur.
-    const double scaled = std::ldexp(value, decimals + 1);
-    if (std::isfinite(scaled) && scaled == std::trunc(scaled)) {
-        text = toFixedChars(value, decimals + 1);  // exact digits
-        const char dropped = text.back();
-        text.pop_back();
-        if (decimals == 0) text.pop_back();  // the point
-        if (dropped >= '5') incrementLastDigit(text);
-    } else {
-        text = toFixedChars(value, decimals);
-    }
+    text = exactFixedText(value, decimals, DecimalTie::AwayFromZero);
     dropNegativeZero(text);
     return text;
 }
@@ -125,10 +84,7 @@ std::string formatNumber(double value, std::string_view pattern) {
 
 std::string formatGeneral(double value) {
     if (!std::isfinite(value)) throw RunTimeError(kErrOverflow);
-    std::array<char, 64> buffer;
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 15);
-    if (ec != std::errc()) throw RunTimeError(kErrOverflow);
-    std::string text(buffer.data(), end);
+    std::string text = exactGeneralText(value, 15);
     for (char& c : text)
         if (c == 'e') c = 'E';
     dropNegativeZero(text);

@@ -1,10 +1,11 @@
 #include "engine/number_reading.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include <fast_float/fast_float.h>
 
 #include "engine/run_time_error.h"
 #include "engine/text_helpers.h"
@@ -14,11 +15,10 @@ namespace titrex {
 namespace {
 
 // The longest decimal number at the start of a text: its length (0 if
-// none), where its mantissa lies, and, while the mantissa has at most 15
-// significant digits, its value as a whole number and a power of ten.
+// none) and, while the mantissa has at most 15 significant digits, its
+// value as a whole number and a power of ten.
 struct NumberSpan {
     std::size_t length = 0;
-    std::size_t mantissaStart = 0, mantissaEnd = 0;
     long long exponent = 0;     // as written after the E
     std::uint64_t digits = 0;   // significant digits as a whole number
     long long scale = 0;        // the value is digits * 10^scale
@@ -29,7 +29,6 @@ NumberSpan scanNumber(std::string_view text) {
     NumberSpan span;
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    span.mantissaStart = i;
     std::size_t digitCount = 0;
     int significant = 0;
     bool afterPoint = false;
@@ -47,7 +46,6 @@ NumberSpan scanNumber(std::string_view text) {
         if (span.shortMantissa) span.digits = span.digits * 10 + static_cast<std::uint64_t>(c - '0');
     }
     if (digitCount == 0) return {};
-    span.mantissaEnd = i;
     span.length = i;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
@@ -67,16 +65,6 @@ NumberSpan scanNumber(std::string_view text) {
     return span;
 }
 
-// Power of ten of the mantissa's first significant digit ("0.05" gives -2).
-long long leadingMagnitude(std::string_view mantissa) {
-    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-    for (std::size_t k = 0; k < mantissa.size(); ++k) {
-        if (mantissa[k] == '.' || mantissa[k] == '0') continue;
-        return k < point ? static_cast<long long>(point - k - 1) : -static_cast<long long>(k - point);
-    }
-    return std::numeric_limits<long long>::min() / 2;  // all zeros
-}
-
 double convert(std::string_view text, const NumberSpan& span) {
     // Most typed numbers have few digits: a mantissa below 2^53 and a power
     // of ten up to 22 are both exact doubles, and one multiplication or
@@ -93,17 +81,13 @@ double convert(std::string_view text, const NumberSpan& span) {
     }
     std::string_view number = text.substr(0, span.length);
     if (!number.empty() && number[0] == '+') number.remove_prefix(1);
+    // Correctly rounded like the standard from_chars, and the same in every
+    // build; it gives infinity past the largest double and a zero below the
+    // smallest, whose sign is dropped.
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        // from_chars leaves the value unset; decide overflow or underflow
-        // from the magnitude of the written number.
-        const long long magnitude =
-            leadingMagnitude(text.substr(span.mantissaStart, span.mantissaEnd - span.mantissaStart)) + span.exponent;
-        if (magnitude > 0) throw RunTimeError(kErrOverflow);
-        return 0.0;
-    }
-    if (ec != std::errc() || ptr != number.data() + number.size()) return 0.0;
+    const auto [ptr, ec] = fast_float::from_chars(number.data(), number.data() + number.size(), value);
+    if (ec != std::errc() || ptr != number.data() + number.size() || value == 0) return 0.0;
+    if (std::isinf(value)) throw RunTimeError(kErrOverflow);
     return value;
 }
 }  // namespace

@@ -1,7 +1,9 @@
 // Saving a file so that no failure, kill or power cut leaves it torn, and
 // so that a save never replaces what is not a regular file.
 #include <fcntl.h>
+#if __has_include(<linux/falloc.h>)
 #include <linux/falloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -42,7 +42,14 @@ int SystemCalls::faccessat(int folder, const char* path, int mode, int flags) {
 int SystemCalls::fsync(int fd) { return ::fsync(fd); }
 int SystemCalls::ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 int SystemCalls::fallocate(int fd, int mode, off_t offset, off_t length) {
+#if defined(__linux__)
     return ::fallocate(fd, mode, offset, length);
+#else
+    // Linux's call alone: elsewhere the save reserves with posix_fallocate.
+    (void)fd, (void)mode, (void)offset, (void)length;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
 }
 int SystemCalls::posix_fallocate(int fd, off_t offset, off_t length) { return ::posix_fallocate(fd, offset, length); }
 int SystemCalls::fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
@@ -52,7 +59,15 @@ int SystemCalls::linkat(int fromFolder, const char* from, int toFolder, const ch
     return ::linkat(fromFolder, from, toFolder, to, flags);
 }
 int SystemCalls::renameat(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+#if defined(__linux__)
     return ::renameat2(fromFolder, from, toFolder, to, flags);
+#else
+    if (flags != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::renameat(fromFolder, from, toFolder, to);
+#endif
 }
 int SystemCalls::unlinkat(int folder, const char* path, int flags) { return ::unlinkat(folder, path, flags); }
 int SystemCalls::mkdirat(int folder, const char* path, mode_t mode) { return ::mkdirat(folder, path, mode); }

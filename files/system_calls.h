@@ -1,11 +1,18 @@
 #pragma once
 
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <string>
 #include <vector>
+
+// Linux's value, for C libraries without renameat2 (the page's), where
+// renameat refuses the flag as a file system without it does.
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
 
 namespace titrex {
 

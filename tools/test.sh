@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs every test: the unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the same tests optimised (with the benchmarks
-# built), the Debian package built and checked, then short bounded fuzz runs
+# built), the page built and tested in headless Chromium, the Debian package
+# built and checked, then short bounded fuzz runs
 # of the loader and the analysis and of the two commands. The unit tests
 # come first, so that a failure shows in seconds rather than after the fuzz
-# runs. Warnings are errors in every build here.
+# runs. Warnings are errors in every build here but the page's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-dependencies.sh --with-tests
@@ -35,6 +36,15 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTITREX_BUILD_BENCH=ON -DTITREX_WARNINGS_AS_ERRORS=ON
 cmake --build build-release -j "$jobs"
 (cd build-release && ctest --output-on-failure -j "$jobs")
+
+# The page, built as tools/build-web.sh builds it, then driven through its
+# own controls in headless Chromium, offline, beside the optimised command
+# line: its reports, saves, comparisons and chart values must be the
+# command's. (Warnings stay warnings there: wasm32's 32-bit size_t finds
+# narrowings that no 64-bit build sees.)
+bash tools/build-web.sh
+TITREX_PAGE="$PWD/build-web/titrex.html" TITREX_CLI="$PWD/build-release/titrex" \
+  /usr/bin/python3 -m unittest discover -s tests/web -p 'test_*.py' -v
 
 # The Debian package, built as a user builds it, then unpacked and checked.
 TITREX_WARNINGS_AS_ERRORS=ON bash tools/package.sh

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "engine/run_time_error.h"
 #include "support/gcc12_restrict.h"
@@ -58,6 +62,44 @@ TEST(ParseDecimal, ShortNumbersRoundExactlyAsAFullConversion) {
         const auto parsed = parseDecimal(text);
         ASSERT_TRUE(parsed) << text;
         ASSERT_EQ(*parsed, expected) << text;
+    }
+}
+
+// Long mantissas and the ends of the double range take the full conversion:
+// it must round as the library's from_chars does, a number past the
+// largest double be an overflow and one below the smallest read as 0.
+TEST(ParseDecimal, LongNumbersAndTheRangesEndsReadAsTheLibraryReadsThem) {
+    std::mt19937_64 random(28);
+    std::vector<std::string> texts = {"2.4703282292062327e-324", "2.4703282292062328e-324",
+                                      "4.9406564584124654e-324", "1.7976931348623157e308",
+                                      "1.7976931348623158e308",  "1.7976931348623159e308",
+                                      "-9.99e-400",              "0.000000000000000000000000000000000001"};
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = random() % 2 ? "-" : "";
+        const int digits = 16 + static_cast<int>(random() % 30);
+        for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + random() % 10);
+        text.insert(1 + random() % (text.size() - 1), ".");
+        text += "e" + std::to_string(static_cast<int>(random() % 700) - 360);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        double expected = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
+        // A mantissa of 45 digits at most: past the range with a positive exponent is past the largest.
+        const bool overflow = ec == std::errc::result_out_of_range && text.find("e-") == std::string::npos;
+        if (overflow) {
+            try {
+                parseDecimal(text);
+                FAIL() << "no overflow for " << text;
+            } catch (const RunTimeError& e) {
+                ASSERT_EQ(e.number(), kErrOverflow) << text;
+            }
+            continue;
+        }
+        if (ec == std::errc::result_out_of_range) expected = 0;  // below the smallest double
+        const auto parsed = parseDecimal(text);
+        ASSERT_TRUE(parsed) << text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*parsed), std::bit_cast<std::uint64_t>(expected)) << text;
     }
 }
 

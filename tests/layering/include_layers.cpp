@@ -17,8 +17,13 @@ constexpr std::array<std::string_view, 11> kLayers = {"engine",   "statistics", 
                                                       "shell",    "gui",        "app"};
 constexpr int kAboveAllLayers = static_cast<int>(kLayers.size());
 constexpr int kNoLayer = -1;  // may include no layer's header
+// The browser's skin stands where the desktop's does, beside it: neither
+// includes the other.
+constexpr std::string_view kWebLayer = "web";
+constexpr std::string_view kSkinBesideWeb = "gui";
 
 std::optional<int> layerRank(std::string_view folder) {
+    if (folder == kWebLayer) folder = kSkinBesideWeb;
     for (std::size_t i = 0; i < kLayers.size(); ++i)
         if (kLayers[i] == folder) return static_cast<int>(i);
     return std::nullopt;
@@ -44,6 +49,25 @@ int fileRank(const fs::path& relative) {
 bool mayIncludeQt(const fs::path& relative) {
     const std::vector<std::string> parts = components(relative);
     return (parts.size() >= 2 && parts[0] == "gui") || (parts.size() >= 3 && parts[0] == "tests" && parts[1] == "gui");
+}
+
+// The layer folder of a file (its first folder, or the one under tests/).
+std::string layerFolder(const std::vector<std::string>& parts) {
+    if (parts.size() >= 3 && parts[0] == "tests") return parts[1];
+    return parts.size() >= 2 ? parts[0] : std::string();
+}
+
+bool mayIncludeBrowserHeaders(const fs::path& relative) { return layerFolder(components(relative)) == kWebLayer; }
+
+// Emscripten's headers: emscripten.h and emscripten/... (Embind among them).
+bool isBrowserHeader(const std::string& name) { return name == "emscripten.h" || name.starts_with("emscripten/"); }
+
+// One skin including the other's header.
+bool crossesSkins(const fs::path& relative, const std::string& name) {
+    const std::string from = layerFolder(components(relative));
+    const std::vector<std::string> parts = components(fs::path(name).lexically_normal());
+    const std::string to = parts.size() >= 2 ? parts[0] : std::string();
+    return (from == kWebLayer && to == kSkinBesideWeb) || (from == kSkinBesideWeb && to == kWebLayer);
 }
 
 bool isQtHeader(const std::string& name) {
@@ -99,6 +123,14 @@ void checkFile(const fs::path& root, const fs::path& relative, std::vector<Inclu
         };
         if (isQtHeader(name)) {
             if (!mayIncludeQt(relative)) report("Qt outside gui/ and tests/gui/");
+            continue;
+        }
+        if (isBrowserHeader(name)) {
+            if (!mayIncludeBrowserHeaders(relative)) report("the browser's headers outside web/ and tests/web/");
+            continue;
+        }
+        if (crossesSkins(relative, name)) {
+            report("one skin includes the other's header");
             continue;
         }
         const std::optional<int> included = includedRank(root, relative, delimiter, name);

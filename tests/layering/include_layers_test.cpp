@@ -113,7 +113,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "#include \"../app/commands_fixture.h\"", true},
         IncludeCase{"a gui test includes gui", "tests/gui/a_test.cpp", "#include \"gui/b.h\"", false},
         IncludeCase{"a shared test helper includes GoogleTest", "tests/support/a.h", "#include <gtest/gtest.h>", false},
-        IncludeCase{"a shared test helper includes engine", "tests/support/a.h", "#include \"engine/b.h\"", true}),
+        IncludeCase{"a shared test helper includes engine", "tests/support/a.h", "#include \"engine/b.h\"", true},
+        IncludeCase{"web includes comparison", "web/a.cpp", "#include \"comparison/b.h\"", false},
+        IncludeCase{"web includes Embind", "web/a.cpp", "#include <emscripten/bind.h>", false},
+        IncludeCase{"web includes Qt", "web/a.cpp", qtInclude("QString"), true},
+        IncludeCase{"web includes gui", "web/a.cpp", "#include \"gui/b.h\"", true},
+        IncludeCase{"gui includes web", "gui/a.cpp", "#include \"web/b.h\"", true},
+        IncludeCase{"web includes app", "web/a.cpp", "#include \"app/commands.h\"", true},
+        IncludeCase{"shell includes web", "shell/a.cpp", "#include \"web/b.h\"", true},
+        IncludeCase{"app includes web", "app/main.cpp", "#include \"web/b.h\"", false},
+        IncludeCase{"analysis includes emscripten", "analysis/a.cpp", "#include <emscripten.h>", true},
+        IncludeCase{"engine includes Embind", "engine/a.cpp", "#include <emscripten/val.h>", true},
+        IncludeCase{"a web test includes web", "tests/web/a_test.cpp", "#include \"web/b.h\"", false}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
 
 TEST(Layering, BuildFoldersAndTestDataAreNotRead) {
