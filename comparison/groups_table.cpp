@@ -1,10 +1,10 @@
 #include "comparison/groups_table.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <string>
 
+#include "engine/decimal_expansion.h"
 #include "engine/number_format.h"
 #include "engine/text_helpers.h"
 #include "engine/utf8.h"
@@ -26,10 +26,7 @@ const char* const kInfinity = "\u221e";
 std::string exactNumber(double value) {
     if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
     if (std::isnan(value)) return {};
-    std::array<char, 32> buffer;
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    if (error != std::errc()) return {};
-    return std::string(buffer.data(), end);
+    return shortestRoundTripText(value);
 }
 
 // Four significant digits, in powers of ten far from 1.
@@ -38,10 +35,7 @@ std::string ratioText(double value) {
     if (value == 0) return "0";
     const int exponent = static_cast<int>(std::floor(std::log10(value)));
     if (exponent >= -4 && exponent < 6) return formatFixed(value, std::max(0, 3 - exponent));
-    std::array<char, 32> buffer;
-    const auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, 3);
-    std::string text(buffer.data(), error == std::errc() ? end : buffer.data());
+    std::string text = exactScientificText(value, 3);
     for (char& c : text)
         if (c == 'e') c = 'E';
     return text;

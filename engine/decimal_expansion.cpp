@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <fast_float/fast_float.h>
+
 namespace titrex {
 
 namespace {
@@ -122,13 +124,13 @@ std::string exactFixedText(double value, int decimals, DecimalTie tie) {
     return expansion.negative ? "-" + units : units;
 }
 
-std::string exactGeneralText(double value, int significant) {
-    const std::size_t precision = significant > 0 ? static_cast<std::size_t>(significant) : 1;
-    const Expansion expansion = expand(value);
-    const std::string sign = expansion.negative ? "-" : "";
-    if (expansion.digits.empty()) return sign + "0";
+namespace {
+
+// The digits of |value| rounded to `precision` significant ones (ties to
+// even), and the power of ten of the first; empty digits for zero.
+std::string significantDigits(const Expansion& expansion, std::size_t precision, long long& exponent) {
     std::string digits = expansion.digits;
-    long long exponent = static_cast<long long>(digits.size()) - 1 + expansion.exponent;  // of the first digit
+    exponent = static_cast<long long>(digits.size()) - 1 + expansion.exponent;
     if (digits.size() > precision) {
         const bool up = roundsUp(digits, precision, DecimalTie::ToEven);
         digits.resize(precision);
@@ -138,18 +140,69 @@ std::string exactGeneralText(double value, int significant) {
             ++exponent;
         }
     }
-    digits.erase(digits.find_last_not_of('0') + 1);  // the first digit is never 0
+    return digits;
+}
+
+// d.ddde+XX: the exponent has two digits at least.
+std::string exponentForm(const std::string& sign, const std::string& digits, long long exponent) {
     const std::string rest = digits.substr(1);
-    if (exponent < -4 || exponent >= static_cast<long long>(precision)) {
-        const long long magnitude = exponent < 0 ? -exponent : exponent;
-        const std::string power = std::to_string(magnitude);
-        return sign + digits[0] + (rest.empty() ? "" : "." + rest) + (exponent < 0 ? "e-" : "e+") +
-               (power.size() < 2 ? "0" : "") + power;
-    }
+    const std::string power = std::to_string(exponent < 0 ? -exponent : exponent);
+    return sign + digits[0] + (rest.empty() ? "" : "." + rest) + (exponent < 0 ? "e-" : "e+") +
+           (power.size() < 2 ? "0" : "") + power;
+}
+
+// The digits written out in full, with the point where the exponent says.
+std::string fixedForm(const std::string& sign, const std::string& digits, long long exponent) {
     if (exponent < 0) return sign + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
     const auto whole = static_cast<std::size_t>(exponent) + 1;
     if (digits.size() <= whole) return sign + digits + std::string(whole - digits.size(), '0');
     return sign + digits.substr(0, whole) + "." + digits.substr(whole);
+}
+
+}  // namespace
+
+std::string exactGeneralText(double value, int significant) {
+    const std::size_t precision = significant > 0 ? static_cast<std::size_t>(significant) : 1;
+    const Expansion expansion = expand(value);
+    const std::string sign = expansion.negative ? "-" : "";
+    if (expansion.digits.empty()) return sign + "0";
+    long long exponent = 0;
+    std::string digits = significantDigits(expansion, precision, exponent);
+    digits.erase(digits.find_last_not_of('0') + 1);  // the first digit is never 0
+    if (exponent < -4 || exponent >= static_cast<long long>(precision)) return exponentForm(sign, digits, exponent);
+    return fixedForm(sign, digits, exponent);
+}
+
+std::string exactScientificText(double value, int decimals) {
+    const std::size_t precision = decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 1;
+    const Expansion expansion = expand(value);
+    const std::string sign = expansion.negative ? "-" : "";
+    long long exponent = 0;
+    std::string digits = expansion.digits.empty() ? std::string() : significantDigits(expansion, precision, exponent);
+    digits.resize(precision, '0');  // the zeros the precision asks for
+    return exponentForm(sign, digits, exponent);
+}
+
+std::string shortestRoundTripText(double value) {
+    const Expansion expansion = expand(value);
+    const std::string sign = expansion.negative ? "-" : "";
+    if (expansion.digits.empty()) return sign + "0";
+    // 17 significant digits tell every double from its neighbours.
+    for (std::size_t precision = 1;; ++precision) {
+        long long exponent = 0;
+        std::string digits = significantDigits(expansion, precision, exponent);
+        digits.erase(digits.find_last_not_of('0') + 1);
+        const std::string scientific = exponentForm(sign, digits, exponent);
+        double back = 0;
+        fast_float::from_chars(scientific.data(), scientific.data() + scientific.size(), back);
+        if (back != value && precision < 17) continue;
+        // The shorter of the two forms, the fixed one where they are as long;
+        // a whole number is written in full, as its exact value.
+        const std::string fixed = exponent >= static_cast<long long>(digits.size()) - 1
+                                      ? exactFixedText(value, 0)
+                                      : fixedForm(sign, digits, exponent);
+        return fixed.size() <= scientific.size() ? fixed : scientific;
+    }
 }
 
 }  // namespace titrex

@@ -21,4 +21,13 @@ std::string exactFixedText(double value, int decimals, DecimalTie tie = DecimalT
 // even ("1e-05", "2.5", "1e+15").
 std::string exactGeneralText(double value, int significant);
 
+// As std::to_chars's scientific form with `decimals` digits after the
+// point: "1.500e+20", ties to even.
+std::string exactScientificText(double value, int decimals);
+
+// As std::to_chars with no format: the fewest significant digits that read
+// back as the same double, in the fixed or the exponent form, whichever is
+// shorter (the fixed one where they are as long): "100", "1e+20", "0.1".
+std::string shortestRoundTripText(double value);
+
 }  // namespace titrex

@@ -78,7 +78,7 @@ void DesignController::plateChosen(int plate) {
 
 void DesignController::stopJobs() {
     m_stop.request_stop();
-    m_stop = std::stop_source();
+    m_stop = StopSource();
     ++m_generation;
     m_planPending = false;
     m_coveragePending = false;

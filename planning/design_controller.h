@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <string>
 
 #include "analysis/analysis_document.h"
@@ -14,6 +13,7 @@
 #include "platform/app_settings.h"
 #include "platform/design_commands.h"
 #include "platform/platform.h"
+#include "statistics/stop_request.h"
 
 namespace titrex {
 
@@ -88,7 +88,7 @@ private:
     // Each plan made counts one on; a job's result of an earlier count is
     // no longer wanted.
     std::uint64_t m_generation = 0;
-    std::stop_source m_stop;
+    StopSource m_stop;
     bool m_planPending = false;
     bool m_coveragePending = false;
     std::function<void()> m_planChanged;

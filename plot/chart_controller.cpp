@@ -40,7 +40,7 @@ ChartMaking defaultChartMaking() {
     making.chart = [](std::span<const ChartAnalysis> analyses, const std::string& doseCaption) {
         return buildChart(analyses, doseCaption);
     };
-    making.smallAssayFigures = [](const DilutionSet& pooled, const AnalysisResult* result, std::stop_token stop) {
+    making.smallAssayFigures = [](const DilutionSet& pooled, const AnalysisResult* result, StopToken stop) {
         BeyondReportStatistics figures = computeBeyondReport(pooled, result, true, std::move(stop));
         if (figures.smallAssayFailed) {
             SmallAssayFigures failed;
@@ -57,8 +57,8 @@ ChartMaking defaultChartMaking() {
 struct ChartController::FiguresJob {
     DilutionSet pooled;
     std::optional<AnalysisResult> result;
-    std::function<std::optional<SmallAssayFigures>(const DilutionSet&, const AnalysisResult*, std::stop_token)> make;
-    std::stop_token stop;
+    std::function<std::optional<SmallAssayFigures>(const DilutionSet&, const AnalysisResult*, StopToken)> make;
+    StopToken stop;
     std::optional<SmallAssayFigures> figures;
     int errorNumber = 0;  // where it failed
 };
@@ -179,7 +179,7 @@ void ChartController::dropAnalysis() {
     ++m_generation;
     // Figures of the analysis dropped are no longer wanted.
     m_stopFigures.request_stop();
-    m_stopFigures = std::stop_source();
+    m_stopFigures = StopSource();
     m_analysis.reset();
     m_figures = Figures::kNone;
     m_smallAssayFigures.reset();

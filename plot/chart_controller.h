@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "platform/platform.h"
 #include "plot/chart.h"
 #include "plot/chart_view.h"
+#include "statistics/stop_request.h"
 
 namespace titrex {
 
@@ -28,7 +28,7 @@ struct ChartMaking {
     // none); called on another thread, and to end early once `stop` is
     // asked for (the figures are then no longer wanted).
     std::function<std::optional<SmallAssayFigures>(const DilutionSet& pooled, const AnalysisResult* result,
-                                                   std::stop_token stop)>
+                                                   StopToken stop)>
         smallAssayFigures;
 };
 ChartMaking defaultChartMaking();
@@ -132,7 +132,7 @@ private:
     std::optional<SmallAssayFigures> m_smallAssayFigures;
     // Asks the running computation to end: its analysis was replaced, or
     // the window's logic goes.
-    std::stop_source m_stopFigures;
+    StopSource m_stopFigures;
     bool m_figuresRunning = false;  // of whichever analysis
     // What the other thread's callbacks hold of this window: they find it
     // gone once it is.

@@ -4,9 +4,10 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
-#include <tuple>
 #include <limits>
+#include <system_error>
 #include <thread>
+#include <tuple>
 
 #include "engine/number_format.h"
 #include "statistics/two_group_size.h"
@@ -35,8 +36,11 @@ std::optional<PlanInputError> checkFrequency(PlanInput input, double frequency) 
 
 std::optional<PlanInputError> checkRequest(const PlanRequest& request) {
     const int given = request.frequency.has_value() + request.range.has_value() + request.pilot.has_value();
-    if (given == 0) return PlanInputError{PlanInput::kKnowledge, "give a first estimate, a range of frequencies or a pilot analysis"};
-    if (given > 1) return PlanInputError{PlanInput::kKnowledge, "give only one of a first estimate, a range and a pilot analysis"};
+    if (given == 0)
+        return PlanInputError{PlanInput::kKnowledge,
+                              "give a first estimate, a range of frequencies or a pilot analysis"};
+    if (given > 1)
+        return PlanInputError{PlanInput::kKnowledge, "give only one of a first estimate, a range and a pilot analysis"};
     if (request.frequency)
         if (auto error = checkFrequency(PlanInput::kFrequency, *request.frequency)) return error;
     if (request.range) {
@@ -52,10 +56,12 @@ std::optional<PlanInputError> checkRequest(const PlanRequest& request) {
     if (request.pilot) {
         const PilotAssay& pilot = *request.pilot;
         bool hasWells = false;
-        for (const PlannedDose& dose : pilot.doses) hasWells = hasWells || (dose.wells > 0 && finitePositive(dose.dose));
+        for (const PlannedDose& dose : pilot.doses)
+            hasWells = hasWells || (dose.wells > 0 && finitePositive(dose.dose));
         if (!hasWells || !finitePositive(pilot.lowerProportion95) || !finitePositive(pilot.upperProportion95) ||
             !(pilot.upperProportion95 >= pilot.lowerProportion95))
-            return PlanInputError{PlanInput::kPilot, "the pilot analysis has no estimate and 95% interval to plan from"};
+            return PlanInputError{PlanInput::kPilot,
+                                  "the pilot analysis has no estimate and 95% interval to plan from"};
         if (pilot.upperProportion95 / pilot.lowerProportion95 > kWidestRange)
             return PlanInputError{PlanInput::kPilot, "the pilot's 95% interval spans more than a factor of 10^12"};
     }
@@ -64,7 +70,8 @@ std::optional<PlanInputError> checkRequest(const PlanRequest& request) {
     if (request.wells && (*request.wells < 1 || *request.wells > kMostPlannedWells))
         return PlanInputError{PlanInput::kWells, "the wells must be a whole number from 1 to 100,000"};
     if (request.precision && !(std::isfinite(*request.precision) && *request.precision > 1))
-        return PlanInputError{PlanInput::kPrecision, "a precision is a factor above 1 (the 95% interval within x1.5 of the estimate is 1.5)"};
+        return PlanInputError{PlanInput::kPrecision,
+                              "a precision is a factor above 1 (the 95% interval within x1.5 of the estimate is 1.5)"};
     const DesignLimits& limits = request.limits;
     if (limits.dilutionFactor && !(std::isfinite(*limits.dilutionFactor) && *limits.dilutionFactor > 1))
         return PlanInputError{PlanInput::kDilution, "a dilution factor must be above 1"};
@@ -143,7 +150,8 @@ std::vector<PlannedDose> seriesAbout(double centre, double factor, int doses, in
     const std::vector<int> counts = evenRows(rows, doses);
     std::vector<PlannedDose> series;
     for (int j = doses - 1; j >= 0; --j)
-        series.push_back({top / std::pow(factor, j), counts[static_cast<std::size_t>(doses - 1 - j)] * limits.rowWells});
+        series.push_back(
+            {top / std::pow(factor, j), counts[static_cast<std::size_t>(doses - 1 - j)] * limits.rowWells});
     return series;
 }
 
@@ -289,11 +297,12 @@ PlanOutcome planAssay(const PlanRequest& request) {
     if (limits.highestDose) {
         const double lowest = lowestUsefulDose(plan.prior);
         if (!(finitePositive(*limits.highestDose) && *limits.highestDose >= lowest)) {
-            outcome.error = PlanInputError{
-                PlanInput::kHighestDose,
-                "the highest dose lies below the lowest useful dose, " + formatGeneral(roundToSignificant(lowest, 3)) +
-                    " cells a well: below it even 100,000 wells leave an S.E. of ln f above 1 at " +
-                    oneIn(plan.figureFrequencies.front())};
+            outcome.error =
+                PlanInputError{PlanInput::kHighestDose,
+                               "the highest dose lies below the lowest useful dose, " +
+                                   formatGeneral(roundToSignificant(lowest, 3)) +
+                                   " cells a well: below it even 100,000 wells leave an S.E. of ln f above 1 at " +
+                                   oneIn(plan.figureFrequencies.front())};
             return outcome;
         }
     }
@@ -350,8 +359,7 @@ PlanOutcome planAssay(const PlanRequest& request) {
     }
     if (request.pilot)
         plan.alternatives.push_back(
-            {describe(kPilotName, pilotScaled(plan.prior.earlierStage, wells, limits.rowWells), plan, criterion),
-             {}});
+            {describe(kPilotName, pilotScaled(plan.prior.earlierStage, wells, limits.rowWells), plan, criterion), {}});
     std::vector<std::string> precisionNotes;
     for (PlanAlternative& alternative : plan.alternatives) {
         alternative.wellsForSamePrecision = wellsForSamePrecision(plan, criterion, alternative.design);
@@ -360,11 +368,14 @@ PlanOutcome planAssay(const PlanRequest& request) {
         // whole range asks for: where another design holds that more
         // evenly, the plan says so.
         if (plan.precision && alternative.wellsForSamePrecision && *alternative.wellsForSamePrecision < wells)
-            precisionNotes.push_back(
-                "The " + designTitle(alternative.design.name) + " reaches " + timesText(*plan.precision) +
-                " over the whole range with " + wellsText(*alternative.wellsForSamePrecision) + " wells, fewer than this "
-                "design's " + wellsText(wells) + ": it holds its precision more evenly over the range, while this design "
-                "tells more on the whole (its mean log information).");
+            precisionNotes.push_back("The " + designTitle(alternative.design.name) + " reaches " +
+                                     timesText(*plan.precision) + " over the whole range with " +
+                                     wellsText(*alternative.wellsForSamePrecision) +
+                                     " wells, fewer than this "
+                                     "design's " +
+                                     wellsText(wells) +
+                                     ": it holds its precision more evenly over the range, while this design "
+                                     "tells more on the whole (its mean log information).");
     }
 
     if (request.detectRatio) {
@@ -376,11 +387,11 @@ PlanOutcome planAssay(const PlanRequest& request) {
         const std::optional<int> perGroup =
             wellsPerGroup(*request.detectRatio, request.power, i1, i2, limits.rowWells, kMostPlannedWells);
         if (!perGroup) {
-            outcome.error = PlanInputError{PlanInput::kDetect,
-                                           "no number of wells up to 100,000 a group detects a ratio of " +
-                                               formatGeneral(roundToSignificant(*request.detectRatio, 4)) +
-                                               " with a power of " + formatGeneral(request.power) +
-                                               " with this design"};
+            outcome.error =
+                PlanInputError{PlanInput::kDetect, "no number of wells up to 100,000 a group detects a ratio of " +
+                                                       formatGeneral(roundToSignificant(*request.detectRatio, 4)) +
+                                                       " with a power of " + formatGeneral(request.power) +
+                                                       " with this design"};
             return outcome;
         }
         plan.twoGroups = TwoGroupPlan{*request.detectRatio, request.power, *perGroup, commoner, rarer};
@@ -409,16 +420,17 @@ PlanOutcome planAssay(const PlanRequest& request) {
                              : "Doses are rounded to three significant digits.");
     addRefusalNotes(plan);
     if (plan.twoGroups)
-        plan.notes.push_back("Two groups: " + wellsText(plan.twoGroups->wellsPerGroup) +
-                             " wells a group with this design's doses, at " + oneIn(1 / plan.twoGroups->commonerProportion) +
-                             " and " + oneIn(1 / plan.twoGroups->rarerProportion) +
-                             " about the middle of the range, give the Wald test of ln f1 - ln f2 at the two-sided 5% "
-                             "level a power of " + formatGeneral(request.power) + ".");
+        plan.notes.push_back(
+            "Two groups: " + wellsText(plan.twoGroups->wellsPerGroup) + " wells a group with this design's doses, at " +
+            oneIn(1 / plan.twoGroups->commonerProportion) + " and " + oneIn(1 / plan.twoGroups->rarerProportion) +
+            " about the middle of the range, give the Wald test of ln f1 - ln f2 at the two-sided 5% "
+            "level a power of " +
+            formatGeneral(request.power) + ".");
     outcome.plan = std::move(plan);
     return outcome;
 }
 
-bool addPlanCoverage(AssayPlan& plan, std::stop_token stop) {
+bool addPlanCoverage(AssayPlan& plan, StopToken stop) {
     std::vector<PlannedDesign*> designs = {&plan.proposed};
     for (PlanAlternative& alternative : plan.alternatives) designs.push_back(&alternative.design);
     // Every design's figures at every frequency apart: each enumeration on
@@ -434,23 +446,29 @@ bool addPlanCoverage(AssayPlan& plan, std::stop_token stop) {
     for (PlannedDesign* design : designs) assays.push_back(plannedAssay(design->doses, plan.prior.earlierStage));
     std::vector<Task> tasks;
     for (std::size_t i = 0; i < designs.size(); ++i)
-        for (ExpectedFigures& figures : designs[i]->expected) tasks.push_back({&figures, &assays[i], &designs[i]->name});
+        for (ExpectedFigures& figures : designs[i]->expected)
+            tasks.push_back({&figures, &assays[i], &designs[i]->name});
     std::atomic<std::size_t> next = 0;
     const auto work = [&] {
         for (std::size_t i = next++; i < tasks.size(); i = next++)
             tasks[i].outcome = addCoverage(*tasks[i].figures, *tasks[i].assay, stop);
     };
     {
-        const std::size_t threads =
-            std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, tasks.size()) - 1;
-        std::vector<std::jthread> helpers;
-        for (std::size_t i = 0; i < threads; ++i) helpers.emplace_back(work);
+        const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, tasks.size()) - 1;
+        std::vector<std::thread> helpers;
+        // Where no thread can be started (the browser build has none), this
+        // one does all the work.
+        try {
+            for (std::size_t i = 0; i < threads; ++i) helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+        }
         work();
+        for (std::thread& helper : helpers) helper.join();
     }
     std::vector<std::string> beyond, tooMuch;
     for (const Task& task : tasks) {
         if (task.outcome == CoverageOutcome::kStopped) return false;
-        std::vector<std::string>* list = task.outcome == CoverageOutcome::kBeyondLimits ? &beyond
+        std::vector<std::string>* list = task.outcome == CoverageOutcome::kBeyondLimits  ? &beyond
                                          : task.outcome == CoverageOutcome::kTooMuchWork ? &tooMuch
                                                                                          : nullptr;
         if (list && std::find(list->begin(), list->end(), *task.name) == list->end()) list->push_back(*task.name);

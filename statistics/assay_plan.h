@@ -1,13 +1,13 @@
 #pragma once
 
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "statistics/assay_design.h"
 #include "statistics/design_criterion.h"
 #include "statistics/design_figures.h"
+#include "statistics/stop_request.h"
 
 namespace titrex {
 
@@ -108,7 +108,7 @@ PlanOutcome planAssay(const PlanRequest& request);
 // The exact coverage of every design's figures where its assay can be
 // enumerated, with a note where not; false where `stop` was asked for
 // first (the plan then keeps what was done).
-bool addPlanCoverage(AssayPlan& plan, std::stop_token stop = {});
+bool addPlanCoverage(AssayPlan& plan, StopToken stop = {});
 
 // The frequencies the figures are given at: the range's commoner end, its
 // middle in ln f and its rarer end, or the one frequency.

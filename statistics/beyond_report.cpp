@@ -83,7 +83,7 @@ bool attempt(const char* what, BeyondReportStatistics& figures, Block&& block, C
 }  // namespace
 
 BeyondReportStatistics computeBeyondReport(const DilutionSet& checkedRows, const AnalysisResult* result,
-                                           bool withSmallAssay, std::stop_token stop) {
+                                           bool withSmallAssay, StopToken stop) {
     BeyondReportStatistics figures;
     const WellCounts wells = wellCounts(checkedRows);
     const bool anyRows = !checkedRows.rows.empty();

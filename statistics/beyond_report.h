@@ -1,12 +1,12 @@
 #pragma once
 
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "engine/dilution_data.h"
 #include "statistics/small_assay.h"
+#include "statistics/stop_request.h"
 #include "statistics/unit_slope.h"
 
 namespace titrex {
@@ -80,6 +80,6 @@ struct BeyondReportStatistics {
 // nothing, and keeps no state: it may run on any thread, several at once;
 // `stop` ends it early from another.
 BeyondReportStatistics computeBeyondReport(const DilutionSet& checkedRows, const AnalysisResult* result,
-                                           bool withSmallAssay = true, std::stop_token stop = {});
+                                           bool withSmallAssay = true, StopToken stop = {});
 
 }  // namespace titrex

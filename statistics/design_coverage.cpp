@@ -69,7 +69,7 @@ bool covers(const std::vector<std::pair<double, double>>& set, double a) {
 
 class Enumeration {
 public:
-    Enumeration(const PooledAssay& assay, double f, std::stop_token stop)
+    Enumeration(const PooledAssay& assay, double f, StopToken stop)
         : m_assay(assay), m_maxima(assay), m_stop(std::move(stop)), m_y(assay.size(), 0) {
         m_reportSet = reportCoverageSet(assay, f);
         const std::size_t k = assay.size();
@@ -154,7 +154,7 @@ private:
 
     const PooledAssay& m_assay;
     TabulatedMaxima m_maxima;
-    std::stop_token m_stop;
+    StopToken m_stop;
     std::vector<double> m_y;
     std::vector<DoseLaw> m_laws;
     std::vector<std::vector<int>> m_order;
@@ -174,7 +174,7 @@ bool coverageEnumerable(const PooledAssay& assay) {
     return assay.size() > 0 && assay.wells() <= kFigureWellLimit && assay.outcomeCount() <= kExactOutcomeLimit;
 }
 
-std::optional<DesignCoverage> designCoverage(const PooledAssay& assay, double f, std::stop_token stop) {
+std::optional<DesignCoverage> designCoverage(const PooledAssay& assay, double f, StopToken stop) {
     if (!coverageEnumerable(assay) || stop.stop_requested()) return std::nullopt;
     Enumeration enumeration(assay, f, std::move(stop));
     if (!enumeration.run()) return std::nullopt;

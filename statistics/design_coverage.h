@@ -1,9 +1,9 @@
 #pragma once
 
 #include <optional>
-#include <stop_token>
 
 #include "statistics/pooled_assay.h"
+#include "statistics/stop_request.h"
 
 namespace titrex {
 
@@ -37,6 +37,6 @@ bool coverageEnumerable(const PooledAssay& assay);
 // Nothing beyond those limits, past kCoverageWorkLimit outcomes visited,
 // or once `stop` is asked for.
 inline constexpr double kCoverageWorkLimit = 2e7;
-std::optional<DesignCoverage> designCoverage(const PooledAssay& assay, double f, std::stop_token stop = {});
+std::optional<DesignCoverage> designCoverage(const PooledAssay& assay, double f, StopToken stop = {});
 
 }  // namespace titrex

@@ -46,7 +46,7 @@ PooledAssay plannedAssay(const std::vector<PlannedDose>& design, const std::vect
     return assay;
 }
 
-CoverageOutcome addCoverage(ExpectedFigures& figures, const PooledAssay& assay, std::stop_token stop) {
+CoverageOutcome addCoverage(ExpectedFigures& figures, const PooledAssay& assay, StopToken stop) {
     if (!coverageEnumerable(assay)) return CoverageOutcome::kBeyondLimits;
     const std::optional<DesignCoverage> coverage = designCoverage(assay, figures.proportion, stop);
     if (!coverage) return stop.stop_requested() ? CoverageOutcome::kStopped : CoverageOutcome::kTooMuchWork;

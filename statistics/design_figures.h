@@ -1,10 +1,10 @@
 #pragma once
 
 #include <optional>
-#include <stop_token>
 #include <vector>
 
 #include "statistics/design_coverage.h"
+#include "statistics/stop_request.h"
 #include "statistics/well_information.h"
 
 namespace titrex {
@@ -38,6 +38,6 @@ enum class CoverageOutcome {
     kTooMuchWork,   // more likely outcomes than kCoverageWorkLimit
     kStopped,
 };
-CoverageOutcome addCoverage(ExpectedFigures& figures, const PooledAssay& assay, std::stop_token stop);
+CoverageOutcome addCoverage(ExpectedFigures& figures, const PooledAssay& assay, StopToken stop);
 
 }  // namespace titrex

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <stop_token>
 #include <utility>
+
+#include "statistics/stop_request.h"
 
 namespace titrex {
 
@@ -16,7 +17,7 @@ namespace titrex {
 // One budget serves one computation on one thread; only the stop is shared.
 class FigureBudget {
 public:
-    explicit FigureBudget(double work, double bytes = kUnlimited, std::stop_token stop = {})
+    explicit FigureBudget(double work, double bytes = kUnlimited, StopToken stop = {})
         : m_work(work), m_bytes(bytes), m_stop(std::move(stop)) {}
 
     static constexpr double kUnlimited = 1e300;
@@ -45,13 +46,13 @@ public:
     bool stopped() const { return m_stopped || m_stop.stop_requested(); }
     double spent() const { return m_spent; }
     double left() const { return m_work > m_spent ? m_work - m_spent : 0; }
-    const std::stop_token& stopToken() const { return m_stop; }
+    const StopToken& stopToken() const { return m_stop; }
 
 private:
     static constexpr double kStopCheckEvery = 1e5;  // about a tenth of a millisecond
 
     double m_work, m_bytes;
-    std::stop_token m_stop;
+    StopToken m_stop;
     double m_spent = 0, m_kept = 0;
     double m_nextStopCheck = 0;
     bool m_exhausted = false, m_stopped = false;

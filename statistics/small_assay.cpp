@@ -73,7 +73,7 @@ struct Run {
     bool samplable;
     const SmallAssayLimits& limits;
     FigureBudget exact;  // both exact figures', the goodness of fit first
-    std::stop_token stop;
+    StopToken stop;
     SmallAssayFigures& figures;
 
     bool stopped() {
@@ -208,7 +208,7 @@ int heldSignificantDigits(double value, double standardError) {
     return static_cast<int>(std::clamp(digits, 1.0, 17.0));
 }
 
-SmallAssayFigures computeSmallAssayFigures(const DilutionSet& rows, std::stop_token stop,
+SmallAssayFigures computeSmallAssayFigures(const DilutionSet& rows, StopToken stop,
                                            const SmallAssayLimits& limits) {
     SmallAssayFigures figures;
     const PooledAssay assay = poolByDose(rows);

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "engine/dilution_data.h"
 #include "statistics/ordering_interval.h"
+#include "statistics/stop_request.h"
 
 namespace titrex {
 
@@ -73,7 +73,7 @@ struct SmallAssayLimits {
 };
 
 // `rows` are checked rows holding at least one row.
-SmallAssayFigures computeSmallAssayFigures(const DilutionSet& rows, std::stop_token stop = {},
+SmallAssayFigures computeSmallAssayFigures(const DilutionSet& rows, StopToken stop = {},
                                            const SmallAssayLimits& limits = {});
 
 // The digits an estimate holds, given its standard error: its significant

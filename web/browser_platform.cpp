@@ -36,6 +36,7 @@ EM_JS(void, titrexPageShowResults, (int index, const char* text), { TitrexPage.s
 EM_JS(void, titrexPageFocus, (int index, const char* where), { TitrexPage.focus(index, UTF8ToString(where)); });
 EM_JS(int, titrexPageGridHasFocus, (int index), { return TitrexPage.gridHasFocus(index) ? 1 : 0; });
 EM_JS(void, titrexPageEditCell, (int index), { TitrexPage.editCurrentCell(index); });
+EM_JS(void, titrexPageStartTimer, (int timer, int milliseconds), { TitrexPage.startTimer(timer, milliseconds); });
 // clang-format on
 
 namespace titrex {
@@ -86,6 +87,21 @@ void BrowserPlatform::setClipboardText(const std::string& text) {
 }
 
 void BrowserPlatform::busy(bool on) { titrexPageBusy(on ? 1 : 0); }
+
+int BrowserPlatform::startTimer(int milliseconds, std::function<void()> due) {
+    const int timer = ++m_lastTimer;
+    m_timers.emplace(timer, std::move(due));
+    titrexPageStartTimer(timer, milliseconds);
+    return timer;
+}
+
+void BrowserPlatform::timerDue(int timer) {
+    const auto found = m_timers.find(timer);
+    if (found == m_timers.end()) return;
+    const std::function<void()> due = std::move(found->second);
+    m_timers.erase(found);
+    due();
+}
 
 CalendarDate BrowserPlatform::today() {
     const int packed = titrexPageToday();

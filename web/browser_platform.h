@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -36,6 +38,12 @@ public:
     void busy(bool on) override;
     void pause(int) override {}
     void processEvents() override {}
+    // The page's timeout, which comes back as an event in the page's one
+    // line of events, never in the middle of another.
+    int startTimer(int milliseconds, std::function<void()> due) override;
+    void cancelTimer(int timer) override { m_timers.erase(timer); }
+    // The page's event for the timer numbered `timer`; nothing once cancelled.
+    void timerDue(int timer);
 
     CalendarDate today() override;
     std::string currentFolder() override { return "/"; }
@@ -61,6 +69,8 @@ private:
     std::string m_clipboard;
     std::string m_caption = "Titrex";
     std::optional<std::string> m_saveTarget;
+    std::map<int, std::function<void()>> m_timers;
+    int m_lastTimer = 0;
 };
 
 // The view of the page's analysis numbered `index`.

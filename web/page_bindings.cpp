@@ -68,6 +68,7 @@ void offerRestore(const std::string& text) {
 
 void runEvent(int index, const std::string& event, const std::string& text, int a, int b, int c, int d) {
     if (event == "offerRestore") return offerRestore(text);
+    if (event == "timer") return platform().timerDue(a);
     if (!validIndex(index)) return;
     session().bringToFront(index);
     AnalysisController& controller = controllerAt(index);
@@ -99,7 +100,7 @@ extern "C" {
 // "open" (text: the file, already in the page's file system), "move" (from
 // row a, column b to row c, column d), "nameFocusLost", "deleteKey",
 // "paste" (text: what was pasted), "rightButton", "offerRestore" (text: the
-// snapshot the browser kept).
+// snapshot the browser kept), "timer" (a: the timer that is due).
 // `text` was allocated with malloc by the page and is freed here.
 EMSCRIPTEN_KEEPALIVE void titrex_event(int index, const char* event, char* text, int a, int b, int c, int d) {
     std::string taken(text);
@@ -170,10 +171,10 @@ val documentState(int index) {
     return state;
 }
 
-void selectBlock(int index, int firstRow, int lastRow, int firstColumn, int lastColumn, bool allColumns,
-                 bool allRows) {
+void selectBlock(int index, int firstRow, int lastRow, int firstColumn, int lastColumn, bool allColumns, bool allRows) {
     if (!validIndex(index)) return;
-    controllerAt(index).selectionChangedByUser(GridBlock{firstRow, lastRow, firstColumn, lastColumn, allColumns, allRows});
+    controllerAt(index).selectionChangedByUser(
+        GridBlock{firstRow, lastRow, firstColumn, lastColumn, allColumns, allRows});
 }
 
 void selectNoBlock(int index) {

@@ -16,7 +16,11 @@ PageAnalysis::PageAnalysis(Platform& platform, std::unique_ptr<AnalysisView> vie
 
 void PageAnalysis::analyzed(const std::string& name, const DilutionSet& checkedRows,
                             const std::optional<AnalysisResult>& result) {
-    m_charted = ChartAnalysis{name, pooledByDose(checkedRows), result, m_controller.document().filePath};
+    m_charted.emplace();
+    m_charted->name = name;
+    m_charted->rows = pooledByDose(checkedRows);
+    m_charted->result = result;
+    m_charted->source = m_controller.document().filePath;
     if (chartedFit(*m_charted) == ChartedFit::kNone) m_charted.reset();
     m_changed();
 }
@@ -64,8 +68,8 @@ ComparisonTable WebSession::comparisonTable(int comparisonRow) const {
     for (int i = 0; i < analysisCount(); ++i) {
         const AnalysisDocument& document = analysis(i).controller().document();
         if (!hasResults(document)) continue;
-        const std::string file =
-            document.filePath.empty() ? proposedNameOfAnalysis(document.analysisName) : document.filePath;
+        const std::string file = document.filePath.empty() ? proposedNameOfAnalysis(document.analysisName)
+                                                           : document.filePath;
         EntryReading reading = readComparisonEntry(file, document.resultsText);
         if (reading.ok()) table.rows.push_back(std::move(reading.entry));
     }

@@ -30,8 +30,20 @@ std::string libraryFixed(double value, int decimals) {
 std::string libraryGeneral(double value, int significant) {
     std::vector<char> buffer(64);
     const auto end =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, significant)
-            .ptr;
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, significant).ptr;
+    return std::string(buffer.data(), end);
+}
+
+std::string libraryScientific(double value, int decimals) {
+    std::vector<char> buffer(64);
+    const auto end =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, decimals).ptr;
+    return std::string(buffer.data(), end);
+}
+
+std::string libraryShortest(double value) {
+    std::vector<char> buffer(64);
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
     return std::string(buffer.data(), end);
 }
 
@@ -84,6 +96,21 @@ TEST(ExactGeneralText, WritesWhatTheLibrarysGeneralFormWrites) {
                 << std::hexfloat << value << " " << significant;
 }
 
+TEST(ExactScientificText, WritesWhatTheLibrarysScientificFormWrites) {
+    for (const double value : sampleValues())
+        for (const int decimals : {0, 1, 3, 8, 16})
+            ASSERT_EQ(exactScientificText(value, decimals), libraryScientific(value, decimals))
+                << std::hexfloat << value << " " << decimals;
+}
+
+TEST(ShortestRoundTripText, WritesWhatTheLibrarysShortestFormWrites) {
+    std::vector<double> values = sampleValues();
+    for (const double round : {100.0, 1e20, 1.5e20, 123456789012345680000.0, 1e21, 1e-5, 0.0001, 1e16, 12345678.0})
+        values.push_back(round);
+    for (const double value : values)
+        ASSERT_EQ(shortestRoundTripText(value), libraryShortest(value)) << std::hexfloat << value;
+}
+
 TEST(ExactGeneralText, RoundsAnExactHalfToTheEvenDigit) {
     EXPECT_EQ(exactGeneralText(1000000000000005.0, 15), "1e+15");
     EXPECT_EQ(exactGeneralText(1000000000000015.0, 15), "1.00000000000002e+15");
@@ -100,8 +127,8 @@ TEST(ExactFixedText, RoundsAnExactHalfAsAsked) {
         const char* awayFromZero;
     };
     const Case cases[] = {
-        {0.125, 2, "0.12", "0.13"}, {-0.375, 2, "-0.38", "-0.38"}, {2.5, 0, "2", "3"},
-        {-2.5, 0, "-2", "-3"},      {0.5, 0, "0", "1"},            {0.0078125, 6, "0.007812", "0.007813"},
+        {0.125, 2, "0.12", "0.13"}, {-0.375, 2, "-0.38", "-0.38"},          {2.5, 0, "2", "3"}, {-2.5, 0, "-2", "-3"},
+        {0.5, 0, "0", "1"},         {0.0078125, 6, "0.007812", "0.007813"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(exactFixedText(c.value, c.decimals, DecimalTie::ToEven), c.toEven) << c.value;

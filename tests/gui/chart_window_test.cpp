@@ -53,7 +53,7 @@ ChartMaking gatedMaking(const std::shared_ptr<FiguresGate>& gate) {
     ChartMaking making = defaultChartMaking();
     making.smallAssayFigures = [gate, make = making.smallAssayFigures](const DilutionSet& pooled,
                                                                        const AnalysisResult* result,
-                                                                       std::stop_token stop) {
+                                                                       StopToken stop) {
         gate->waitUntilLetGo();
         return make(pooled, result, std::move(stop));
     };

@@ -511,7 +511,7 @@ TEST_F(ChartControllerTest, OneComputationRunsAtATime) {
 TEST_F(ChartControllerTest, TheFiguresOfAnAnalysisReplacedOrGoneAreAskedToEnd) {
     std::vector<bool> stopAsked;
     ChartMaking making = defaultChartMaking();
-    making.smallAssayFigures = [&stopAsked](const DilutionSet&, const AnalysisResult*, std::stop_token stop) {
+    making.smallAssayFigures = [&stopAsked](const DilutionSet&, const AnalysisResult*, StopToken stop) {
         stopAsked.push_back(stop.stop_requested());
         return std::optional<SmallAssayFigures>(SmallAssayFigures{});
     };
@@ -607,7 +607,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ChartControllerTest, FailedSmallAssayFiguresLeaveTheChartWithANote) {
     ChartMaking making = defaultChartMaking();
     making.smallAssayFigures = [](const DilutionSet&, const AnalysisResult*,
-                                  std::stop_token) -> std::optional<SmallAssayFigures> { throw std::bad_alloc(); };
+                                  StopToken) -> std::optional<SmallAssayFigures> { throw std::bad_alloc(); };
     chart.setChartMaking(making);
     chart.shown();
     analyzeWorkedExample();

@@ -280,7 +280,7 @@ TEST(PlanCoverage, SaysWhichDesignsAreBeyondTheLimits) {
 
 TEST(PlanCoverage, StopsWhenAskedAndSaysSo) {
     AssayPlan plan = *planAssay(rangeRequest(1000, 100000)).plan;
-    std::stop_source source;
+    StopSource source;
     source.request_stop();
     EXPECT_FALSE(addPlanCoverage(plan, source.get_token()));
     EXPECT_FALSE(plan.coverageDone);

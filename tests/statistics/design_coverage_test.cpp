@@ -109,7 +109,7 @@ TEST(DesignCoverage, StopsWhenAsked) {
         assay.tested.push_back(12);
         assay.responding.push_back(0);
     }
-    std::stop_source source;
+    StopSource source;
     source.request_stop();
     EXPECT_FALSE(designCoverage(assay, 1e-4, source.get_token()));
 }

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "statistics/figure_budget.h"
 #include "statistics/ordering_interval.h"
 #include "statistics/pooled_assay.h"
+#include "statistics/stop_request.h"
 #include "support/test_name.h"
 
 namespace titrex {
@@ -344,7 +344,7 @@ TEST(SmallAssay, AnExactIntervalPastItsWorkIsSampled) {
 // A stop asked for, before or while the figures are made (as a window
 // closing does from its own thread), ends them with nothing half made.
 TEST(SmallAssay, AStopEndsTheFigures) {
-    std::stop_source before;
+    StopSource before;
     before.request_stop();
     const SmallAssayFigures stopped =
         computeSmallAssayFigures(singleWellsBeside(24, 1012.25, 24, 48), before.get_token());
@@ -352,7 +352,7 @@ TEST(SmallAssay, AStopEndsTheFigures) {
     EXPECT_FALSE(stopped.exactGoodnessOfFitP || stopped.exactInterval95);
 
     // Its exact interval takes far longer than starting a thread does.
-    std::stop_source during;
+    StopSource during;
     SmallAssayFigures whileMade;
     std::thread worker(
         [&] { whileMade = computeSmallAssayFigures(singleWellsBeside(24, 1012.25, 24, 48), during.get_token()); });

@@ -36,9 +36,11 @@ private:
 ChartAnalysis analysed(const std::string& name, std::vector<std::array<std::string, 3>> rows) {
     const Rows grid(std::move(rows));
     const AnalysisOutcome outcome = analyze({name, "", grid, true}, [](int) { return 0; });
-    std::optional<AnalysisResult> result;
-    if (outcome.report) result = outcome.report->result;
-    return {name, pooledByDose(outcome.checkedRows), result, {}};
+    ChartAnalysis analysis;
+    analysis.name = name;
+    analysis.rows = pooledByDose(outcome.checkedRows);
+    if (outcome.report) analysis.result = outcome.report->result;
+    return analysis;
 }
 
 std::vector<std::string> attributes(const std::string& svg, const std::string& name) {

@@ -130,6 +130,8 @@
       return index === front && $('grid').contains(document.activeElement);
     },
     editCurrentCell(index) { if (index === front) startEdit(null); },
+    // Due in the line of events, as a key or a click is, never within one.
+    startTimer(timer, milliseconds) { setTimeout(() => send('timer', '', timer, 0, 0, 0, false), milliseconds); },
   };
   for (const key of Object.keys(TitrexPage)) TitrexPage[key] = fromProgram(TitrexPage[key]);
 
@@ -137,8 +139,9 @@
 
   // Runs one event in the program, after those before it; the program may
   // wait on a dialog meanwhile.
-  function send(event, text = '', a = 0, b = 0, c = 0, d = 0) {
-    commitEdit();
+  function send(event, text = '', a = 0, b = 0, c = 0, d = 0, fromUser = true) {
+    // A timer's event leaves the cell being typed alone.
+    if (fromUser) commitEdit();
     // How many events are still to finish, for whoever waits on the page.
     document.body.dataset.pending = String(++pendingEvents);
     queue = queue.then(async () => {
