@@ -17,6 +17,14 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 work=/tmp/titrex-recorded-outputs
 jobs=${TITREX_JOBS:-4}
 
+# One recording at a time on a machine: another waits for the folder
+# rather than overwriting the inputs a running one reads.
+exec 9>"$work.lock"
+if ! flock -n 9; then
+  echo "tools/record-outputs.sh: waiting for the recording already running to finish" >&2
+  flock 9
+fi
+
 rm -rf "$work" "$result"
 mkdir -p "$work/in" "$work/save" "$result"
 cp "$here"/examples/* "$here"/tests/data/app/* "$work/in/"
