@@ -43,6 +43,9 @@ const char* const kUsage =
     "any file could not be charted (the others are still drawn) or the output\n"
     "could not be written, 2 for a usage error.\n";
 
+// The error of a file whose rows could be charted but whose figures could not.
+const char* const kNotChartedTitle = "CANNOT BE CHARTED";
+
 constexpr int kDefaultWidth = 900;
 constexpr int kDefaultHeight = 600;
 // Past this a picture is no longer a chart but a memory hazard: 10,000 pixels
@@ -206,11 +209,15 @@ std::string failureJson(const ChartedFile& file) {
                       .object();
 }
 
-std::string valuesJson(const std::vector<ChartedFile>& files, const Chart& chart) {
+std::string valuesJson(const std::vector<ChartedFile>& files, const std::vector<std::size_t>& analysisOfFile,
+                       const Chart& chart) {
     std::vector<std::string> items;
-    std::size_t series = 0;
-    for (const ChartedFile& file : files)
-        items.push_back(file.analysis ? seriesJson(file.file, chart.series[series++], chart) : failureJson(file));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const ChartSeries* series = nullptr;
+        for (const ChartSeries& s : chart.series)
+            if (files[i].analysis && s.analysis == analysisOfFile[i]) series = &s;
+        items.push_back(series != nullptr ? seriesJson(files[i].file, *series, chart) : failureJson(files[i]));
+    }
     return jsonItemArray(items);
 }
 
@@ -235,18 +242,29 @@ int runChartCommand(const std::vector<std::string>& args, std::istream& in, std:
     }
     std::vector<ChartedFile> files;
     std::vector<ChartAnalysis> analyses;
+    std::vector<std::size_t> analysisOfFile;
     bool allCharted = true;
     for (const std::string& file : options->files) {
         files.push_back(analyzeForChart(file, in, err));
+        analysisOfFile.push_back(analyses.size());
         if (files.back().analysis)
             analyses.push_back(*files.back().analysis);
         else
             allCharted = false;
     }
     const Chart chart = buildChart(analyses);
+    for (const LeftOutAnalysis& left : chart.leftOut) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (!files[i].analysis || analysisOfFile[i] != left.analysis) continue;
+            err << "titrex: " << terminalText(files[i].file) << ": cannot be charted: " << left.reason << "\n";
+            files[i].errorTitle = kNotChartedTitle;
+            files[i].errorText = left.reason;
+            allCharted = false;
+        }
+    }
     StandardOutput output(out);
     if (options->values) {
-        output.write(valuesJson(files, chart));
+        output.write(valuesJson(files, analysisOfFile, chart));
         if (!output.finish(err, "titrex chart")) return kExitSomeFailed;
         return allCharted ? kExitOk : kExitSomeFailed;
     }

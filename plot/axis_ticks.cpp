@@ -50,6 +50,17 @@ std::string powerOfTen(int exponent) {
     return std::string("10") + (exponent < 0 ? "\u207b" : "") + digits;
 }
 
+std::string chartScientific(double value) {
+    const int exponent = static_cast<int>(std::floor(std::log10(value)));
+    double mantissa = value / std::pow(10.0, exponent);
+    int shown = exponent;
+    if (formatFixed(mantissa, 2) == "10.00") {  // 9.996e-5 is 1.00 x 10^-4
+        mantissa /= 10;
+        ++shown;
+    }
+    return formatFixed(mantissa, 2) + "\u00a0\u00d7\u00a0" + powerOfTen(shown);
+}
+
 AxisTicks roundTicks(double low, double high, int wanted) {
     AxisTicks axis;
     if (!(high > low) || !std::isfinite(low) || !std::isfinite(high)) return axis;

@@ -34,4 +34,9 @@ std::string chartNumber(double value, int decimals);
 // Ten to a power, the exponent in superscript digits: "10⁻³".
 std::string powerOfTen(int exponent);
 
+// A positive finite number in the chart's powers of ten, to three
+// significant digits, its parts held together by no-break spaces:
+// "3.61 × 10⁻⁷".
+std::string chartScientific(double value);
+
 }  // namespace titrex

@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "engine/number_format.h"
+#include "engine/run_time_error.h"
 #include "plot/model_check_panel.h"
 #include "statistics/beyond_report.h"
 #include "statistics/dose_totals.h"
@@ -26,6 +28,11 @@ constexpr double kBottomRoom = 0.09;
 constexpr double kLeastDepth = 0.1;
 
 const char* const kEnDash = " \u2013 ";
+// Beyond this a grouped whole number is a row of digits nobody reads.
+constexpr double kLargestGroupedCells = 1e15;
+// Past this sum of doses times wells the axes' and lines' arithmetic
+// overflows.
+constexpr double kLargestExposure = 1e307;
 
 // Okabe and Ito's colours, which stay apart for readers with a colour
 // vision deficiency, blue first.
@@ -186,6 +193,15 @@ std::vector<LegendEntry> legendOf(const std::vector<ChartSeries>& series) {
     return legend;
 }
 
+// Why rows that could be charted cannot be: numbers past what a double holds.
+std::optional<std::string> unchartable(const DilutionSet& pooled) {
+    double exposure = 0;
+    for (const DilutionRow& row : pooled.rows) exposure += row.tested * row.dose;
+    if (!(exposure <= kLargestExposure))
+        return "its doses times their wells add up to more than 10\u00b3\u2070\u2077, too large to compute with";
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::span<const ChartRgb> chartColours() { return kColours; }
@@ -197,9 +213,11 @@ ChartRgb chartColour(int index) {
 
 std::string frequencyText(double proportion) {
     const double cells = 1 / proportion;
+    if (!(proportion > 0) || !std::isfinite(cells)) return "1 in more than 10\u00b3\u2070\u2078";
     // The report's "###,###" rounds a frequency below 1/2 to nothing; only a
     // bound for doses below one cell comes there.
     if (cells < 0.5) return "1 in " + formatFixed(cells, 3);
+    if (cells >= kLargestGroupedCells) return "1 in " + chartScientific(cells);
     return "1 in " + formatGrouped(cells);
 }
 
@@ -223,12 +241,29 @@ ChartedFit chartedFit(const ChartAnalysis& analysis) {
 Chart buildChart(std::span<const ChartAnalysis> analyses, const std::string& doseCaption) {
     Chart chart;
     std::vector<std::vector<PanelLine>> checks;
-    for (const ChartAnalysis& analysis : analyses) {
+    for (std::size_t index = 0; index < analyses.size(); ++index) {
+        const ChartAnalysis& analysis = analyses[index];
         const ChartedFit fit = chartedFit(analysis);
         if (fit == ChartedFit::kNone) continue;
-        checks.emplace_back();
-        chart.series.push_back(seriesOf(analysis, fit, checks.back()));
+        if (const std::optional<std::string> reason = unchartable(analysis.rows)) {
+            chart.leftOut.push_back({index, *reason});
+            continue;
+        }
+        // One analysis whose figures fail leaves the others' chart standing.
+        std::vector<PanelLine> lines;
+        try {
+            chart.series.push_back(seriesOf(analysis, fit, lines));
+        } catch (const std::bad_alloc&) {
+            chart.leftOut.push_back({index, "there was not enough memory for its figures"});
+            continue;
+        } catch (const RunTimeError& error) {
+            chart.leftOut.push_back({index, "its figures could not be formed (error " +
+                                                std::to_string(error.number()) + ")"});
+            continue;
+        }
+        checks.push_back(std::move(lines));
         ChartSeries& added = chart.series.back();
+        added.analysis = index;
         added.colour = static_cast<int>(chart.series.size() - 1);
         added.label = seriesLabel(analysis, chart.series.size() - 1);
     }

@@ -70,6 +70,7 @@ struct ChartSlopes {
 };
 
 struct ChartSeries {
+    std::size_t analysis = 0;  // its place among the analyses given
     std::string name;
     std::string label;  // the legend's and panel's name: the analysis name, the file's base name, or "Analysis k"
     int colour = 0;     // an index into chartColours()
@@ -108,6 +109,13 @@ struct PanelLine {
     bool reading = false;
 };
 
+// An analysis given that has no place on the chart although its rows could
+// be charted, and why: the caller names it.
+struct LeftOutAnalysis {
+    std::size_t analysis = 0;  // its place among the analyses given
+    std::string reason;        // "its doses times their wells add up past 10³⁰⁸"
+};
+
 // Everything the chart shows, in the data's own units: the drawing maps
 // it onto a page, a window or a picture and adds nothing to it.
 struct Chart {
@@ -116,6 +124,7 @@ struct Chart {
     std::vector<ChartSeries> series;
     std::vector<LegendEntry> legend;
     std::vector<PanelLine> panel;
+    std::vector<LeftOutAnalysis> leftOut;
 };
 
 struct ChartRgb {
@@ -133,14 +142,19 @@ ChartRgb chartColour(int index);
 // responded); axes from 0 dose and from ln 1 = 0 down with round ticks; the
 // title, legend and model-check panel. `doseCaption` is the grid's caption
 // of the dose column, the x axis's unit. Analyses with nothing to chart are
-// left out.
+// left out; so are those whose figures cannot be formed (the numbers
+// overflow, or memory runs out), each named in `leftOut`. Never throws for
+// the analyses' sake: a chart is drawn of whatever can be charted.
 Chart buildChart(std::span<const ChartAnalysis> analyses, const std::string& doseCaption = "Dose");
 
 // The chart's words as plain text with CR LF line ends: the title, then
 // the panel, for the clipboard beside the picture.
 std::string chartText(const Chart& chart);
 
-// "1 in 586" for a proportion, as the report writes a frequency.
+// "1 in 586" for a proportion, as the report writes a frequency; past 10¹⁵
+// cells in the chart's powers of ten ("1 in 2.50 × 10¹⁸"), and for a
+// proportion of 0 or one too small for its reciprocal to be a number, "1 in
+// more than 10³⁰⁸".
 std::string frequencyText(double proportion);
 
 }  // namespace titrex

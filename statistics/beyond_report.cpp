@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "statistics/dose_totals.h"
+#include "statistics/estimate_at_bound.h"
 #include "statistics/exact_tail_probabilities.h"
 #include "statistics/one_sided_bound.h"
 #include "statistics/profile_interval.h"
@@ -63,8 +64,12 @@ BeyondReportStatistics computeBeyondReport(const DilutionSet& checkedRows, const
         addReportFigures(checkedRows, *result, figures);
     else if (noOrOnlyResponses)
         addRefusedFigures(checkedRows, wells.responding == 0, figures);
-    if (withSmallAssay && (result || noOrOnlyResponses))
+    if (withSmallAssay && (result || noOrOnlyResponses)) {
         figures.smallAssayFigures = computeSmallAssayFigures(checkedRows);
+        // Said where every analysis's notes are read, whatever its size.
+        if (result && estimateAtProportionOne(*result))
+            figures.smallAssayFigures->notes.push_back(kEstimateAtProportionOneNote);
+    }
     return figures;
 }
 

@@ -186,6 +186,41 @@ TEST_F(ChartCommand, StandardInputIsReadAsAFile) {
     EXPECT_NE(run.out.find(pointLine(500, 24, 10)), std::string::npos);
 }
 
+// Doses 10^200 either side of 1 once made the panel format a slope's
+// standard error that is no number, and the command abort.
+TEST_F(ChartCommand, DosesFarApartAreChartedInEveryFormatAndAsValues) {
+    const std::string far = file("far.txt", "1e200\t1\t2\n1e-200\t1\t2\n");
+    for (const char* format : {"png", "svg", "pdf"}) {
+        SCOPED_TRACE(format);
+        const std::string picture = folder.path() + "/far." + format;
+        const CommandRun run = chart({"--output", picture, far});
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_GT(testing::fileBytes(picture).size(), 100u);
+    }
+    const CommandRun values = chart({"--values", far});
+    EXPECT_EQ(values.status, kExitOk) << values.err;
+    EXPECT_NE(values.out.find("\"points\": ["), std::string::npos) << values.out;
+}
+
+// A file whose doses times wells overflow is named and left out; the
+// picture of the others is still written.
+TEST_F(ChartCommand, AFileThatCannotBeChartedIsLeftOutAndThePictureOfTheOthersWritten) {
+    const std::string huge = file("huge.txt", "1e308\t0\t2\n");
+    const std::string picture = folder.path() + "/both.png";
+    const CommandRun run = chart({"--output", picture, workedExample(), huge});
+    EXPECT_EQ(run.status, kExitSomeFailed);
+    EXPECT_EQ(pngSize(testing::fileBytes(picture)), (std::pair{900, 600}));
+    EXPECT_NE(run.err.find("huge.txt: cannot be charted: its doses times their wells add up to more than"),
+              std::string::npos)
+        << run.err;
+    const CommandRun values = chart({"--values", workedExample(), huge});
+    EXPECT_EQ(values.status, kExitSomeFailed);
+    EXPECT_NE(values.out.find("\"file\": " + jsonString(huge) + ",\n    \"error\": \"CANNOT BE CHARTED\""),
+              std::string::npos)
+        << values.out;
+    EXPECT_NE(values.out.find(pointLine(125, 24, 20)), std::string::npos) << values.out;
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;

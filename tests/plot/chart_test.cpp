@@ -270,19 +270,25 @@ TEST(Chart, LargeDosesAreLabelledInAPowerOfTenThatTheCaptionNames) {
 // interval 1 in 807.86 to 1 in 436.01), as the panel writes them.
 TEST(Chart, ThePanelGivesTheModelChecksOfTheWorkedExample) {
     const Chart chart = chartOf({analysisOf(kWorkedExample)});
+    // The report's chi-square tests and the exact test of fit are named
+    // apart: they are different tests, and only the second is exact. A p
+    // is held to its value by no-break spaces.
     const std::vector<std::string> expected = {
         "Model checks",
-        "Pearson goodness of fit: exact p = 0.983",
-        "Deviance goodness of fit: exact p = 0.982",
+        "Report\u2019s Pearson chi-square: p\u00a0=\u00a00.983",
+        "Report\u2019s deviance chi-square: p\u00a0=\u00a00.982",
+        "The report\u2019s two chi-square tests of fit, their p-values computed in full; below 0.05 the rows "
+        "scatter about the line more than chance explains.",
         "Profile-likelihood 95%: 1 in 807 \u2013 1 in 436",
-        "Unit slope: b = 1.089, S.E. 0.229, likelihood-ratio p = 0.696",
-        "The slope does not differ from 1 (p \u2265 0.05): one cell is enough to make a well respond, as the "
-        "single-hit model assumes.",
+        "Unit slope: b = 1.089, S.E. 0.229, likelihood-ratio p\u00a0=\u00a00.696",
+        "No evidence against a slope of 1 (p \u2265 0.05): the rows agree with one cell being enough to make a "
+        "well respond, as the single-hit model assumes.",
         "Small assay (96 wells): the exact figures below suit it best.",
         "Bias-corrected estimate: 1 in 593",
         "The estimate less its first-order bias, which few wells make large.",
-        "Exact goodness of fit: p = 1.00",
-        "The chance of rows as unlikely as these if the fit is right; below 0.05 they are worth repeating.",
+        "Exact test of fit, over every outcome: p\u00a0=\u00a01.00",
+        "A test of its own, without the chi-square approximation: the chance, if the fit is right, of rows as "
+        "unlikely as these; below 0.05 they are worth repeating.",
         "Exact 95%: 1 in 808 \u2013 1 in 436",
         "An interval that keeps its 95% coverage however few the wells.",
     };
@@ -290,7 +296,7 @@ TEST(Chart, ThePanelGivesTheModelChecksOfTheWorkedExample) {
     for (const PanelLine& line : chart.panel) texts.push_back(line.text);
     EXPECT_EQ(texts, expected);
     EXPECT_TRUE(chart.panel[0].heading);
-    EXPECT_TRUE(chartText(chart).starts_with(chart.title + "\r\n\r\nModel checks\r\nPearson goodness of fit: "))
+    EXPECT_TRUE(chartText(chart).starts_with(chart.title + "\r\n\r\nModel checks\r\nReport\u2019s Pearson chi-square: "))
         << chartText(chart);
 }
 
@@ -314,8 +320,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SlopeReading,
     ::testing::Values(
         SlopeCase{"worked example", kWorkedExample,
-                  "The slope does not differ from 1 (p \u2265 0.05): one cell is enough to make a well respond, as "
-                  "the single-hit model assumes."},
+                  "No evidence against a slope of 1 (p \u2265 0.05): the rows agree with one cell being enough to "
+                  "make a well respond, as the single-hit model assumes."},
         SlopeCase{"two cells a well",
                   {{50, 4, 48}, {100, 13, 48}, {200, 29, 48}, {400, 44, 48}},
                   "The slope is above 1 (p < 0.05): more than one cell may have to act together for a well to "
@@ -326,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "interfere with the response at the higher doses."},
         SlopeCase{"one distinct dose",
                   {{100, 5, 24}, {100, 7, 24}},
-                  "Unit slope: not testable with one distinct dose."},
+                  "Unit slope: not testable: there is one distinct dose, and so no slope to fit."},
         SlopeCase{"one row", {{100, 12, 24}}, "Goodness of fit: not tested on one row."}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
 
@@ -335,7 +341,11 @@ INSTANTIATE_TEST_SUITE_P(
 // 230.19 and the note on why there is no bias to correct.
 TEST(Chart, ASmallAssayWithoutResponsesHasItsExactFiguresAndTheirNote) {
     const Chart chart = chartOf({analysisOf({{10, 0, 24}, {20, 0, 24}})});
-    EXPECT_TRUE(holds(chart.panel, "Bias-corrected estimate: 0")) << panelDump(chart);
+    // An estimate of 0 has no bias to correct: not a corrected estimate of 0.
+    EXPECT_TRUE(holds(chart.panel, "Bias-corrected estimate: not applicable: no well responded.")) << panelDump(chart);
+    EXPECT_TRUE(holds(chart.panel,
+                      "Exact test of fit: not informative: at an estimate of 0 no other outcome is possible."))
+        << panelDump(chart);
     EXPECT_TRUE(holds(chart.panel, "Exact 95%: up to 1 in 230")) << panelDump(chart);
     EXPECT_TRUE(holds(chart.panel,
                       "No well responded: the estimate is 0, which has no bias to correct, and at 0 no "
@@ -351,8 +361,79 @@ TEST(Chart, AnAssayOf200WellsOrMoreHasNoSmallAssayFigures) {
 
 TEST(Chart, TheSlopeLineOfTheSecondSlopeCaseGivesRsFigures) {
     const Chart chart = chartOf({analysisOf({{50, 4, 48}, {100, 13, 48}, {200, 29, 48}, {400, 44, 48}})});
-    EXPECT_TRUE(holds(chart.panel, "Unit slope: b = 1.545, S.E. 0.191, likelihood-ratio p = 0.00222"))
+    EXPECT_TRUE(holds(chart.panel, "Unit slope: b = 1.545, S.E. 0.191, likelihood-ratio p\u00a0=\u00a00.00222"))
         << panelDump(chart);
+}
+
+// Every text of the chart, for the checks that hold of them all.
+std::vector<std::string> chartTexts(const Chart& chart) {
+    std::vector<std::string> texts = {chart.title, chart.x.caption, chart.y.caption};
+    for (const PanelLine& line : chart.panel) texts.push_back(line.text);
+    for (const LegendEntry& entry : chart.legend) texts.push_back(entry.text);
+    for (const AxisTick& tick : chart.x.ticks) texts.push_back(tick.label);
+    for (const AxisTick& tick : chart.y.ticks) texts.push_back(tick.label);
+    return texts;
+}
+
+// A number that is none ("inf", "nan") or one in the C library's exponent
+// form ("5.82622e+14") beside the chart's own "5.83 × 10¹⁴".
+bool showsAForeignNumber(const std::string& text) {
+    for (const char* bad : {"inf", "nan", "e+", "e-0", "e-1", "e-2", "e-3"})
+        if (text.find(bad) != std::string::npos) return true;
+    return false;
+}
+
+struct FarApartCase {
+    const char* name;
+    std::vector<Row> rows;
+};
+
+class FarApartDoses : public ::testing::TestWithParam<FarApartCase> {};
+
+// Doses hundreds of powers of ten apart leave the slope's information 0 and
+// its standard error no number: the chart is still drawn, and the slope
+// block says the slope was not tested, and why.
+TEST_P(FarApartDoses, AreChartedWithTheSlopeNotTestableAndNoNumberThatIsNone) {
+    Chart chart;
+    ASSERT_NO_THROW(chart = chartOf({analysisOf(GetParam().rows)}));
+    ASSERT_EQ(chart.series.size(), 1u);
+    EXPECT_TRUE(chart.leftOut.empty());
+    bool slopeSaid = false;
+    for (const PanelLine& line : chart.panel) slopeSaid = slopeSaid || line.text.starts_with("Unit slope: not testable: ");
+    EXPECT_TRUE(slopeSaid) << panelDump(chart);
+    for (const std::string& text : chartTexts(chart)) EXPECT_FALSE(showsAForeignNumber(text)) << text;
+    EXPECT_TRUE(std::isfinite(chart.x.max) && std::isfinite(chart.y.min));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FarApartDoses,
+                         ::testing::Values(FarApartCase{"ten to 200 either side", {{1e200, 1, 2}, {1e-200, 1, 2}}},
+                                           FarApartCase{"ten to 165 either side", {{1e165, 1, 2}, {1e-165, 1, 2}}},
+                                           FarApartCase{"ten to 170 either side", {{1e170, 1, 2}, {1e-170, 1, 2}}}),
+                         [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
+
+// Doses times wells past what a double holds: that analysis is left out and
+// named with the reason, and the others are charted.
+TEST(Chart, AnAnalysisWhoseTotalDoseOverflowsIsLeftOutAndNamedWhileTheOthersAreCharted) {
+    Chart chart;
+    ASSERT_NO_THROW(chart = chartOf({analysisOf(kWorkedExample, "Spleen"), analysisOf({{1e308, 0, 2}}, "Huge"),
+                                     analysisOf({{1e308, 2, 2}}, "Huger")}));
+    ASSERT_EQ(chart.series.size(), 1u);
+    EXPECT_EQ(chart.series[0].label, "Spleen");
+    EXPECT_EQ(chart.series[0].analysis, 0u);
+    ASSERT_EQ(chart.leftOut.size(), 2u);
+    EXPECT_EQ(chart.leftOut[0].analysis, 1u);
+    EXPECT_EQ(chart.leftOut[1].analysis, 2u);
+    EXPECT_EQ(chart.leftOut[0].reason,
+              "its doses times their wells add up to more than 10\u00b3\u2070\u2077, too large to compute with");
+    for (const std::string& text : chartTexts(chart)) EXPECT_FALSE(showsAForeignNumber(text)) << text;
+}
+
+// The frequency of a proportion too small for its reciprocal, or of none.
+TEST(Chart, AFrequencyPastWhatADoubleHoldsIsSaidInWords) {
+    EXPECT_EQ(frequencyText(0), "1 in more than 10\u00b3\u2070\u2078");
+    EXPECT_EQ(frequencyText(1e-320), "1 in more than 10\u00b3\u2070\u2078");
+    EXPECT_EQ(frequencyText(4e-19), "1 in 2.50\u00a0\u00d7\u00a010\u00b9\u2078");
+    EXPECT_EQ(frequencyText(1.0 / 12345), "1 in 12,345");
 }
 
 struct TickCase {
@@ -414,9 +495,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, PanelP,
                          ::testing::Values(PCase{"near one", 0.98306357658, "0.983"}, PCase{"one", 1, "1.00"},
                                            PCase{"two leading zeros", 0.041097353960810899, "0.0411"},
                                            PCase{"at the switch", 0.001, "0.00100"},
-                                           PCase{"below it", 3.607331932019143e-07, "3.61 \u00d7 10\u207b\u2077"},
-                                           PCase{"rounding up a power", 0.00099996, "1.00 \u00d7 10\u207b\u00b3"},
-                                           PCase{"underflow", 0, "< 5 \u00d7 10\u207b\u00b3\u00b2\u2074"}),
+                                           PCase{"below it", 3.607331932019143e-07, "3.61\u00a0\u00d7\u00a010\u207b\u2077"},
+                                           PCase{"rounding up a power", 0.00099996, "1.00\u00a0\u00d7\u00a010\u207b\u00b3"},
+                                           PCase{"underflow", 0, "< 5\u00a0\u00d7\u00a010\u207b\u00b3\u00b2\u2074"},
+                                           PCase{"not a number", std::nan(""), "not formed"},
+                                           PCase{"past one", 1.5, "not formed"}),
                          [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
 
 }  // namespace
