@@ -38,6 +38,25 @@ bool holds(const std::vector<PanelLine>& panel, const std::string& text) {
 
 std::string panelDump(const Chart& chart) { return chartText(chart); }
 
+// Every text of the chart, for the checks that hold of them all.
+std::vector<std::string> chartTexts(const Chart& chart) {
+    std::vector<std::string> texts = {chart.title, chart.x.caption, chart.y.caption};
+    for (const PanelLine& line : chart.panel) texts.push_back(line.text);
+    for (const LegendEntry& entry : chart.legend) texts.push_back(entry.text);
+    for (const AxisTick& tick : chart.x.ticks) texts.push_back(tick.label);
+    for (const AxisTick& tick : chart.y.ticks) texts.push_back(tick.label);
+    return texts;
+}
+
+// A number that is none ("inf", "nan") or one in the C library's exponent
+// form ("5.82622e+14") beside the chart's own "5.83 × 10¹⁴".
+bool showsAForeignNumber(const std::string& text) {
+    for (const char* bad : {"inf", "nan", "e+", "e-0", "e-1", "e-2", "e-3"})
+        if (text.find(bad) != std::string::npos) return true;
+    return false;
+}
+
+
 // R 4.2.2, statmod 1.5.0: elda(c(20, 14, 8, 4), c(1000, 500, 250, 125), rep(24, 4))$CI gives the
 // frequencies 795.316879698635 (lower), 586.181713513421 (estimate), 432.040372873429 (upper).
 constexpr double kEldaEstimate = 586.181713513421;
@@ -353,6 +372,68 @@ TEST(Chart, ASmallAssayWithoutResponsesHasItsExactFiguresAndTheirNote) {
         << panelDump(chart);
 }
 
+bool holdsStart(const std::vector<PanelLine>& panel, const std::string& start) {
+    return std::any_of(panel.begin(), panel.end(), [&](const PanelLine& line) { return line.text.starts_with(start); });
+}
+
+// One dose: the exact test pools the rows of a dose, so its p is always 1,
+// which says nothing: the panel says that rather than "p = 1.00".
+TEST(Chart, WithOneDoseTheExactTestOfFitIsSaidToBeUninformativeAndGivesNoP) {
+    for (const std::vector<Row>& rows : {std::vector<Row>{{100, 12, 24}}, std::vector<Row>{{100, 5, 24}, {100, 7, 24}}}) {
+        const Chart chart = chartOf({analysisOf(rows)});
+        EXPECT_TRUE(holds(chart.panel,
+                          "Exact test of fit: not informative with one dose: it pools the rows of a dose, so its p "
+                          "is always 1."))
+            << panelDump(chart);
+        EXPECT_FALSE(holdsStart(chart.panel, "Exact test of fit, over every outcome")) << panelDump(chart);
+    }
+}
+
+// Every well responding: the exact interval runs up to where proportions
+// end; the panel says it has no upper end there rather than giving "1 in 1"
+// as an end beside a note that calls it unbounded.
+TEST(Chart, EveryWellRespondingGivesAnExactIntervalWithNoUpperEnd) {
+    const Chart chart = chartOf({analysisOf({{400, 12, 12}, {200, 12, 12}, {100, 12, 12}})});
+    EXPECT_TRUE(holds(chart.panel, "Exact 95%: at least 1 in 61, with no upper end short of 1 in 1 (every cell)"))
+        << panelDump(chart);
+    for (const PanelLine& line : chart.panel) EXPECT_EQ(line.text.find("\u2013 1 in 1 "), std::string::npos) << line.text;
+}
+
+// Twelve doses of 16 wells: 17^12 = 5.8 x 10^14 outcomes, whose note the
+// panel writes in its own powers of ten.
+TEST(Chart, ThePanelWritesTheNotesNumbersInItsOwnStyle) {
+    std::vector<Row> rows;
+    for (int i = 0; i < 12; ++i) rows.push_back({10.0 * (i + 1), static_cast<double>(i + 2), 16});
+    const Chart chart = chartOf({analysisOf(rows)});
+    bool said = false;
+    for (const PanelLine& line : chart.panel) {
+        EXPECT_FALSE(showsAForeignNumber(line.text)) << line.text;
+        said = said || line.text.find("5.83\u00a0\u00d7\u00a010\u00b9\u2074 outcomes") != std::string::npos;
+    }
+    EXPECT_TRUE(said) << panelDump(chart);
+}
+
+// The report's estimate stopped at 1 in 1: the panel says first what that
+// usually means.
+TEST(Chart, AnEstimateAtItsBoundSaysTheDosesSeemBelowOneCellAWell) {
+    ChartAnalysis atBound;
+    atBound.rows.rows = {{0.5, 20, 24}, {1, 23, 24}};
+    atBound.result = fitSingleHit(atBound.rows, [](int) { return 100; });
+    ASSERT_TRUE(atBound.result);
+    ASSERT_EQ(atBound.result->proportion, 1);
+    const Chart chart = chartOf({atBound});
+    ASSERT_GE(chart.panel.size(), 2u);
+    EXPECT_EQ(chart.panel[1].text,
+              "The estimate stops at its bound, a proportion of 1 (1 in 1): the doses seem to be below one cell a "
+              "well. The dose counts the cells (or units of the material) put in each well, not a dilution factor "
+              "or a volume.");
+    // Once: not again among the small assay's notes.
+    EXPECT_EQ(std::count_if(chart.panel.begin(), chart.panel.end(),
+                            [](const PanelLine& line) { return line.text.find("below one cell") != std::string::npos; }),
+              1);
+    EXPECT_FALSE(holdsStart(chartOf({analysisOf(kWorkedExample)}).panel, "The estimate stops at its bound"));
+}
+
 TEST(Chart, AnAssayOf200WellsOrMoreHasNoSmallAssayFigures) {
     const Chart chart = chartOf({analysisOf({{1000, 42, 50}, {500, 29, 50}, {250, 17, 50}, {125, 9, 50}})});
     for (const PanelLine& line : chart.panel) EXPECT_FALSE(line.text.starts_with("Small assay")) << line.text;
@@ -363,24 +444,6 @@ TEST(Chart, TheSlopeLineOfTheSecondSlopeCaseGivesRsFigures) {
     const Chart chart = chartOf({analysisOf({{50, 4, 48}, {100, 13, 48}, {200, 29, 48}, {400, 44, 48}})});
     EXPECT_TRUE(holds(chart.panel, "Unit slope: b = 1.545, S.E. 0.191, likelihood-ratio p\u00a0=\u00a00.00222"))
         << panelDump(chart);
-}
-
-// Every text of the chart, for the checks that hold of them all.
-std::vector<std::string> chartTexts(const Chart& chart) {
-    std::vector<std::string> texts = {chart.title, chart.x.caption, chart.y.caption};
-    for (const PanelLine& line : chart.panel) texts.push_back(line.text);
-    for (const LegendEntry& entry : chart.legend) texts.push_back(entry.text);
-    for (const AxisTick& tick : chart.x.ticks) texts.push_back(tick.label);
-    for (const AxisTick& tick : chart.y.ticks) texts.push_back(tick.label);
-    return texts;
-}
-
-// A number that is none ("inf", "nan") or one in the C library's exponent
-// form ("5.82622e+14") beside the chart's own "5.83 × 10¹⁴".
-bool showsAForeignNumber(const std::string& text) {
-    for (const char* bad : {"inf", "nan", "e+", "e-0", "e-1", "e-2", "e-3"})
-        if (text.find(bad) != std::string::npos) return true;
-    return false;
 }
 
 struct FarApartCase {
