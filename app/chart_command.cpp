@@ -12,6 +12,7 @@
 #include "app/standard_output.h"
 #include "app/terminal_text.h"
 #include "engine/analyze.h"
+#include "files/file_identity.h"
 #include "files/text_file.h"
 #include "gui/headless_chart.h"
 #include "plot/chart.h"
@@ -29,7 +30,8 @@ const char* const kUsage =
     "\n"
     "Options:\n"
     "  --format png|svg|pdf   the picture's format (default: the --output file's\n"
-    "                         extension, else png)\n"
+    "                         extension, which must then be one of these, else\n"
+    "                         png)\n"
     "  --output FILE          write the picture to FILE ('-' standard output);\n"
     "                         default: the first FILE's base name cut before its\n"
     "                         first '.' and the format's extension, in the current\n"
@@ -41,7 +43,8 @@ const char* const kUsage =
     "\n"
     "Exit status: 0 when every file was charted and the picture written, 1 when\n"
     "any file could not be charted (the others are still drawn) or the output\n"
-    "could not be written, 2 for a usage error.\n";
+    "could not be written, 2 for a usage error (an output that is one of the\n"
+    "input files among them).\n";
 
 // The error of a file whose rows could be charted but whose figures could not.
 const char* const kNotChartedTitle = "CANNOT BE CHARTED";
@@ -107,9 +110,26 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
     }
     if (const std::string error = fileOperandsError(line.operands); !error.empty()) return usageError(error);
     options.files = line.operands;
-    if (!options.format) options.format = options.output ? chartFormatOfPath(*options.output) : std::nullopt;
+    if (!options.format && options.output && *options.output != "-") {
+        // A picture in a file named as something else is most often a slip
+        // of the arguments' order, which would overwrite a data file.
+        options.format = chartFormatOfPath(*options.output);
+        if (!options.format)
+            return usageError("--output '" + *options.output +
+                              "' does not end in .png, .svg or .pdf; give --format to write that file anyway");
+    }
     if (!options.format) options.format = ChartFormat::kPng;
     return options;
+}
+
+// The input that the picture would replace, if any: the same file, by
+// whatever name or link.
+std::optional<std::string> inputAt(const std::string& target, const std::vector<std::string>& files) {
+    const std::optional<FileIdentity> written = fileIdentity(target);
+    if (!written) return std::nullopt;
+    for (const std::string& file : files)
+        if (file != "-" && fileIdentity(file) == written) return file;
+    return std::nullopt;
 }
 
 // One file as the chart sees it: its analysis, or why it has none.
@@ -240,6 +260,13 @@ int runChartCommand(const std::vector<std::string>& args, std::istream& in, std:
         err << "Run 'titrex chart --help' for the options.\n";
         return kExitUsage;
     }
+    const std::string target = options->output.value_or(defaultOutput(options->files.front(), *options->format));
+    if (const std::optional<std::string> input = options->values || target == "-" ? std::nullopt
+                                                                                   : inputAt(target, options->files)) {
+        err << "titrex chart: the output '" << terminalText(target) << "' is the input file '" << terminalText(*input)
+            << "'; the picture would replace it\n";
+        return kExitUsage;
+    }
     std::vector<ChartedFile> files;
     std::vector<ChartAnalysis> analyses;
     std::vector<std::size_t> analysisOfFile;
@@ -273,7 +300,6 @@ int runChartCommand(const std::vector<std::string>& args, std::istream& in, std:
         return kExitSomeFailed;
     }
     const std::string bytes = headlessChartFile(chart, *options->format, options->width, options->height);
-    const std::string target = options->output.value_or(defaultOutput(options->files.front(), *options->format));
     if (target == "-") {
         output.write(bytes);
         if (!output.finish(err, "titrex chart")) return kExitSomeFailed;

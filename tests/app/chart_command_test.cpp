@@ -221,6 +221,54 @@ TEST_F(ChartCommand, AFileThatCannotBeChartedIsLeftOutAndThePictureOfTheOthersWr
     EXPECT_NE(values.out.find(pointLine(125, 24, 20)), std::string::npos) << values.out;
 }
 
+// The picture never replaces a data file: not the file named as the
+// output, nor one reached through a link or another name of it.
+TEST_F(ChartCommand, AnOutputThatIsOneOfTheInputsIsRefusedAndTheInputKept) {
+    const std::string data = workedExample();
+    const std::string text = testing::fileBytes(data);
+    const std::string hardLink = folder.path() + "/other-name.png";
+    const std::string symbolicLink = folder.path() + "/link.svg";
+    fs::create_hard_link(data, hardLink);
+    fs::create_symlink(data, symbolicLink);
+    const std::vector<std::vector<std::string>> runs = {
+        {"--format", "png", "--output", data, data},
+        {"--output", hardLink, workedExample(), data},
+        {"--output", symbolicLink, data},
+    };
+    for (const std::vector<std::string>& args : runs) {
+        SCOPED_TRACE(args[args.size() - 2]);
+        const CommandRun run = chart(args);
+        EXPECT_EQ(run.status, kExitUsage);
+        EXPECT_NE(run.err.find("is the input file"), std::string::npos) << run.err;
+        EXPECT_EQ(testing::fileBytes(data), text);
+    }
+    // Nor the picture named after the first file where that is the file.
+    const std::string picture = file("thymus.png", "1000\t20\t24\n500\t14\t24\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.root());
+    const CommandRun run = chart({picture});
+    fs::current_path(before);
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(testing::fileBytes(picture), "1000\t20\t24\n500\t14\t24\n");
+}
+
+TEST_F(ChartCommand, AnOutputNotEndingInAPicturesExtensionNeedsTheFormat) {
+    const std::string data = workedExample();
+    for (const char* name : {"chart.txt", "chart.txa", "chart"}) {
+        SCOPED_TRACE(name);
+        const std::string target = folder.path() + "/" + name;
+        const CommandRun refused = chart({"--output", target, data});
+        EXPECT_EQ(refused.status, kExitUsage);
+        EXPECT_NE(refused.err.find("does not end in .png, .svg or .pdf; give --format to write that file anyway"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_FALSE(fs::exists(target));
+        const CommandRun written = chart({"--format", "svg", "--output", target, data});
+        EXPECT_EQ(written.status, kExitOk) << written.err;
+        EXPECT_TRUE(testing::fileBytes(target).starts_with("<?xml"));
+    }
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
