@@ -11,6 +11,7 @@
 #include "gui/chart_painter.h"
 #include "gui/qt_printing.h"
 #include "gui/qt_text.h"
+#include "plot/xml_text.h"
 
 namespace titrex {
 
@@ -26,7 +27,9 @@ QByteArray pngBytes(const Chart& chart, QSize size) {
     return bytes;
 }
 
-QByteArray svgBytes(const Chart& chart, QSize size) {
+QByteArray svgBytes(const Chart& shown, QSize size) {
+    // A name may hold characters that XML cannot; PNG and PDF draw them.
+    const Chart chart = withXmlCharacters(shown);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -118,6 +118,28 @@ private slots:
         QVERIFY(QString::fromUtf8(svg).contains(kWorkedTitle));
     }
 
+    // Names and file names may hold characters XML forbids; the SVG must
+    // still be XML, with U+FFFD in their place.
+    void anSvgOfNamesWithCharactersXmlForbidsIsXml() {
+        ChartAnalysis named = analysisOf({{1000, 20, 24}, {500, 14, 24}, {250, 8, 24}, {125, 4, 24}});
+        named.name = "Spleen\x01\x1b[31m \xEF\xBF\xBE\xEF\xBF\xBF\tday 7";
+        ChartAnalysis unnamed = named;
+        unnamed.name.clear();
+        unnamed.source = "/data/thymus\x02\xED\xA0\x80.csv";
+        const std::vector<ChartAnalysis> analyses = {named, unnamed};
+        const Chart chart = buildChart(analyses);
+        const QByteArray svg = chartFileBytes(chart, ChartFormat::kSvg, QSize(900, 600));
+        QXmlStreamReader reader(svg);
+        QString text;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isCharacters()) text += reader.text();
+        }
+        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+        QVERIFY2(text.contains(QStringLiteral("Spleen\uFFFD\uFFFD[31m \uFFFD\uFFFD")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("thymus\uFFFD\uFFFD\uFFFD\uFFFD.csv")), qPrintable(text));
+    }
+
     void anSvgDrawsTrianglesWhereEveryWellResponded() {
         const ChartAnalysis analysis = analysisOf({{1000, 24, 24}, {300, 20, 24}, {100, 9, 24}, {30, 3, 24}});
         const Chart chart = buildChart(std::span(&analysis, 1));
