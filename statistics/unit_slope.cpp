@@ -188,6 +188,7 @@ UnitSlopeTest testUnitSlope(std::span<const WeightedRow> doses, const Likelihood
     const SlopePoint& at = *maximum;
 
     test.slope = at.b;
+    test.intercept = at.c - at.b * xRef;
     test.seSlope = 1 / std::sqrt(at.fisherB);
     test.likelihoodRatio = std::max(0.0, 2 * (at.value - unitSlope.value));
     test.likelihoodRatioP = exactChiSquareP(test.likelihoodRatio, 1);

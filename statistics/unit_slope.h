@@ -19,6 +19,7 @@ struct UnitSlopeTest {
         kNoConvergence,    // Newton's steps stopped short of the maximum (never seen on real data)
     };
     Status status = Status::kTested;
+    double intercept = 0;  // a of the fitted line, which the chart's log-log view draws
     double slope = 0;
     double seSlope = 0;
     double likelihoodRatio = 0;  // chi-square, 1 df
