@@ -95,8 +95,9 @@ std::string fitTestLine(const char* test, const std::optional<double>& exactP) {
     return label + pText(*exactP);
 }
 
-// Why the slope test says nothing, where it does not.
-std::optional<std::string> slopeNotTestable(const UnitSlopeTest& test) {
+}  // namespace
+
+std::optional<std::string> unitSlopeNotTestable(const UnitSlopeTest& test) {
     switch (test.status) {
     case UnitSlopeTest::Status::kOneDistinctDose: return "there is one distinct dose, and so no slope to fit";
     case UnitSlopeTest::Status::kNoFiniteSlope:
@@ -111,6 +112,8 @@ std::optional<std::string> slopeNotTestable(const UnitSlopeTest& test) {
         return "the doses lie too far apart for the slope's standard error to be formed";
     return std::nullopt;
 }
+
+namespace {
 
 // What the test of a unit slope says, in the usual reading of the slope of
 // ln(-ln(fraction not responding)) on ln(dose): above 1 the response rises
@@ -129,7 +132,7 @@ std::string slopeReading(const UnitSlopeTest& test) {
 }
 
 void addSlopeLines(const UnitSlopeTest& test, std::vector<PanelLine>& lines) {
-    if (const std::optional<std::string> reason = slopeNotTestable(test)) {
+    if (const std::optional<std::string> reason = unitSlopeNotTestable(test)) {
         lines.push_back({"Unit slope: not testable: " + *reason + "."});
         return;
     }

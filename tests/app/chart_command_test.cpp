@@ -144,10 +144,15 @@ TEST_F(ChartCommand, SeveralFilesShareOnePlotsRanges) {
 
 TEST_F(ChartCommand, DrawsAPngOfTheAskedSize) {
     const std::string picture = folder.path() + "/chart.png";
-    const CommandRun run = chart({"--size", "640x400", "--output", picture, workedExample()});
+    const CommandRun run = chart({"--size", "1000x640", "--output", picture, workedExample()});
     EXPECT_EQ(run.status, kExitOk) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(pngSize(testing::fileBytes(picture)), (std::pair{640, 400}));
+    EXPECT_EQ(pngSize(testing::fileBytes(picture)), (std::pair{1000, 640}));
+    // Too low for the panel's lines beside the plot: as wide, and taller.
+    ASSERT_EQ(chart({"--size", "640x400", "--output", picture, workedExample()}).status, kExitOk);
+    const auto [width, height] = pngSize(testing::fileBytes(picture));
+    EXPECT_EQ(width, 640);
+    EXPECT_GT(height, 400);
 }
 
 TEST_F(ChartCommand, TheOutputsExtensionChoosesTheFormatAndDashIsStandardOutput) {

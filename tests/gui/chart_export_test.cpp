@@ -90,18 +90,25 @@ private slots:
     void aPngHasTheAskedSizeAndIsDrawn_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("grows");
         // clang-format off
-        QTest::newRow("wide") << 900 << 600;
-        QTest::newRow("tall") << 500 << 800;
-        QTest::newRow("small") << 320 << 240;
+        QTest::newRow("wide") << 900 << 600 << false;
+        QTest::newRow("tall") << 500 << 900 << false;
+        // Too small for the panel's lines in readable text: taller.
+        QTest::newRow("small") << 320 << 240 << true;
         // clang-format on
     }
     void aPngHasTheAskedSizeAndIsDrawn() {
         QFETCH(int, width);
         QFETCH(int, height);
+        QFETCH(bool, grows);
         const QImage image =
             QImage::fromData(chartFileBytes(workedExample(), ChartFormat::kPng, QSize(width, height)), "PNG");
-        QCOMPARE(image.size(), QSize(width, height));
+        QCOMPARE(image.width(), width);
+        if (grows)
+            QVERIFY2(image.height() > height, qPrintable(QString::number(image.height())));
+        else
+            QCOMPARE(image.height(), height);
         const double inked = inkedShare(image);
         QVERIFY2(inked > 0.02 && inked < 0.6, qPrintable(QString::number(inked)));
         // The points and the fitted line in the first series' colour.

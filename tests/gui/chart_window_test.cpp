@@ -165,6 +165,9 @@ private slots:
     }
 
     void aSavedPngIsTheWindowsPicture() {
+        // Room for the whole panel: where it scrolls, the file holds every
+        // line and is taller than the window.
+        main().resize(1300, 900);
         typeWorkedExample();
         analyze();
         showChart();

@@ -146,7 +146,7 @@ TEST(Chart, TheLinesRunFromTheOriginUntilTheyLeaveThePlot) {
         const bool right = line.to.x == chart.x.max && line.to.y >= chart.y.min;
         const bool bottom = std::fabs(line.to.y - chart.y.min) < 1e-12 && line.to.x <= chart.x.max;
         EXPECT_TRUE(right || bottom) << line.to.x << ", " << line.to.y;
-        EXPECT_EQ(line.dashed, line.kind != ChartLineKind::kFit);
+        EXPECT_EQ(line.dash, line.kind == ChartLineKind::kFit ? ChartDash::kSolid : ChartDash::kShortDash);
     }
     EXPECT_EQ(series.lines[0].kind, ChartLineKind::kFit);
 }
@@ -175,7 +175,7 @@ TEST(Chart, ADoseWhereEveryWellRespondedIsATriangleInTheBottomRow) {
     EXPECT_EQ(all.nonResponding, 0);
     for (std::size_t i = 0; i + 1 < points.size(); ++i) EXPECT_LT(all.drawnY, points[i].drawnY);
     EXPECT_GT(all.drawnY, chart.y.min);
-    EXPECT_EQ(chart.legend[1].symbol, LegendSymbol::kAllResponded);
+    EXPECT_EQ(chart.legend[1].symbol, LegendSymbol::kTriangleDown);
 }
 
 // The bound where no well responded, solved by hand: exp(-f sum T d) = 0.05.
@@ -189,7 +189,7 @@ TEST(Chart, NoResponsesDrawTheExactUpperBoundInsteadOfAFit) {
     EXPECT_NEAR(*series.slopes.oneSidedBound95, -bound, 1e-15);
     EXPECT_FALSE(series.slopes.fit || series.slopes.lowerProportion95 || series.slopes.upperProportion95);
     ASSERT_EQ(series.lines.size(), 1u);
-    EXPECT_TRUE(series.lines[0].dashed);
+    EXPECT_EQ(series.lines[0].dash, ChartDash::kShortDash);
     for (const ChartPoint& p : series.points) EXPECT_EQ(*p.logFraction, 0);
     EXPECT_EQ(chart.title, "No well responded: at most 1 in 240 (one-sided 95%)");
     EXPECT_TRUE(holds(chart.panel, "Exact one-sided 95% bound: at most 1 in 240")) << panelDump(chart);
