@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -37,7 +39,12 @@ const char* const kUsage =
     "                         first '.' and the format's extension, in the current\n"
     "                         folder\n"
     "  --size WxH             the picture's size in pixels of 1/96 inch (default\n"
-    "                         900x600)\n"
+    "                         900x600), taller where the panel's lines need it\n"
+    "  --view fraction|loglog ln(fraction not responding) against dose (the\n"
+    "                         default), or ln(-ln fraction) against ln dose, where\n"
+    "                         the single-hit model is a line of slope 1\n"
+    "  --x-axis linear|log    the dose axis (default: log where the doses span\n"
+    "                         more than two decades; the log-log view's is log)\n"
     "  --values               print the plotted values as JSON instead\n"
     "  --help                 show this text\n"
     "\n"
@@ -60,6 +67,7 @@ struct Options {
     std::optional<std::string> output;
     int width = kDefaultWidth, height = kDefaultHeight;
     bool values = false;
+    ChartOptions chart;
     std::vector<std::string> files;
 };
 
@@ -68,6 +76,8 @@ constexpr CommandOption kOptions[] = {
     {"--output", true},
     {"--size", true},
     {"--values", false},
+    {"--view", true},
+    {"--x-axis", true},
 };
 
 std::optional<int> side(std::string_view text) {
@@ -97,6 +107,20 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
         } else if (name == "--output") {
             if (value.empty()) return usageError("--output needs a file");
             options.output = value;
+        } else if (name == "--view") {
+            if (value == "fraction")
+                options.chart.view = PlotView::kFraction;
+            else if (value == "loglog")
+                options.chart.view = PlotView::kLogLog;
+            else
+                return usageError("--view takes fraction or loglog, not '" + value + "'");
+        } else if (name == "--x-axis") {
+            if (value == "linear")
+                options.chart.doseScale = AxisScale::kLinear;
+            else if (value == "log")
+                options.chart.doseScale = AxisScale::kLog;
+            else
+                return usageError("--x-axis takes linear or log, not '" + value + "'");
         } else if (name == "--size") {
             const std::size_t x = value.find_first_of("xX");
             const std::optional<int> width = x == std::string::npos ? std::nullopt : side(value.substr(0, x));
@@ -119,6 +143,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
                               "' does not end in .png, .svg or .pdf; give --format to write that file anyway");
     }
     if (!options.format) options.format = ChartFormat::kPng;
+    if (options.chart.view == PlotView::kLogLog && options.chart.doseScale == AxisScale::kLinear)
+        return usageError("--view loglog draws ln dose: its dose axis is log, not linear");
     return options;
 }
 
@@ -188,14 +214,44 @@ std::string rangeJson(double low, double high) {
     return text;
 }
 
-std::string pointJson(const ChartPoint& point) {
-    return JsonMembers::compact()
-        .number("dose", point.dose)
-        .number("wells", point.wells)
-        .number("nonResponding", point.nonResponding)
-        .raw("logFraction", jsonNumber(point.logFraction))
-        .text("marker", point.marker == ChartMarker::kPoint ? "point" : "allResponded")
-        .object();
+const char* markerName(ChartMarker marker) {
+    switch (marker) {
+    case ChartMarker::kPoint: break;
+    case ChartMarker::kAllResponded: return "allResponded";
+    case ChartMarker::kNoneResponded: return "noneResponded";
+    }
+    return "point";
+}
+
+std::string pointJson(const ChartPoint& point, PlotView view) {
+    JsonMembers members = JsonMembers::compact();
+    members.number("dose", point.dose).number("wells", point.wells).number("nonResponding", point.nonResponding);
+    if (view == PlotView::kFraction)
+        members.raw("logFraction", jsonNumber(point.logFraction));
+    else
+        members.number("logDose", std::log(point.dose)).raw("logMinusLogFraction", jsonNumber(point.logMinusLogFraction));
+    return members.text("marker", markerName(point.marker)).object();
+}
+
+// The log-log view's lines, ln(-ln fraction) = intercept + slope ln dose.
+JsonMembers logLogLinesJson(const ChartSeries& series) {
+    JsonMembers lines = JsonMembers::compact();
+    const std::pair<const char*, ChartLineKind> kinds[] = {
+        {"fit", ChartLineKind::kFit},
+        {"lowerProportion95", ChartLineKind::kLower95},
+        {"upperProportion95", ChartLineKind::kUpper95},
+        {"oneSidedBound95", ChartLineKind::kOneSidedBound95},
+        {"unitSlopeFit", ChartLineKind::kUnitSlopeFit},
+    };
+    for (const auto& [name, kind] : kinds) {
+        const auto line = std::find_if(series.lines.begin(), series.lines.end(),
+                                       [kind](const ChartLine& l) { return l.kind == kind; });
+        if (line == series.lines.end())
+            lines.null(name);
+        else
+            lines.object(name, JsonMembers::compact().number("intercept", line->intercept).number("slope", line->slope));
+    }
+    return lines;
 }
 
 // One file's object: its points one a line, in increasing dose.
@@ -203,21 +259,25 @@ std::string seriesJson(const std::string& file, const ChartSeries& series, const
     std::string points = "[";
     for (std::size_t i = 0; i < series.points.size(); ++i) {
         points += i == 0 ? "\n      " : ",\n      ";
-        points += pointJson(series.points[i]);
+        points += pointJson(series.points[i], chart.view);
     }
     points += "\n    ]";
-    JsonMembers slopes = JsonMembers::compact();
-    slopes.raw("fit", jsonNumber(series.slopes.fit))
-        .raw("lowerProportion95", jsonNumber(series.slopes.lowerProportion95))
-        .raw("upperProportion95", jsonNumber(series.slopes.upperProportion95))
-        .raw("oneSidedBound95", jsonNumber(series.slopes.oneSidedBound95));
-    return "  " + JsonMembers::lines(kMemberIndent)
-                      .text("file", file)
-                      .text("name", series.name)
-                      .raw("points", points)
-                      .object("slopes", slopes)
-                      .raw("xRange", rangeJson(chart.x.min, chart.x.max))
+    JsonMembers members = JsonMembers::lines(kMemberIndent);
+    members.text("file", file).text("name", series.name).raw("points", points);
+    if (chart.view == PlotView::kFraction) {
+        JsonMembers slopes = JsonMembers::compact();
+        slopes.raw("fit", jsonNumber(series.slopes.fit))
+            .raw("lowerProportion95", jsonNumber(series.slopes.lowerProportion95))
+            .raw("upperProportion95", jsonNumber(series.slopes.upperProportion95))
+            .raw("oneSidedBound95", jsonNumber(series.slopes.oneSidedBound95));
+        members.object("slopes", slopes);
+    } else {
+        members.object("lines", logLogLinesJson(series));
+    }
+    return "  " + members.raw("xRange", rangeJson(chart.x.min, chart.x.max))
                       .raw("yRange", rangeJson(chart.y.min, chart.y.max))
+                      .text("view", chart.view == PlotView::kFraction ? "fraction" : "loglog")
+                      .text("xAxis", chart.x.scale == AxisScale::kLinear ? "linear" : "log")
                       .object();
 }
 
@@ -279,7 +339,7 @@ int runChartCommand(const std::vector<std::string>& args, std::istream& in, std:
         else
             allCharted = false;
     }
-    const Chart chart = buildChart(analyses);
+    const Chart chart = buildChart(analyses, options->chart);
     for (const LeftOutAnalysis& left : chart.leftOut) {
         for (std::size_t i = 0; i < files.size(); ++i) {
             if (!files[i].analysis || analysisOfFile[i] != left.analysis) continue;

@@ -38,6 +38,7 @@ DesktopApplication::DesktopApplication()
         std::make_unique<ChartController>(*m_platform, *m_chartWidget, m_shell->settings(), m_analysis->document());
     m_analysis->setFollower(m_chart.get());
     m_chartWidget->setCloseRequest([this] { m_mainWindow->closeChartWindow(); });
+    m_chartWidget->setChoiceLogic(m_chart.get());
     m_mainWindow->setChartWidget(m_chartWidget, [this](bool shown) {
         if (shown)
             m_chart->shown();

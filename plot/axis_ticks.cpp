@@ -83,6 +83,8 @@ AxisTicks roundTicks(double low, double high, int wanted) {
 
 namespace {
 
+constexpr int kMostDecadeTicks = 9;
+
 // A tick of a log axis: m x 10^e, m one of 1, 2, 5.
 struct LogTick {
     int mantissa = 1, exponent = 0;
@@ -91,7 +93,7 @@ struct LogTick {
 
 bool plainlyWritten(const std::vector<LogTick>& ticks) {
     for (const LogTick& t : ticks)
-        if (t.exponent < -3 || t.exponent > 4) return false;
+        if (t.exponent < -4 || t.exponent > 4) return false;
     return true;
 }
 
@@ -112,9 +114,11 @@ AxisTicks logTicks(double low, double high, int wanted) {
     const int last = static_cast<int>(std::floor(highExponent + 1e-9));
     std::vector<LogTick> ticks;
     if (last - first + 1 >= wanted - 1) {
-        // Every k-th power of ten, k itself round.
-        const auto step =
-            static_cast<int>(std::max(1.0, roundStep(static_cast<double>(last - first), wanted)));
+        // Every power of ten while they are few enough to read; beyond,
+        // every k-th, k itself round.
+        const int step = last - first < kMostDecadeTicks
+                             ? 1
+                             : static_cast<int>(std::max(1.0, roundStep(static_cast<double>(last - first), wanted)));
         for (int e = first; e <= last; ++e)
             if (e % step == 0) ticks.push_back({1, e});
         axis.step = step;

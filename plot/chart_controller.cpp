@@ -37,11 +37,42 @@ void ChartController::refresh() {
         // The checks of a small assay enumerate its outcomes, which can take
         // a moment.
         m_platform.busy(true);
-        m_chart = buildChart(std::span(&*m_analysis, 1), m_settings.columnCaptions[1]);
+        ChartOptions options;
+        options.doseCaption = m_settings.columnCaptions[1];
+        options.doseScale = m_choices.doseScale;
+        options.view = m_choices.view;
+        m_chart = buildChart(std::span(&*m_analysis, 1), options);
         m_platform.busy(false);
     }
     m_view.showChart(chart(), kChartPlaceholder);
     tellListener();
+}
+
+void ChartController::choose(const ChartChoices& choices) {
+    if (choices == m_choices) return;
+    m_choices = choices;
+    m_chart.reset();
+    refresh();
+}
+
+std::vector<ChartMenuItem> chartChoiceMenu(const ChartChoices& current) {
+    std::vector<ChartMenuItem> items;
+    const auto axis = [&](const char* text, std::optional<AxisScale> scale) {
+        ChartChoices choice = current;
+        choice.doseScale = scale;
+        items.push_back({text, current.doseScale == scale, choice, false, current.view == PlotView::kFraction});
+    };
+    axis("Dose Axis: Automatic", std::nullopt);
+    axis("Dose Axis: Linear", AxisScale::kLinear);
+    axis("Dose Axis: Logarithmic", AxisScale::kLog);
+    const auto view = [&](const char* text, PlotView plotView, bool first) {
+        ChartChoices choice = current;
+        choice.view = plotView;
+        items.push_back({text, current.view == plotView, choice, first});
+    };
+    view("Fraction Not Responding", PlotView::kFraction, true);
+    view("Log-Log: the Unit-Slope Check", PlotView::kLogLog, false);
+    return items;
 }
 
 void ChartController::tellListener() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/analysis_document.h"
 #include "analysis/analysis_follower.h"
@@ -13,6 +14,27 @@
 #include "plot/chart_view.h"
 
 namespace titrex {
+
+// What the user chose of the chart's picture: its dose axis and its view.
+struct ChartChoices {
+    std::optional<AxisScale> doseScale;  // nothing: by the doses' span
+    PlotView view = PlotView::kFraction;
+    bool operator==(const ChartChoices&) const = default;
+};
+
+// One item of the chart window's context menu: what it says, whether it is
+// the choice in force, and the choices it makes.
+struct ChartMenuItem {
+    std::string text;
+    bool checked = false;
+    ChartChoices choice;
+    bool separatorBefore = false;
+    bool enabled = true;  // the log-log view's dose axis is always log
+};
+
+// The menu's items from the choices in force: the dose axis (automatic,
+// linear, log), then the view (the fraction, or log-log).
+std::vector<ChartMenuItem> chartChoiceMenu(const ChartChoices& current);
 
 // The chart window's logic: it follows the analysis window's analyses and
 // shows the chart of the last one while it still stands for the window's
@@ -31,6 +53,11 @@ public:
 
     // The chart shown, if any.
     const Chart* chart() const { return m_chart ? &*m_chart : nullptr; }
+
+    // The dose axis and the view the chart is drawn with; a new choice
+    // draws it again.
+    const ChartChoices& choices() const { return m_choices; }
+    void choose(const ChartChoices& choices);
 
     // AnalysisFollower
     void analyzed(const std::string& name, const DilutionSet& checkedRows,
@@ -61,6 +88,7 @@ private:
     std::optional<ChartAnalysis> m_analysis;
     std::optional<Chart> m_chart;
     std::function<void()> m_chartChanged;
+    ChartChoices m_choices;
     bool m_told = false;  // hasChart() as the listener last heard it
 };
 

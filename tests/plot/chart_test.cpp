@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/estimator.h"
+#include "chart_rows.h"
 #include "plot/chart.h"
 #include "plot/model_check_panel.h"
 #include "support/test_name.h"
@@ -12,25 +13,12 @@
 namespace titrex {
 namespace {
 
-struct Row {
-    double dose, responses, tested;
-};
-
-ChartAnalysis analysisOf(const std::vector<Row>& rows, const std::string& name = "") {
-    ChartAnalysis analysis;
-    analysis.name = name;
-    analysis.rows.name = name;
-    for (const Row& r : rows) analysis.rows.rows.push_back({r.dose, r.responses, r.tested});
-    // The report's own fit: the chart must show the figures the report shows.
-    const bool refused = std::all_of(rows.begin(), rows.end(), [](const Row& r) { return r.responses == 0; }) ||
-                         std::all_of(rows.begin(), rows.end(), [](const Row& r) { return r.responses == r.tested; });
-    if (!refused) analysis.result = fitSingleHit(analysis.rows, [](int) { return 0; });
-    return analysis;
-}
+using testing::analysisOf;
+using testing::kWorkedExample;
+using testing::Row;
 
 Chart chartOf(const std::vector<ChartAnalysis>& analyses) { return buildChart(analyses); }
 
-const std::vector<Row> kWorkedExample = {{1000, 20, 24}, {500, 14, 24}, {250, 8, 24}, {125, 4, 24}};
 
 bool holds(const std::vector<PanelLine>& panel, const std::string& text) {
     return std::any_of(panel.begin(), panel.end(), [&](const PanelLine& line) { return line.text == text; });
@@ -131,6 +119,44 @@ TEST(Chart, TheLowestPointHasATickBelowItAndTheTrianglesNone) {
         if (p.marker == ChartMarker::kAllResponded) triangleRow = p.drawnY;
     ASSERT_LT(triangleRow, 0);
     for (const AxisTick& tick : triangles.y.ticks) EXPECT_GT(tick.value, triangleRow) << tick.label;
+}
+
+// The title's frequency either side of half a cell: below it the
+// report's "###,###" would write nothing, so three decimals; above it the
+// grouped whole number, commas and all. One well at a dose where every well
+// responded bounds f by 1 - exp(-f d) = 0.05; no response in 24 wells by
+// exp(-24 f d) = 0.05.
+TEST(Chart, TheTitlesFrequencyEitherSideOfHalfACell) {
+    const auto allOfOne = [](double cells) {
+        return analysisOf({{cells * -std::log(0.95), 1, 1}});
+    };
+    EXPECT_EQ(chartOf({allOfOne(0.4)}).title, "Every well responded: at least 1 in 0.400 (one-sided 95%)");
+    EXPECT_EQ(chartOf({allOfOne(0.6)}).title, "Every well responded: at least 1 in 1 (one-sided 95%)");
+    const Chart large = chartOf({analysisOf({{1234567.8 * -std::log(0.05) / 24, 0, 24}})});
+    EXPECT_EQ(large.title, "No well responded: at most 1 in 1,234,568 (one-sided 95%)");
+}
+
+// The lowest point, ln(13/48) = -1.31 at 200, with the line's -1.86 at that
+// dose below it: -1.5 is the lowest tick that has a value; the row of the
+// triangle (400, every well responding) has none.
+TEST(Chart, TheLowestLabelledTickIsMinusOnePointFiveAndTheTrianglesRowHasNone) {
+    const Chart chart = chartOf({analysisOf({{400, 6, 6}, {200, 41, 48}, {100, 28, 48}})});
+    ASSERT_FALSE(chart.y.ticks.empty());
+    EXPECT_EQ(chart.y.ticks.front().label, "\u22121.5");
+    const ChartPoint& triangle = chart.series[0].points.back();
+    ASSERT_EQ(triangle.marker, ChartMarker::kAllResponded);
+    for (const AxisTick& tick : chart.y.ticks) EXPECT_GT(tick.value, triangle.drawnY) << tick.label;
+}
+
+// Every well responding: only the bound's line has a value, and the y range
+// reaches it at the largest dose, so that it is seen across the plot.
+TEST(Chart, EveryWellRespondingReachesTheBoundsLineAtTheLargestDose) {
+    const Chart chart = chartOf({analysisOf({{400, 12, 12}, {200, 12, 12}, {100, 12, 12}})});
+    const ChartSeries& series = chart.series[0];
+    ASSERT_TRUE(series.slopes.oneSidedBound95);
+    EXPECT_LT(chart.y.min, *series.slopes.oneSidedBound95 * 400);
+    ASSERT_EQ(series.lines.size(), 1u);
+    EXPECT_GE(series.lines[0].to.x, 400);
 }
 
 TEST(Chart, TheLinesRunFromTheOriginUntilTheyLeaveThePlot) {
