@@ -274,6 +274,48 @@ TEST_F(ChartCommand, AnOutputNotEndingInAPicturesExtensionNeedsTheFormat) {
     }
 }
 
+// Each object says which view and dose axis its values are of; doses over
+// more than two decades get a log axis unless --x-axis says otherwise.
+TEST_F(ChartCommand, ValuesSayTheirViewAndDoseAxis) {
+    const std::string wide = file("wide.txt", "10000\t24\t24\n1000\t13\t24\n100\t2\t24\n30\t0\t24\n");
+    const CommandRun linear = chart({"--values", workedExample()});
+    EXPECT_TRUE(linear.out.find("\"view\": \"fraction\",\n    \"xAxis\": \"linear\"\n  }") != std::string::npos)
+        << linear.out;
+    const CommandRun automatic = chart({"--values", wide});
+    EXPECT_NE(automatic.out.find("\"xAxis\": \"log\""), std::string::npos) << automatic.out;
+    // On a log axis the range is of doses, both ends above 0.
+    const std::size_t range = automatic.out.find("\"xRange\": [");
+    ASSERT_NE(range, std::string::npos);
+    double low = 0;
+    std::from_chars(automatic.out.data() + range + 11, automatic.out.data() + automatic.out.size(), low);
+    EXPECT_GT(low, 0) << automatic.out;
+    EXPECT_LT(low, 30);
+    const CommandRun chosen = chart({"--values", "--x-axis", "linear", wide});
+    EXPECT_NE(chosen.out.find("\"xRange\": [0, "), std::string::npos) << chosen.out;
+    EXPECT_NE(chosen.out.find("\"xAxis\": \"linear\""), std::string::npos);
+}
+
+// The log-log view's values: ln dose and ln(-ln fraction) for each point,
+// and its lines as intercepts and slopes, the unit-slope test's among them.
+TEST_F(ChartCommand, ValuesOfTheLogLogViewGiveItsPointsAndLines) {
+    const CommandRun run = chart({"--values", "--view", "loglog", workedExample()});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    const std::string point = "{\"dose\":125,\"wells\":24,\"nonResponding\":20,\"logDose\":" +
+                              jsonNumber(std::log(125.0)) + ",\"logMinusLogFraction\":" +
+                              jsonNumber(std::log(-std::log1p(-4.0 / 24))) + ",\"marker\":\"point\"}";
+    EXPECT_NE(run.out.find(point), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"lines\": {\"fit\":{\"intercept\":"), std::string::npos) << run.out;
+    // R 4.2.2: coef(glm(cbind(r, t - r) ~ log(d), binomial(link = "cloglog"))).
+    EXPECT_NEAR(numberAfter(run.out, "intercept", run.out.find("unitSlopeFit")), -6.9218617872406769, 1e-8);
+    EXPECT_NEAR(numberAfter(run.out, "slope", run.out.find("unitSlopeFit")), 1.0885971146404445, 1e-9);
+    EXPECT_NEAR(numberAfter(run.out, "intercept", run.out.find("\"fit\"")), -6.3736298328279384, 1e-9);
+    EXPECT_NE(run.out.find("\"oneSidedBound95\":null"), std::string::npos);
+    EXPECT_NE(run.out.find("\"view\": \"loglog\",\n    \"xAxis\": \"log\""), std::string::npos) << run.out;
+    const CommandRun none = chart({"--values", "--view", "loglog", file("none.txt", "100\t0\t24\n")});
+    EXPECT_NE(none.out.find("\"logMinusLogFraction\":null,\"marker\":\"noneResponded\""), std::string::npos)
+        << none.out;
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
@@ -299,7 +341,12 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"a size too large", {"--size", "10001x400", "a.txt"}, "each from 1 to 10000 pixels"},
         UsageCase{"a size with a sign", {"--size", "+640x400", "a.txt"}, "not '+640x400'"},
         UsageCase{"standard input twice", {"-", "-"}, "standard input ('-') can be read only once"},
-        UsageCase{"an unknown option", {"--json", "a.txt"}, "--json"}),
+        UsageCase{"an unknown option", {"--json", "a.txt"}, "--json"},
+        UsageCase{"an unknown view", {"--view", "probit", "a.txt"}, "--view takes fraction or loglog, not 'probit'"},
+        UsageCase{"an unknown axis", {"--x-axis", "sqrt", "a.txt"}, "--x-axis takes linear or log, not 'sqrt'"},
+        UsageCase{"a linear log-log view",
+                  {"--view", "loglog", "--x-axis", "linear", "a.txt"},
+                  "--view loglog draws ln dose: its dose axis is log, not linear"}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
 
 }  // namespace
