@@ -30,6 +30,9 @@ constexpr double kLeastLogLogSpan = 0.5;
 // A log dose axis's room either side, in decades: a part of its span, and
 // at least this.
 constexpr double kLeastLogRoom = 0.08;
+// The ends of a log dose axis in powers of ten: normal doubles both.
+constexpr double kLeastLogDoseExponent = -307;
+constexpr double kLargestLogDoseExponent = 308;
 // The points of a curve on a log dose axis: the curve ln q = -f d bends
 // within three decades below where it leaves the plot and is flat before.
 constexpr int kCurvePoints = 96;
@@ -206,8 +209,10 @@ void placeDoseAxis(ChartAxis& x, const DoseSpan& doses, AxisScale scale, const s
     // In logarithms: the doses' ratio itself can pass what a double holds.
     const double low = std::log10(doses.smallest), high = std::log10(doses.largest);
     const double room = std::max(kLeastLogRoom, kRightRoom * (high - low));
-    x.min = std::pow(10.0, low - room);
-    x.max = std::pow(10.0, high + room);
+    // The room never takes an end past what a double holds: 0 has no
+    // place on a log axis.
+    x.min = std::pow(10.0, std::max(low - room, std::min(low, kLeastLogDoseExponent)));
+    x.max = std::pow(10.0, std::min(high + room, std::max(high, kLargestLogDoseExponent)));
     x.ticks = logTicks(x.min, x.max, kWantedTicks).ticks;
     x.caption = doseCaption + " (log scale)";
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -39,8 +40,15 @@ std::vector<std::string> chartTexts(const Chart& chart) {
 // A number that is none ("inf", "nan") or one in the C library's exponent
 // form ("5.82622e+14") beside the chart's own "5.83 × 10¹⁴".
 bool showsAForeignNumber(const std::string& text) {
-    for (const char* bad : {"inf", "nan", "e+", "e-0", "e-1", "e-2", "e-3"})
-        if (text.find(bad) != std::string::npos) return true;
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    for (const std::string word : {"inf", "nan"})
+        for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+            if ((at == 0 || !letter(text[at - 1])) && (at + word.size() == text.size() || !letter(text[at + word.size()])))
+                return true;
+    for (std::size_t at = text.find('e'); at != std::string::npos; at = text.find('e', at + 1))
+        if (at > 0 && at + 2 < text.size() && std::isdigit(static_cast<unsigned char>(text[at - 1])) &&
+            (text[at + 1] == '+' || text[at + 1] == '-') && std::isdigit(static_cast<unsigned char>(text[at + 2])))
+            return true;
     return false;
 }
 

@@ -67,6 +67,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, DoseAxis,
                                            SpanCase{"four hundred decades", 1e-200, 1e200, AxisScale::kLog}),
                          [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
 
+// Room beside doses at the ends of what a double holds would reach 0 or
+// past the largest double, which a log axis cannot show.
+TEST(DoseAxis, ALogAxisOverTheWholeRangeOfDoublesKeepsBothEndsNumbers) {
+    for (const PlotView view : {PlotView::kFraction, PlotView::kLogLog}) {
+        ChartOptions options;
+        options.view = view;
+        const Chart chart = chartOf({analysisOf({{1e-306, 1, 2}, {1e306, 1, 2}})}, options);
+        ASSERT_EQ(chart.x.scale, AxisScale::kLog);
+        EXPECT_GT(chart.x.min, 0);
+        EXPECT_LE(chart.x.min, 1e-306);
+        EXPECT_TRUE(std::isfinite(chart.x.max));
+        EXPECT_GE(chart.x.max, 1e306);
+        for (const ChartPoint& p : chart.series[0].points) {
+            const double at = axisFraction(chart.x, p.dose);
+            EXPECT_TRUE(at >= 0 && at <= 1) << p.dose;
+        }
+    }
+}
+
 TEST(DoseAxis, IsAsChosenWhateverTheSpanAndLogInTheLogLogView) {
     EXPECT_EQ(chartOf({analysisOf(kWideRange)}, withDoseScale(AxisScale::kLinear)).x.scale, AxisScale::kLinear);
     EXPECT_EQ(chartOf({analysisOf(kWorkedExample)}, withDoseScale(AxisScale::kLog)).x.scale, AxisScale::kLog);
