@@ -8,8 +8,6 @@
 // holds every line of the panel in text of a readable size.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <QGuiApplication>
-#include <QXmlStreamReader>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,8 +18,7 @@
 
 #include "engine/estimator.h"
 #include "engine/run_time_error.h"
-#include "gui/chart_export.h"
-#include "gui/chart_layout.h"
+#include "gui/headless_chart.h"
 #include "plot/chart.h"
 #include "plot/model_check_panel.h"
 
@@ -42,9 +39,8 @@ void require(bool holds, const std::string& what = {}) {
     std::abort();
 }
 
-// Made once and never destroyed: Qt's own statics are gone by the time a
-// destructor at exit would run.
-QGuiApplication* g_application = nullptr;
+// The least text a chart draws, in pixels of 1/96 inch.
+constexpr double kReadable = 9;
 
 double doseFrom(FuzzedDataProvider& data) {
     if (data.ConsumeBool()) return kDoses[data.ConsumeIntegralInRange<std::size_t>(0, std::size(kDoses) - 1)];
@@ -73,13 +69,33 @@ ChartAnalysis analysisFrom(FuzzedDataProvider& data) {
     // The fit the analysis makes, as the window's would: refused where no
     // or every well responded, and an overflow ends it.
     if (responding > 0 && responding < tested) {
+        // The answer to the first "additional iterations" question; the next
+        // abandons, as the command line's pass limit would.
         const int more = data.ConsumeIntegralInRange(-1, 200);
         try {
-            analysis.result = fitSingleHit(analysis.rows, [more](int) { return more; });
+            analysis.result = fitSingleHit(analysis.rows, [more, asked = false](int) mutable {
+                const int answer = asked ? 0 : more;
+                asked = true;
+                return answer;
+            });
         } catch (const RunTimeError&) {
         }
     }
     return analysis;
+}
+
+// The text without its spaces and no-break spaces.
+std::string withoutSpaces(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ') continue;
+        if (text.compare(i, 2, "\xC2\xA0") == 0) {
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -131,29 +147,23 @@ void checkGeometry(const Chart& chart) {
         if (!line.heading) require(!foreignNumber(line.text), line.text);
 }
 
-QString joinedSvgText(const QByteArray& svg, double& smallest) {
-    QXmlStreamReader reader(svg);
-    QString text;
-    smallest = 1e9;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == QStringLiteral("text")) {
-            const QString size = reader.attributes().value(QStringLiteral("font-size")).toString();
-            if (!size.isEmpty()) smallest = std::min(smallest, size.toDouble());
-            if (!text.isEmpty() && !text.endsWith(QLatin1Char('-'))) text += QLatin1Char(' ');
-            text += reader.readElementText();
-        }
-    }
-    require(!reader.hasError(), "the SVG is XML: " + reader.errorString().toStdString());
+// The SVG's texts joined again in their order, without spaces (a line may
+// be broken anywhere).
+std::string joinedSvgText(const std::string& svg, double& smallest) {
+    const SvgTexts read = readSvgTexts(svg);
+    require(read.wellFormed, "the SVG is XML");
+    smallest = read.smallestFontPixels;
+    std::string text;
+    for (const std::string& piece : read.texts) text += withoutSpaces(piece);
     return text;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    g_application = new QGuiApplication(*argc, *argv);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Made once and never ended: Qt's own statics are gone by the time an
+    // end at exit would run.
+    new HeadlessDrawing;
     return 0;
 }
 
@@ -174,19 +184,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     const Chart chart = buildChart(analyses, options);
     checkGeometry(chart);
-    const ChartLayout layout = layOutChart(chart, QSizeF(width, height), PanelOverflow::kScroll);
-    require(layout.plot.width() > 0 || chart.series.empty() || width < 300);
 
-    const QByteArray svg = chartFileBytes(chart, ChartFormat::kSvg, QSize(width, height));
     double smallest = 0;
-    QString text = joinedSvgText(svg, smallest).remove(QChar(0x00a0));
-    if (!chart.series.empty()) require(smallest >= kLeastTextPixels, "text of " + std::to_string(smallest) + " pixels");
+    const std::string text =
+        joinedSvgText(headlessChartFile(chart, ChartFormat::kSvg, width, height), smallest);
+    if (!chart.series.empty()) require(smallest >= kReadable, "text of " + std::to_string(smallest) + " pixels");
     // Every line but the headings (the names, whose characters XML may not
     // hold), wherever the layout broke it.
-    text.remove(QLatin1Char(' '));
     for (const PanelLine& line : chart.panel)
         if (!line.heading)
-            require(text.contains(QString::fromStdString(line.text).remove(QChar(0x00a0)).remove(QLatin1Char(' '))),
-                    "the SVG holds " + line.text);
+            require(text.find(withoutSpaces(line.text)) != std::string::npos, "the SVG holds " + line.text);
     return 0;
 }

@@ -29,7 +29,7 @@ struct LaidOutPicture {
 LaidOutPicture laidOut(const Chart& chart, QSize asked) {
     const ChartPicture picture = chartPicture(chart, QSizeF(asked));
     const QSize size = picture.size.toSize();
-    return {size, layOutChart(chart, QSizeF(size), PanelOverflow::kScroll, picture.requestedHeight)};
+    return {size, layOutChart(chart, QSizeF(size), PanelOverflow::kContinue, picture.requestedHeight)};
 }
 
 QByteArray pngBytes(const Chart& chart, QSize size) {

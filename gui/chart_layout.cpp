@@ -20,8 +20,10 @@ constexpr double kColumnBases = 20;
 constexpr int kMostColumns = 3;
 // The legend within the plot takes at most these parts of it; outside,
 // below the plot, at most this part of the plot's block.
-constexpr double kInsideLegendHeight = 0.45, kInsideLegendWidth = 0.6;
+constexpr double kInsideLegendHeight = 0.45, kInsideLegendWidth = 0.7;
 constexpr double kOutsideLegendHeight = 0.3;
+// The least part of its block a plot keeps beside a legend below it.
+constexpr double kLeastPlotShare = 0.45;
 
 QString rightTrimmed(QString text) {
     while (!text.isEmpty() && text.back() == QLatin1Char(' ')) text.chop(1);
@@ -69,6 +71,8 @@ struct FlowLine {
     TextBlock text;
     double gapBefore = 0, after = 0, indent = 0;
     bool heading = false;
+    std::size_t panelLine = 0;
+    int legendEntry = -1;
 };
 
 std::vector<FlowLine> panelLines(const Chart& chart, double width, const ChartMetrics& m) {
@@ -85,6 +89,24 @@ std::vector<FlowLine> panelLines(const Chart& chart, double width, const ChartMe
         // A figure after the sentence of the one before starts a group.
         if (!line.heading && !line.reading && i > 0 && chart.panel[i - 1].reading) flow.gapBefore = m.base * 0.3;
         flow.after = m.base * (line.heading ? 0.35 : 0.3);
+        flow.panelLine = i;
+        lines.push_back(std::move(flow));
+    }
+    return lines;
+}
+
+double legendSymbolWidth(const ChartMetrics& m) { return m.base * 2.2; }
+
+// The legend's entries as lines that head the panel, each after its symbol.
+std::vector<FlowLine> keyLines(const Chart& chart, double width, const ChartMetrics& m) {
+    std::vector<FlowLine> lines;
+    const double indent = legendSymbolWidth(m) + m.base * 0.45;
+    for (std::size_t i = 0; i < chart.legend.size(); ++i) {
+        FlowLine flow;
+        flow.indent = indent;
+        flow.text = wrapped(chartFont(m.base * 0.82), toQt(chart.legend[i].text), width - indent);
+        flow.after = m.base * (i + 1 == chart.legend.size() ? 0.5 : 0.1);
+        flow.legendEntry = static_cast<int>(i);
         lines.push_back(std::move(flow));
     }
     return lines;
@@ -115,7 +137,8 @@ Flow fill(const std::vector<FlowLine>& lines, std::size_t first, int columns, do
             before = 0;
         }
         if (y == 0 && column == columns - 1 && i > first && line.text.height() > limit) break;
-        flow.items.push_back({i, line.text, QPointF(column * (width + gap), y + before), line.indent});
+        flow.items.push_back(
+            {line.panelLine, line.text, QPointF(column * (width + gap), y + before), line.indent, line.legendEntry});
         y += before + line.text.height();
         flow.height = std::max(flow.height, y);
         y += line.after;
@@ -154,8 +177,6 @@ struct LegendPlan {
     std::vector<ChartLayout::LegendItem> items;
     QSizeF size;
 };
-
-double legendSymbolWidth(const ChartMetrics& m) { return m.base * 2.2; }
 
 LegendPlan planLegend(const Chart& chart, const ChartMetrics& m, double textWidth, int columns, double heightLimit) {
     const QFont font = chartFont(m.base * 0.82);
@@ -224,7 +245,8 @@ void placeLegend(const Chart& chart, ChartLayout& layout, QRectF block, double a
                                    plot.height() * kInsideLegendHeight);
     const bool allShown = std::none_of(inside.items.begin(), inside.items.end(),
                                        [](const ChartLayout::LegendItem& item) { return item.summary; });
-    if (allShown && inside.size.width() <= plot.width() * kInsideLegendWidth) {
+    if (allShown && inside.size.width() <= plot.width() * kInsideLegendWidth &&
+        inside.size.height() <= plot.height() * kInsideLegendHeight) {
         const double inset = m.base * 0.6;
         const QSizeF size = inside.size;
         const double left = plot.left() + inset, right = plot.right() - inset - size.width();
@@ -344,7 +366,27 @@ ChartLayout layOutChart(const Chart& chart, QSizeF canvas, PanelOverflow overflo
     const double left = block.left() + captionHeight + m.base * 0.5 + widestTick + m.tick * 1.5;
     const double below = axisRoomBelow(m);
     layout.plot = QRectF(QPointF(left, block.top()), QPointF(block.right(), block.bottom() - below));
+    const QRectF plot = layout.plot;
     placeLegend(chart, layout, block, below);
+    // A legend below the plot in a small window would leave no plot: the
+    // window's panel, which scrolls, takes it at its head instead.
+    if (overflow == PanelOverflow::kScroll && layout.legendOutside &&
+        layout.plot.height() < std::max(block.height() * kLeastPlotShare, m.base * 8)) {
+        layout.plot = plot;
+        layout.legend.clear();
+        layout.legendBox = QRectF();
+        layout.legendOutside = false;
+        layout.legendInPanel = true;
+        const double roomWidth = layout.panelRoom.width();
+        std::vector<FlowLine> lines = keyLines(chart, roomWidth, m);
+        std::vector<FlowLine> panel = panelLines(chart, roomWidth, m);
+        if (!panel.empty()) panel.front().gapBefore = 0;
+        lines.insert(lines.end(), std::make_move_iterator(panel.begin()), std::make_move_iterator(panel.end()));
+        Flow flow = fill(lines, 0, 1, roomWidth, 0, 1e300);
+        layout.panel = std::move(flow.items);
+        layout.panelHeight = flow.height;
+        layout.panelEnd = chart.panel.size();
+    }
     return layout;
 }
 

@@ -59,12 +59,16 @@ struct ChartLayout {
     QRectF legendBox;
     std::vector<LegendItem> legend;
     bool legendOutside = false;  // below the plot: no free corner within it
+    // A window too small for the plot and a legend below it: the legend's
+    // entries head the panel, which scrolls.
+    bool legendInPanel = false;
 
     struct PanelItem {
         std::size_t line = 0;  // into the chart's panel
         TextBlock text;
         QPointF at;  // the text's top left, from the panel's room's top left
         double indent = 0;
+        int legendEntry = -1;  // a key to the plot (into the legend's entries), not a line of the panel
     };
     QRectF panelRoom;  // where the panel is drawn: it is cut to this
     std::vector<PanelItem> panel;
@@ -75,7 +79,8 @@ struct ChartLayout {
 // How a drawing meets a panel longer than its room.
 enum class PanelOverflow {
     kScroll,    // the window: the panel keeps every line and is scrolled within its room
-    kContinue,  // a printed page: the lines that do not fit go on to the next page
+    kContinue,  // a printed page, or a picture: the lines that do not fit go on to the next page, or the
+                // picture grows (chartPicture)
 };
 
 // The chart on a canvas of `canvas` pixels; for a picture grown to show the

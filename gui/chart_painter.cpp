@@ -144,6 +144,8 @@ void drawAxes(QPainter& painter, const Chart& chart, const Mapping& map, const C
     painter.setFont(tickFont);
     const QFontMetricsF ticks(tickFont);
     const QPen tickPen(kFrame, m.base * 0.07);
+    // A label that would run into the one before it is left out; its tick stays.
+    double labelledTo = -1e300;
     for (const AxisTick& tick : chart.x.ticks) {
         const double x = map(tick.value, chart.y.min).x();
         painter.setPen(tickPen);
@@ -151,30 +153,36 @@ void drawAxes(QPainter& painter, const Chart& chart, const Mapping& map, const C
         painter.setPen(kInk);
         const QString label = toQt(tick.label);
         const double width = ticks.horizontalAdvance(label);
+        if (x - width / 2 < labelledTo + m.base * 0.5) continue;
         painter.drawText(QPointF(x - width / 2, plot.bottom() + m.tick * 1.5 + ticks.ascent()), label);
+        labelledTo = x + width / 2;
     }
     const double widest = layout.tickLabelWidth;
+    double labelledAbove = 1e300;
     for (const AxisTick& tick : chart.y.ticks) {
         const double y = map(chart.x.min, tick.value).y();
         painter.setPen(tickPen);
         painter.drawLine(QPointF(plot.left() - m.tick, y), QPointF(plot.left(), y));
         painter.setPen(kInk);
+        if (y + ticks.height() / 2 > labelledAbove) continue;
         const QString label = toQt(tick.label);
         painter.drawText(QPointF(plot.left() - m.tick * 1.5 - ticks.horizontalAdvance(label),
                                  y - ticks.height() / 2 + ticks.ascent()),
                          label);
+        labelledAbove = y - ticks.height() / 2;
     }
     painter.setFont(captionFont);
     const QFontMetricsF caption(captionFont);
     painter.setPen(kInk);
-    const QString xCaption = toQt(chart.x.caption);
+    // A caption longer than its axis is cut short, with an ellipsis.
+    const QString xCaption = caption.elidedText(toQt(chart.x.caption), Qt::ElideRight, plot.width());
     painter.drawText(QPointF(plot.center().x() - caption.horizontalAdvance(xCaption) / 2,
                              plot.bottom() + m.tick * 1.5 + ticks.height() + m.base * 0.3 + caption.ascent()),
                      xCaption);
     painter.save();
     painter.translate(plot.left() - m.tick * 1.5 - widest - m.base * 0.5 - caption.height(), plot.center().y());
     painter.rotate(-90);
-    const QString yCaption = toQt(chart.y.caption);
+    const QString yCaption = caption.elidedText(toQt(chart.y.caption), Qt::ElideRight, plot.height());
     painter.drawText(QPointF(-caption.horizontalAdvance(yCaption) / 2, caption.ascent()), yCaption);
     painter.restore();
 }
@@ -211,6 +219,13 @@ void drawPanel(QPainter& painter, const Chart& chart, const ChartLayout& layout,
     for (const ChartLayout::PanelItem& item : layout.panel) {
         const QPointF at = room.topLeft() + item.at - QPointF(0, scroll);
         if (at.y() + item.text.height() < room.top() || at.y() > room.bottom()) continue;
+        if (item.legendEntry >= 0) {
+            drawLegendSymbol(painter, chart.legend[static_cast<std::size_t>(item.legendEntry)],
+                             QRectF(at, QSizeF(item.indent - m.base * 0.45, item.text.lineHeight)), m);
+            painter.setPen(kInk);
+            drawBlock(painter, item.text, at + QPointF(item.indent, 0));
+            continue;
+        }
         const PanelLine& line = chart.panel[item.line];
         if (line.series >= 0 && static_cast<std::size_t>(line.series) < chart.series.size()) {
             const ChartSeries& s = chart.series[static_cast<std::size_t>(line.series)];

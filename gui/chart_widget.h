@@ -44,6 +44,9 @@ public:
     void copyChart(const Chart& chart, const std::string& text) override;
     void closeWindow() override;
 
+    // Restored from maximized, room for a readable plot and panel.
+    QSize sizeHint() const override { return {760, 520}; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
