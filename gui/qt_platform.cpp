@@ -141,6 +141,15 @@ std::string QtPlatform::inputBox(const std::string& prompt, const std::string& t
 }
 
 std::optional<std::string> QtPlatform::fileDialog(const FileDialogRequest& request, bool saving) {
+    if (!m_fileDialogAnswers.empty()) {
+        m_answeredFileDialogs.push_back(request);
+        const QString answer = toQt(m_fileDialogAnswers.front());
+        m_fileDialogAnswers.pop_front();
+        if (answer.isEmpty()) return std::nullopt;
+        const QFileInfo chosen(answer);
+        m_currentFolder = chosen.absolutePath();
+        return fromQt(chosen.absoluteFilePath());
+    }
     QFileDialog dialog(m_mainWindow, toQt(request.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // Nothing the dialog lists is opened: no type guessed from a file's

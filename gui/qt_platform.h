@@ -2,8 +2,10 @@
 
 #include <QPrinter>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -25,6 +27,12 @@ public:
     // For tests and scripted runs: answers the print dialog instead of
     // showing it, and scales every pause (0 for none).
     void setPrintDialogAnswer(std::function<bool()> answer) { m_printDialogAnswer = std::move(answer); }
+    // For tests: the next file dialogs, open or save, answered in turn
+    // without showing them (an empty path cancels); what each was asked is
+    // kept. Answers never used are the test's to check.
+    void answerNextFileDialog(std::string path) { m_fileDialogAnswers.push_back(std::move(path)); }
+    std::size_t unusedFileDialogAnswers() const { return m_fileDialogAnswers.size(); }
+    const std::vector<FileDialogRequest>& answeredFileDialogs() const { return m_answeredFileDialogs; }
     void setPauseScale(double scale) { m_pauseScale = scale; }
     bool programEnded() const { return m_ended; }
 
@@ -67,6 +75,8 @@ private:
     MainWindow* m_mainWindow = nullptr;
     QPrinter m_printer;
     std::function<bool()> m_printDialogAnswer;
+    std::deque<std::string> m_fileDialogAnswers;
+    std::vector<FileDialogRequest> m_answeredFileDialogs;
     double m_pauseScale = 1;
     bool m_busy = false;
     bool m_ended = false;

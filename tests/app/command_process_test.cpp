@@ -1,6 +1,7 @@
 // The commands as a process: what standard output's failures do to the
 // exit status and to the saves.
 #include <fcntl.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
@@ -28,6 +30,13 @@ struct Finished {
     int status = -1;  // the exit status; -1 when the process ended by a signal
     std::string err;
 };
+
+// The arguments as a command line would show them, for a failure message.
+std::string commandLine(const std::vector<std::string>& args) {
+    std::string line = "titrex";
+    for (const std::string& arg : args) line += " " + arg;
+    return line;
+}
 
 // Runs titrex with its standard output on `outFd`.
 Finished runTitrex(const std::vector<std::string>& args, int outFd, const testing::TempFolder& folder) {
@@ -49,18 +58,10 @@ Finished runTitrex(const std::vector<std::string>& args, int outFd, const testin
         ADD_FAILURE() << "cannot start " << TITREX_BINARY;
         return finished;
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status = testing::waitForChild(pid, commandLine(args));
+    finished.status = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     finished.err = testing::fileBytes(errPath);
     return finished;
-}
-
-// The arguments as a command line would show them, for a failure message.
-std::string commandLine(const std::vector<std::string>& args) {
-    std::string line = "titrex";
-    for (const std::string& arg : args) line += " " + arg;
-    return line;
 }
 
 // Reports long enough that printing the first one already writes.
@@ -141,6 +142,20 @@ TEST(ProgramProcess, HelpNamesTheDesktopUseTheCommandsAndTheVersion) {
     EXPECT_EQ(run.finished.status, 0);
     for (const char* part : {"titrex [--] [FILE]", "titrex analyze", "titrex compare", "--version", "File > Open"})
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
+}
+
+// A child that never ends fails its test within the limit, naming what it
+// waited for, and is ended: the desktop program started by mistake, say.
+TEST(ProgramProcess, AChildThatNeverEndsFailsTheTestInsteadOfHangingIt) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    EXPECT_NONFATAL_FAILURE(testing::waitForChild(child, "the sleeping child", std::chrono::milliseconds(200)),
+                            "the sleeping child had not ended after 200 ms and was killed");
+    EXPECT_EQ(::kill(child, 0), -1) << "still there";
 }
 
 // Usage errors never start the desktop program: they end at once, with

@@ -244,6 +244,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "INVALID RESPONSES/NUMBER TESTED",
                     1,
                     2},
+        // counts beyond 32 bits read as their own values, not wrapped
+        RefusalCase{"counts either side of two to the 32",
+                    {{"100", "4294967296", "4294967295"}},
+                    "Responses is greater than Number Tested:\r\n\r\n4294967296 > 4294967295",
+                    "INVALID RESPONSES/NUMBER TESTED",
+                    1,
+                    2},
+        RefusalCase{"ten digit counts",
+                    {{"100", "9999999999", "9999999998"}},
+                    "Responses is greater than Number Tested:\r\n\r\n9999999999 > 9999999998",
+                    "INVALID RESPONSES/NUMBER TESTED",
+                    1,
+                    2},
         RefusalCase{"first failing row wins",
                     {{"100", "3", "24"}, {"-1", "3", "24"}, {"100", "3", "0"}},
                     "Invalid Dose: -1",
@@ -253,6 +266,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{
             "checks within a row go in order", {{"-2.5", "-3", "0"}}, "Invalid Dose: -2.5", "INVALID DOSE", 1, 1}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.what); });
+
+// A zero with spaces around it is the typed zero once they are stripped:
+// the rows are read, and refused only as a whole for having no responses.
+TEST(Analyze, AZeroWithSpacesIsZeroResponses) {
+    const AnalysisOutcome outcome = Analysis({{"100", " 0", "24"}, {"200", "0 ", "24"}}).run();
+    ASSERT_TRUE(outcome.refusal);
+    EXPECT_EQ(outcome.refusal->text, "Data with no Responses cannot be analyzed.");
+}
 
 TEST(Analyze, WholenessHasATolerance) {
     EXPECT_TRUE(Analysis({{"100", "3.00000000001", "24"}, {"200", "6", "23.99999999999"}}).run().report);

@@ -22,6 +22,7 @@
 
 #include "files/text_file.h"
 #include "files_double/failing_system_calls.h"
+#include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
@@ -126,6 +127,30 @@ TEST_F(SaveTarget, ALoopOfLinksFails) {
     EXPECT_EQ(namesIn(m_temp.root()), (std::vector<std::string>{"a", "b"}));
 }
 
+// As the kernel does, a save follows a chain of up to 40 links; one more is
+// a loop, and nothing is written anywhere.
+TEST_F(SaveTarget, FortyLinksAreFollowedAndFortyOneAreNot) {
+    for (const int links : {40, 41}) {
+        const fs::path folder = m_temp.root() / std::to_string(links);
+        fs::create_directory(folder);
+        const std::string target = (folder / "target.txa").string();
+        std::ofstream(target, std::ios::binary) << "old";
+        for (int i = links; i >= 1; --i)
+            fs::create_symlink(i == links ? "target.txa" : "link" + std::to_string(i + 1),
+                               folder / ("link" + std::to_string(i)));
+        const FileResult saved = writeFileAtomically((folder / "link1").string(), "new");
+        if (links == 40) {
+            EXPECT_TRUE(saved.ok()) << saved.reason;
+            EXPECT_EQ(fileBytes(target), "new");
+        } else {
+            EXPECT_EQ(saved.errorNumber, 75) << saved.reason;
+            EXPECT_EQ(fileBytes(target), "old");
+        }
+        EXPECT_EQ(namesIn(folder).size(), static_cast<std::size_t>(links) + 1) << links << " links";
+        EXPECT_TRUE(fs::is_symlink(folder / "link1"));
+    }
+}
+
 TEST_F(SaveTarget, AFileWithOtherHardLinksIsWrittenInPlace) {
     const std::string first = m_temp.file("first.txa"), second = m_temp.file("second.txa");
     ASSERT_TRUE(writeFileAtomically(first, "a much longer old content").ok());
@@ -139,25 +164,32 @@ TEST_F(SaveTarget, AFileWithOtherHardLinksIsWrittenInPlace) {
     EXPECT_EQ(namesIn(m_temp.root()), (std::vector<std::string>{"first.txa", "second.txa"}));
 }
 
+// Every permission bit stays, the set-user-ID, set-group-ID and sticky bits
+// too, which a change of owner clears: they are set after it.
 TEST_F(SaveTarget, AReplacedFileKeepsItsPermissionsOwnerAndGroup) {
-    const std::string path = m_temp.file("a.txa");
-    ASSERT_TRUE(writeFileAtomically(path, "old").ok());
-    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     const bool root = ::geteuid() == 0;
-    if (root) {
-        ASSERT_EQ(::chown(path.c_str(), 12345, 23456), 0);
-    }
-    const ino_t inode = statusOf(path).st_ino;
+    for (const mode_t mode : {0640, 02664, 04755, 01644}) {
+        const std::string path = m_temp.file("a.txa");
+        ASSERT_TRUE(writeFileAtomically(path, "old").ok());
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        if (root) {
+            ASSERT_EQ(::chown(path.c_str(), 12345, 23456), 0);
+            ASSERT_EQ(::chmod(path.c_str(), mode), 0);  // which the change of owner cleared
+        }
+        ASSERT_EQ(statusOf(path).st_mode & 07777, mode);
+        const ino_t inode = statusOf(path).st_ino;
 
-    ASSERT_TRUE(writeFileAtomically(path, "new").ok());
-    const struct stat status = statusOf(path);
-    EXPECT_NE(status.st_ino, inode);  // replaced, not written over
-    EXPECT_EQ(status.st_mode & 07777, 0640u);
-    if (root) {
-        EXPECT_EQ(status.st_uid, 12345u);
-        EXPECT_EQ(status.st_gid, 23456u);
+        ASSERT_TRUE(writeFileAtomically(path, "new").ok());
+        const struct stat status = statusOf(path);
+        EXPECT_NE(status.st_ino, inode);  // replaced, not written over
+        EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << mode;
+        if (root) {
+            EXPECT_EQ(status.st_uid, 12345u);
+            EXPECT_EQ(status.st_gid, 23456u);
+        }
+        EXPECT_EQ(fileBytes(path), "new");
+        fs::remove(path);
     }
-    EXPECT_EQ(fileBytes(path), "new");
 }
 
 TEST_F(SaveTarget, ANewFileFollowsTheUmask) {
@@ -192,9 +224,8 @@ TEST_F(SaveTarget, ASaveKilledHalfWayLeavesNothingBehind) {
         writeFileAtomically(path, std::string(1 << 20, 'x'));
         ::_exit(0);  // not reached: the write passes the limit
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the save was not killed";
+    const int status = testing::waitForChild(child, "the save under a file size limit");
+    ASSERT_TRUE(status != -1 && WIFSIGNALED(status)) << "the save was not killed";
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(fileBytes(path), "old");
     EXPECT_EQ(namesIn(m_temp.root()), std::vector<std::string>{"a.txa"});
@@ -211,9 +242,8 @@ int saveAs(uid_t uid, const std::string& path) {
             ::_exit(100);
         ::_exit(writeFileAtomically(path, "report").errorNumber);
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status = testing::waitForChild(child, "the save as user " + std::to_string(uid));
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // In a folder that is sticky and that everyone may write to, as /tmp, a
@@ -274,8 +304,7 @@ TEST_F(SaveTarget, ALinkOfAnotherUserInASharedStickyFolderIsNotFollowed) {
 pid_t goneProcess() {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    testing::waitForChild(child, "a child that ends at once");
     return child;
 }
 

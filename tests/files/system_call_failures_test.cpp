@@ -151,6 +151,33 @@ TEST(FailedSaveInPlace, KeepsTheNewContentInACopyItNames) {
     }
 }
 
+// Where the file system cannot reserve space beyond a file's end, a file
+// with two names is grown to reserve it, and the save goes on: both names
+// hold the new text, and nothing else is left.
+TEST(SaveInPlace, WhereSpaceCannotBeReservedBeyondTheEndGrowsTheFileInstead) {
+    class NoReservationBeyondTheEnd : public FailingSystemCalls {
+    public:
+        int fallocate(int, int, off_t, off_t) override {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+    };
+    const testing::TempFolder temp;
+    const std::string path = temp.file("a.txa"), other = temp.file("b.txa");
+    ASSERT_TRUE(writeFileAtomically(path, "old").ok());
+    fs::create_hard_link(path, other);
+    const std::string content(1000, 'n');
+    FileResult result;
+    {
+        const NoReservationBeyondTheEnd calls;
+        result = writeFileAtomically(path, content);
+    }
+    EXPECT_TRUE(result.ok()) << result.reason;
+    EXPECT_EQ(fileBytes(path), content);
+    EXPECT_EQ(fileBytes(other), content);
+    EXPECT_EQ(namesIn(temp.root()), (std::vector<std::string>{"a.txa", "b.txa"}));
+}
+
 // Where the file system reserves no space beyond a file's end, the file is
 // grown to reserve it (as posix_fallocate does with zeros); a reservation
 // that runs out of room part-way is undone.

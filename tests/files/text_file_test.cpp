@@ -100,6 +100,25 @@ TEST(EncodeFileText, Windows1252WhenPossibleUtf8Otherwise) {
     EXPECT_EQ(encodeFileText(greek), greek);
 }
 
+// Each character Windows-1252 has is one byte of it, at either end of its
+// range and in the block it maps apart from Latin-1; one it lacks keeps the
+// whole text in UTF-8.
+TEST(EncodeFileText, EveryWindows1252CharacterIsOneByteAndAnyOtherKeepsUtf8) {
+    const struct {
+        const char* what;
+        const char* text;
+        const char* bytes;
+    } cases[] = {
+        {"y with diaeresis, U+00FF", "\xC3\xBF", "\xFF"},
+        {"no-break space, U+00A0", "a\xC2\xA0z", "a\xA0z"},
+        {"euro sign, U+20AC", "\xE2\x82\xAC", "\x80"},
+        {"capital Y with diaeresis, U+0178", "\xC5\xB8", "\x9F"},
+        {"all four", "\xC3\xBF\xC2\xA0\xE2\x82\xAC\xC5\xB8", "\xFF\xA0\x80\x9F"},
+        {"A with macron, U+0100, beside them", "\xC3\xBF\xC4\x80\xE2\x82\xAC", "\xC3\xBF\xC4\x80\xE2\x82\xAC"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(encodeFileText(c.text), c.bytes) << c.what;
+}
+
 TEST(EncodeFileText, RoundTripsThroughDecode) {
     for (std::string text :
          {"Spleen \xC3\xA9t\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D", "\xE6\x97\xA5\xE6\x9C\xAC", "x\r\ny"})

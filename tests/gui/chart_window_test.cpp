@@ -158,7 +158,7 @@ private slots:
         analyze();
         showChart();
         const QString path = m_folder.filePath(name);
-        chooseInNextFileDialog(path);
+        answerNextFileDialog(*m_program, path);
         main().toolAction(ToolButton::Save)->trigger();
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -239,7 +239,7 @@ private slots:
         analyze();
         showChart();
         const QString path = m_folder.filePath(QStringLiteral("window.png"));
-        chooseInNextFileDialog(path);
+        answerNextFileDialog(*m_program, path);
         main().menuAction(MenuItem::FileSave)->trigger();
         const QImage saved(path);
         QCOMPARE(saved.size(), chartWindow().size());

@@ -226,7 +226,7 @@ private slots:
                 typeAnalysisRow(analysisWindow(), static_cast<int>(r) + 1, a.rows[r]);
             typeAnalysisName(analysisWindow(), a.name);
             QTest::keyClick(analysisWindow().nameBox(), Qt::Key_A, Qt::ControlModifier);
-            chooseInNextFileDialog(path(a.file));
+            answerNextFileDialog(*m_program, path(a.file));
             QTest::keyClick(analysisWindow().nameBox(), Qt::Key_S, Qt::ControlModifier);
 
             QVERIFY2(QFile::exists(path(a.file)), qPrintable(a.file));
@@ -252,7 +252,7 @@ private slots:
         }
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);  // the hourglass is gone
 
-        chooseInNextFileDialog(path("row-one.txc"));
+        answerNextFileDialog(*m_program, path("row-one.txc"));
         QTest::keyClick(table(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(fileBytes(path("row-one.txc")), commandLineComparison(1));
         QVERIFY(activateMainAgain());
@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(rowColour(2), kRed);
         QCOMPARE(cell(2, 5), QString());
         QCOMPARE(cell(1, 5), QString::number(cell(2, 3).toDouble() - cell(1, 3).toDouble(), 'f', 5));
-        chooseInNextFileDialog(path("row-two.txc"));
+        answerNextFileDialog(*m_program, path("row-two.txc"));
         QTest::keyClick(table(), Qt::Key_S, Qt::ControlModifier);
         const QByteArray saved = fileBytes(path("row-two.txc"));
         QCOMPARE(saved, commandLineComparison(2));
@@ -492,7 +492,7 @@ private slots:
         m_program->platform().setPrintDialogAnswer([] { return true; });
 
         // Open: a row at the end of the table, not the analysis window's file.
-        chooseInNextFileDialog(other + "/fourth.txa");
+        answerNextFileDialog(*m_program, other + "/fourth.txa");
         main().menuAction(MenuItem::FileOpen)->trigger();
         QVERIFY(activateMainAgain());
         QCOMPARE(table()->model()->rowCount(), 4);
@@ -562,7 +562,7 @@ private slots:
         const QString printed = readPdf(path("second.pdf")).joined();
         QVERIFY2(!printed.contains(QStringLiteral("Comparison")) && printed.contains(QStringLiteral("Dose")),
                  qPrintable(printed));
-        chooseInNextFileDialog(other + "/fourth.txa");
+        answerNextFileDialog(*m_program, other + "/fourth.txa");
         std::vector<MessageSeen> questions;
         pressInMessageBoxes({QMessageBox::No, QMessageBox::No}, &questions);
         main().menuAction(MenuItem::FileOpen)->trigger();
@@ -626,7 +626,7 @@ private slots:
         // A name that leads into a folder that is not there: no file can be
         // made, not even by the superuser.
         QVERIFY(QFile::link(path("gone/three.txc"), path("three.txc")));
-        chooseInNextFileDialog(path("three.txc"));
+        answerNextFileDialog(*m_program, path("three.txc"));
         MessageSeen seen;
         pressInNextMessageBox(QMessageBox::Ok, &seen);
         main().menuAction(MenuItem::FileSave)->trigger();

@@ -212,7 +212,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(window().resultsPane()->toPlainText(), toQt(report()).replace("\r\n", "\n"));
         const QString path = m_folder.filePath("edited.txa");
-        chooseInNextFileDialog(path);
+        answerNextFileDialog(*m_program, path);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
         const QString saved = fileBytes(path);
         QVERIFY2(saved.contains(QStringLiteral("\r\n4\t\t125\t\t9\t\t24\t\t\r\n")), qPrintable(saved));
@@ -224,7 +224,7 @@ private slots:
         const QString path = m_folder.filePath("more.txt");
         std::ofstream(path.toStdString(), std::ios::binary) << "40\t2\t24\r\n30\t1\t24\r\n";
         typeRow(1, {"1000", "20", "24"});
-        chooseInNextFileDialog(path);
+        answerNextFileDialog(*m_program, path);
         std::vector<MessageSeen> seen;
         pressInMessageBoxes({QMessageBox::No, QMessageBox::Yes}, &seen);
         main().menuAction(MenuItem::FileOpen)->trigger();

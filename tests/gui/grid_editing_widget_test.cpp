@@ -272,7 +272,7 @@ private slots:
         QPlainTextEdit* results = m_program->analysisWidget().resultsPane();
         QVERIFY(results->toPlainText().startsWith("Analysis Name: A"));
         QTemporaryDir folder;
-        chooseInNextFileDialog(folder.filePath("a.txa"));
+        answerNextFileDialog(*m_program, folder.filePath("a.txa"));
         main().menuAction(MenuItem::FileSave)->trigger();
         typeInto(1, 4, "edited after the save");
         QCOMPARE(results->toPlainText(), QStringLiteral("Analysis Results"));
@@ -352,7 +352,7 @@ private slots:
         clickRowHeader(5);
         std::vector<MessageSeen> seen;
         if (rowsBefore > 0) pressInMessageBoxes({QMessageBox::No, QMessageBox::Yes}, &seen);  // keep, then append
-        chooseInNextFileDialog(file);
+        answerNextFileDialog(*m_program, file);
         main().menuAction(MenuItem::FileOpen)->trigger();
         QCOMPARE(cell(firstRow + 2, 1), std::string("20"));
         QVERIFY(!model().selection().has_value());

@@ -9,6 +9,7 @@
 #include "gui/desktop_application.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
+#include "modal_answers.h"
 #include "shell/main_controller.h"
 
 namespace titrex {
@@ -17,6 +18,7 @@ namespace titrex {
 // skipped, the main window shown and active; `fileToOpen` (a full path) as
 // if named on the command line. Null when it never came up.
 inline std::unique_ptr<DesktopApplication> startedProgram(const std::string& fileToOpen = {}) {
+    ModalWatchdog::start();
     auto program = std::make_unique<DesktopApplication>();
     program->platform().setPauseScale(0);
     if (!fileToOpen.empty()) program->shell().openAfterStartUp(fileToOpen);
@@ -26,6 +28,12 @@ inline std::unique_ptr<DesktopApplication> startedProgram(const std::string& fil
     main.activateWindow();
     if (!QTest::qWaitForWindowActive(&main)) return nullptr;
     return program;
+}
+
+// The next file dialog's answer, given without showing it: for the tests of
+// what the program does with the file chosen.
+inline void answerNextFileDialog(DesktopApplication& program, const QString& path) {
+    program.platform().answerNextFileDialog(path.toStdString());
 }
 
 // What a test leaves behind goes with it: a box a failed test left
