@@ -63,8 +63,18 @@ double baseFor(double width, double height) {
 
 // Headings bold, figures in the panel's text, the sentences that read them
 // a little smaller and lighter.
-QFont panelFont(const PanelLine& line, const ChartMetrics& m) {
-    return chartFont(m.base * (line.heading ? 1 : line.reading ? 0.8 : 0.86), line.heading);
+QFont panelFont(const PanelLine& line, const ChartMetrics& m, double size) {
+    return chartFont(m.base * size * (line.heading ? 1 : line.reading ? 0.8 : 0.86), line.heading);
+}
+
+// The sizes the panel's text is tried in, largest first, down to the one
+// whose smallest text (the readings, 0.8 of the base) is still readable.
+std::vector<double> panelSizes(const ChartMetrics& m) {
+    const double least = std::min(1.0, kLeastTextPixels / (0.8 * m.base));
+    std::vector<double> sizes;
+    for (double size = 1; size > least + 1e-9; size -= 0.08) sizes.push_back(size);
+    sizes.push_back(least);
+    return sizes;
 }
 
 struct FlowLine {
@@ -75,7 +85,7 @@ struct FlowLine {
     int legendEntry = -1;
 };
 
-std::vector<FlowLine> panelLines(const Chart& chart, double width, const ChartMetrics& m) {
+std::vector<FlowLine> panelLines(const Chart& chart, double width, const ChartMetrics& m, double size = 1) {
     std::vector<FlowLine> lines;
     lines.reserve(chart.panel.size());
     for (std::size_t i = 0; i < chart.panel.size(); ++i) {
@@ -84,11 +94,12 @@ std::vector<FlowLine> panelLines(const Chart& chart, double width, const ChartMe
         flow.heading = line.heading;
         // The heading of one analysis of several starts with its marker.
         flow.indent = line.series >= 0 ? m.base * 1.5 : 0;
-        flow.text = wrapped(panelFont(line, m), toQt(line.text), width - flow.indent);
-        if (line.heading && i > 0) flow.gapBefore = m.base * 0.8;
+        flow.text = wrapped(panelFont(line, m, size), toQt(line.text), width - flow.indent);
+        if (line.heading && i > 0) flow.gapBefore = m.base * size * 0.8;
         // A figure after the sentence of the one before starts a group.
-        if (!line.heading && !line.reading && i > 0 && chart.panel[i - 1].reading) flow.gapBefore = m.base * 0.3;
-        flow.after = m.base * (line.heading ? 0.35 : 0.3);
+        if (!line.heading && !line.reading && i > 0 && chart.panel[i - 1].reading)
+            flow.gapBefore = m.base * size * 0.3;
+        flow.after = m.base * size * (line.heading ? 0.35 : 0.3);
         flow.panelLine = i;
         lines.push_back(std::move(flow));
     }
@@ -307,9 +318,23 @@ ChartLayout layOutChart(const Chart& chart, QSizeF canvas, PanelOverflow overflo
     const ChartMetrics& m = layout.m;
     const double pad = m.base * kPadShare;
 
-    const double panelWidth = std::clamp(width * 0.32, m.base * 13, m.base * 26);
-    const bool beside = !grown && !chart.panel.empty() && width >= 1.2 * frameHeight &&
-                        width - panelWidth - 2 * (m.margin + pad) - m.base >= m.base * 24;
+    const auto roomBeside = [&](double panel) { return width - panel - 2 * (m.margin + pad) - m.base >= m.base * 24; };
+    double panelWidth = std::clamp(width * 0.32, m.base * 13, m.base * 26);
+    const bool beside = !grown && !chart.panel.empty() && width >= 1.2 * frameHeight && roomBeside(panelWidth);
+    if (beside) {
+        // A wider panel, while the plot keeps its room, before one that scrolls.
+        const double least = panelSizes(m).back();
+        const double roomHeight = frameHeight - 2 * (m.margin + pad) - QFontMetricsF(chartFont(m.base * 1.25, true)).lineSpacing() -
+                                  m.base * 0.8;
+        for (const double share : {0.32, 0.37, 0.42}) {
+            const double tried = std::clamp(width * share, m.base * 13, m.base * 30);
+            if (!roomBeside(tried)) break;
+            if (fill(panelLines(chart, tried, m, least), 0, 1, tried, 0, roomHeight).end == chart.panel.size()) {
+                panelWidth = tried;
+                break;
+            }
+        }
+    }
     QRectF block(m.margin, 0, width - 2 * m.margin, 0);
     if (beside) block.setRight(width - m.margin - pad - panelWidth - pad - m.base);
 
@@ -320,12 +345,21 @@ ChartLayout layOutChart(const Chart& chart, QSizeF canvas, PanelOverflow overflo
     block.setBottom(frameHeight - m.margin);
 
     if (!chart.panel.empty()) {
+        // The panel's text in the largest size, down to the least readable
+        // one, that fits its room; past that it scrolls (the window), goes on
+        // to the next page (a printout) or grows the picture.
+        const std::vector<double> sizes = panelSizes(m);
         if (beside) {
             layout.panelRoom = QRectF(width - m.margin - pad - panelWidth, top + pad, panelWidth,
                                       canvas.height() - m.margin - pad - top - pad);
-            const std::vector<FlowLine> lines = panelLines(chart, panelWidth, m);
-            Flow flow = overflow == PanelOverflow::kScroll ? fill(lines, 0, 1, panelWidth, 0, 1e300)
-                                                           : fill(lines, 0, 1, panelWidth, 0, layout.panelRoom.height());
+            Flow flow;
+            for (const double size : sizes) {
+                layout.panelSize = size;
+                flow = fill(panelLines(chart, panelWidth, m, size), 0, 1, panelWidth, 0, layout.panelRoom.height());
+                if (flow.end == chart.panel.size()) break;
+            }
+            if (flow.end < chart.panel.size() && overflow == PanelOverflow::kScroll)
+                flow = fill(panelLines(chart, panelWidth, m, layout.panelSize), 0, 1, panelWidth, 0, 1e300);
             layout.panel = std::move(flow.items);
             layout.panelHeight = flow.height;
             layout.panelEnd = flow.end;
@@ -333,20 +367,24 @@ ChartLayout layOutChart(const Chart& chart, QSizeF canvas, PanelOverflow overflo
             const double roomWidth = width - 2 * (m.margin + pad);
             const int columns = columnsIn(roomWidth, m);
             const double columnWidth = (roomWidth - (columns - 1) * m.base) / columns;
-            const std::vector<FlowLine> lines = panelLines(chart, columnWidth, m);
-            Flow flow = balanced(lines, 0, columns, columnWidth, m.base);
+            // The plot keeps at least half of the block.
+            const double most = grown ? 1e300 : block.height() * 0.5 - pad - m.base;
+            Flow flow;
+            for (const double size : grown ? std::vector<double>{1} : sizes) {
+                layout.panelSize = size;
+                flow = balanced(panelLines(chart, columnWidth, m, size), 0, columns, columnWidth, m.base);
+                if (flow.height <= most) break;
+            }
             double roomHeight = flow.height;
             if (!grown) {
-                // The plot keeps at least half of the block.
-                const double most = block.height() * 0.5 - pad - m.base;
                 if (flow.height > most) {
                     roomHeight = most;
                     if (overflow == PanelOverflow::kContinue) {
-                        flow = fill(lines, 0, columns, columnWidth, m.base, most);
+                        flow = fill(panelLines(chart, columnWidth, m, layout.panelSize), 0, columns, columnWidth,
+                                    m.base, most);
                     } else {
                         // A scrolled panel reads down one column.
-                        const std::vector<FlowLine> wide = panelLines(chart, roomWidth, m);
-                        flow = fill(wide, 0, 1, roomWidth, 0, 1e300);
+                        flow = fill(panelLines(chart, roomWidth, m, layout.panelSize), 0, 1, roomWidth, 0, 1e300);
                     }
                 }
                 block.setBottom(frameHeight - m.margin - roomHeight - pad - m.base);
@@ -379,7 +417,7 @@ ChartLayout layOutChart(const Chart& chart, QSizeF canvas, PanelOverflow overflo
         layout.legendInPanel = true;
         const double roomWidth = layout.panelRoom.width();
         std::vector<FlowLine> lines = keyLines(chart, roomWidth, m);
-        std::vector<FlowLine> panel = panelLines(chart, roomWidth, m);
+        std::vector<FlowLine> panel = panelLines(chart, roomWidth, m, layout.panelSize);
         if (!panel.empty()) panel.front().gapBefore = 0;
         lines.insert(lines.end(), std::make_move_iterator(panel.begin()), std::make_move_iterator(panel.end()));
         Flow flow = fill(lines, 0, 1, roomWidth, 0, 1e300);
