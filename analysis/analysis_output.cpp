@@ -12,10 +12,15 @@ constexpr int kPrintMarginTwips = 700;
 // The results pane's stops, so that the data table lines up as it does there.
 constexpr int kPrintTabStopTwips = 960;
 
+// The note where the report no longer stands for the grid.
+std::string outdatedNote(const AnalysisDocument& document) {
+    return reportOutOfDate(document) ? std::string(kOutdatedReportNote) + "\r\n" : std::string();
+}
+
 }  // namespace
 
 std::string analysisPrintText(const AnalysisDocument& document) {
-    if (hasResults(document)) return document.resultsText;
+    if (hasResults(document)) return outdatedNote(document) + document.resultsText;
     std::string text;
     if (!document.filePath.empty()) text += "Titrex Analysis File: [" + lowerCaseText(document.filePath) + "]\r\n\r\n";
     if (!document.analysisName.empty()) text += document.analysisName + "\r\n\r\n";
@@ -26,7 +31,7 @@ std::string analysisPrintText(const AnalysisDocument& document) {
 std::string analysisClipboardText(const AnalysisDocument& document) {
     if (!hasResults(document)) return documentTableText(document);
     std::string text = document.resultsText;
-    return fnReplaceAll(text, "\t\t", "\t");
+    return outdatedNote(document) + fnReplaceAll(text, "\t\t", "\t");
 }
 
 std::string analysisBaseName(const AnalysisDocument& document) {

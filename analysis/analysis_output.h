@@ -8,12 +8,19 @@
 
 namespace titrex {
 
-// What Print puts on paper: the results text when there are results,
-// otherwise the file line, the bare name and the written table.
+// The line above a printed or copied report that the grid has changed
+// since: the report stays as it was made.
+inline constexpr std::string_view kOutdatedReportNote =
+    "Note: the data in the grid have changed since this report was made.";
+
+// What Print puts on paper: the results text when there are results (after
+// the note where they are out of date), otherwise the file line, the bare
+// name and the written table.
 std::string analysisPrintText(const AnalysisDocument& document);
 
 // What Copy puts on the clipboard: the results text with its tab pairs
-// halved when there are results, otherwise the grid's table text.
+// halved when there are results (after the note where they are out of
+// date), otherwise the grid's table text.
 std::string analysisClipboardText(const AnalysisDocument& document);
 
 // The printout of an analysis: portrait with a 700-twip margin, "Titrex"

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "analysis/table_analysis.h"
 #include "app/absolute_path.h"
 #include "app/command_options.h"
 #include "app/commands.h"
@@ -17,8 +18,10 @@
 #include "app/terminal_text.h"
 #include "comparison/compare_report.h"
 #include "comparison/compare_rows.h"
+#include "comparison/compared_groups.h"
 #include "comparison/comparison_entry.h"
 #include "comparison/display_number.h"
+#include "comparison/groups_table.h"
 #include "comparison/read_comparison_entry.h"
 #include "engine/error_numbers.h"
 #include "files/text_file.h"
@@ -39,10 +42,13 @@ constexpr const char* kUsage =
     "                cells per row, CR LF line ends\n"
     "  --json        print every row with its numbers and texts as JSON (always\n"
     "                UTF-8: bytes that are not become U+FFFD)\n"
+    "  --csv         print the analyses compared as groups, as the comparison\n"
+    "                window's Groups view saves them: each one's frequency, every\n"
+    "                pair's ratio and test, the test that all share one frequency\n"
     "  --save FILE   also write the comparison file (.txc), before printing\n"
     "  --help        show this help\n"
     "\n"
-    "Without --table or --json the comparison report is printed exactly as a\n"
+    "Without --table, --json or --csv the comparison report is printed exactly as a\n"
     "comparison file holds it. Rows name their files by full path, in lower case,\n"
     "as the comparison window does. Files that give no row are named on standard\n"
     "error and skipped. Exit status: 0 every file gave a row, 1 some file did not,\n"
@@ -52,6 +58,7 @@ struct CompareOptions {
     int against = 1;
     bool table = false;
     bool json = false;
+    bool csv = false;
     std::optional<std::string> savePath;
     std::vector<std::string> inputs;
     bool help = false;
@@ -65,10 +72,7 @@ std::optional<int> parseRowNumber(std::string_view text) {
 }
 
 constexpr CommandOption kOptions[] = {
-    {"--against", true},
-    {"--table", false},
-    {"--json", false},
-    {"--save", true},
+    {"--against", true}, {"--table", false}, {"--json", false}, {"--csv", false}, {"--save", true},
 };
 
 // Returns an error text for a usage error, empty otherwise.
@@ -82,6 +86,8 @@ std::string parseOptions(const std::vector<std::string>& args, CompareOptions& o
             options.table = true;
         } else if (name == "--json") {
             options.json = true;
+        } else if (name == "--csv") {
+            options.csv = true;
         } else if (name == "--against") {
             const std::optional<int> row = parseRowNumber(value);
             if (!row) return "--against needs a row number from 1, not '" + value + "'";
@@ -93,6 +99,7 @@ std::string parseOptions(const std::vector<std::string>& args, CompareOptions& o
     }
     options.inputs = line.operands;
     if (options.table && options.json) return "--table and --json cannot be combined";
+    if (options.csv && (options.table || options.json)) return "--csv cannot be combined with --table or --json";
     if (options.inputs.empty()) return "no analysis file or folder given";
     if (std::count(options.inputs.begin(), options.inputs.end(), "-") > 1)
         return "standard input ('-') can be read only once";
@@ -139,6 +146,24 @@ bool addInput(const std::string& given, std::istream& in, ComparisonTable& table
 
 std::string optionalNumber(const std::string& text) { return jsonNumber(readDisplayNumber(text)); }
 
+// Every row of the table compared as groups, from the data tables of the
+// texts the rows were read from (texts[i] is row i + 1's).
+struct TableGroups {
+    std::vector<TableAnalysis> analyses;
+    ComparedGroups groups;
+};
+
+TableGroups tableGroups(const ComparisonTable& table, const std::vector<std::string>& texts) {
+    TableGroups result;
+    const std::size_t rows = std::min(table.rows.size(), texts.size());
+    result.analyses.reserve(rows);
+    for (std::size_t i = 0; i < rows; ++i) result.analyses.push_back(analyzeTable(texts[i]));
+    std::vector<GroupSource> sources;
+    for (std::size_t i = 0; i < rows; ++i) sources.push_back({static_cast<int>(i + 1), &result.analyses[i]});
+    result.groups = compareAsGroups(sources);
+    return result;
+}
+
 std::string comparisonJson(const ComparisonTable& table, const std::vector<std::string>& texts, int comparisonRow) {
     std::string rows = "[";
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
@@ -167,7 +192,7 @@ std::string comparisonJson(const ComparisonTable& table, const std::vector<std::
     return JsonMembers::compact()
                .integer("comparisonRow", comparisonRow)
                .raw("rows", rows)
-               .append(overallTestJson(table, texts))
+               .append(groupsJson(table, tableGroups(table, texts).groups))
                .object() +
            "\n";
 }
@@ -226,6 +251,8 @@ int runCompareCommand(const std::vector<std::string>& args, std::istream& in, st
         output.write(comparisonJson(table, texts, options.against));
     } else if (options.table) {
         output.write(comparisonClipboardText(table));
+    } else if (options.csv) {
+        output.write(groupsCsvText(groupsTable(table, tableGroups(table, texts).groups)));
     } else {
         output.write(encodeFileText(comparisonFileText(report)));
     }

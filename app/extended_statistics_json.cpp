@@ -5,10 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/analysis_table_rows.h"
 #include "app/json.h"
-#include "statistics/common_proportion.h"
-#include "statistics/dose_totals.h"
 #include "statistics/exact_tail_probabilities.h"
 
 namespace titrex {
@@ -19,16 +16,11 @@ namespace {
 // indented by two more.
 constexpr int kMemberIndent = 4;
 
-const char* slopeReason(UnitSlopeTest::Status status) {
-    switch (status) {
-    case UnitSlopeTest::Status::kOneDistinctDose: return "one distinct dose: there is no slope to estimate";
-    case UnitSlopeTest::Status::kNoFiniteSlope:
-        return "no finite slope: the responses are separated by dose, so the likelihood grows without bound";
-    default: return "the fit with a slope did not converge";
-    }
-}
-
 void addReportMembers(const BeyondReportStatistics& figures, JsonMembers& members) {
+    if (figures.reportFiguresFailed) {
+        members.null("exactPearsonP").null("exactDevianceP").null("profileLikelihood95").null("unitSlopeTest");
+        return;
+    }
     members.raw("exactPearsonP", jsonNumber(figures.exactPearsonP));
     members.raw("exactDevianceP", jsonNumber(figures.exactDevianceP));
 
@@ -45,8 +37,8 @@ void addReportMembers(const BeyondReportStatistics& figures, JsonMembers& member
     if (!figures.unitSlope) return;
     const UnitSlopeTest& test = *figures.unitSlope;
     JsonMembers slope = JsonMembers::lines(kMemberIndent + 2);
-    slope.flag("testable", test.status == UnitSlopeTest::Status::kTested);
-    if (test.status == UnitSlopeTest::Status::kTested) {
+    slope.flag("testable", test.testable);
+    if (test.testable) {
         slope.number("slope", test.slope)
             .number("seSlope", test.seSlope)
             .number("likelihoodRatioChiSquare", test.likelihoodRatio)
@@ -54,7 +46,7 @@ void addReportMembers(const BeyondReportStatistics& figures, JsonMembers& member
             .number("waldZ", test.waldZ)
             .number("waldP", test.waldP);
     } else {
-        slope.text("reason", slopeReason(test.status));
+        slope.text("reason", test.reason);
     }
     members.object("unitSlopeTest", slope);
 }
@@ -79,21 +71,40 @@ std::string textsJson(const std::vector<std::string>& values, int indent) {
     return json + "]";
 }
 
+// A figure, to the digits it holds where it is an estimate with a
+// standard error (its frequency to as many).
+std::string estimateJson(const std::optional<double>& value, const std::optional<double>& standardError,
+                         bool reciprocal = false) {
+    const std::optional<double> shown = reciprocal ? frequencyOf(value) : value;
+    if (!shown) return "null";
+    if (!standardError) return jsonNumber(*shown);
+    return jsonNumber(*shown, heldSignificantDigits(*value, *standardError));
+}
+
+// A standard error to its two significant digits.
+std::string errorJson(const std::optional<double>& standardError) {
+    return standardError ? jsonNumber(*standardError, 2) : "null";
+}
+
 void addSmallAssayMembers(const SmallAssayFigures& small, JsonMembers& members) {
     const int indent = kMemberIndent + 2;
     JsonMembers inner = JsonMembers::lines(indent);
     inner.raw("biasCorrectedProportion", jsonNumber(small.biasCorrectedProportion))
         .raw("biasCorrectedFrequency", jsonNumber(frequencyOf(small.biasCorrectedProportion)))
-        .raw("exactGoodnessOfFitP", jsonNumber(small.exactGoodnessOfFitP));
+        .raw("exactGoodnessOfFitP", estimateJson(small.exactGoodnessOfFitP, small.goodnessOfFitStandardError))
+        .raw("exactGoodnessOfFitStandardError", errorJson(small.goodnessOfFitStandardError));
     if (small.exactInterval95) {
         const OrderingInterval& interval = *small.exactInterval95;
         JsonMembers ends = JsonMembers::lines(indent + 2);
-        ends.number("lowerProportion", interval.lowerProportion)
-            .number("upperProportion", interval.upperProportion)
-            .raw("lowerFrequency", jsonNumber(frequencyOf(interval.lowerProportion)))
-            .raw("upperFrequency", jsonNumber(frequencyOf(interval.upperProportion)))
+        ends.raw("lowerProportion", estimateJson(interval.lowerProportion, interval.lowerStandardError))
+            .raw("upperProportion", estimateJson(interval.upperProportion, interval.upperStandardError))
+            .raw("lowerFrequency", estimateJson(interval.lowerProportion, interval.lowerStandardError, true))
+            .raw("upperFrequency", estimateJson(interval.upperProportion, interval.upperStandardError, true))
             .flag("upperUnbounded", interval.upperUnbounded)
-            .flag("inPieces", interval.inPieces);
+            .flag("inPieces", interval.inPieces)
+            .flag("sampled", interval.sampled)
+            .raw("lowerStandardError", errorJson(interval.lowerStandardError))
+            .raw("upperStandardError", errorJson(interval.upperStandardError));
         inner.object("exactInterval95", ends);
     } else {
         inner.null("exactInterval95");
@@ -112,6 +123,7 @@ void addSmallAssayMembers(const SmallAssayFigures& small, JsonMembers& members) 
 std::string beyondReportJson(const BeyondReportStatistics& figures, bool withReport) {
     JsonMembers members = JsonMembers::lines(kMemberIndent);
     if (withReport) addReportMembers(figures, members);
+    if (figures.refusedFiguresFailed) members.null("oneSidedBound95");
     if (figures.oneSidedBound95) {
         const OneSidedBound& bound = *figures.oneSidedBound95;
         JsonMembers inner = JsonMembers::lines(kMemberIndent + 2);
@@ -121,6 +133,8 @@ std::string beyondReportJson(const BeyondReportStatistics& figures, bool withRep
         members.object("oneSidedBound95", inner);
     }
     if (figures.smallAssayFigures) addSmallAssayMembers(*figures.smallAssayFigures, members);
+    if (figures.smallAssayFailed) members.null("smallAssay");
+    if (!figures.notes.empty()) members.raw("statisticsNotes", textsJson(figures.notes, kMemberIndent + 2));
     return members.members();
 }
 
@@ -128,34 +142,48 @@ std::string ratioTestStatisticsJson(const RatioTest& test) {
     return JsonMembers::compact().number("pExact", exactTwoTailNormalP(test.z)).members();
 }
 
-std::string overallTestJson(const ComparisonTable& table, const std::vector<std::string>& fileTexts) {
-    std::vector<std::vector<WeightedRow>> analyses;
+std::string groupsJson(const ComparisonTable& table, const ComparedGroups& groups) {
     std::string included, leftOut;
-    for (std::size_t i = 0; i < table.rows.size() && i < fileTexts.size(); ++i) {
-        const std::string row = std::to_string(i + 1);
-        const TableRows read = readTableRows(fileTexts[i]);
-        if (read.ok()) {
-            analyses.push_back(totalsByDose(read.rows));
-            included += (included.empty() ? "" : ",") + row;
-        } else {
-            leftOut += std::string(leftOut.empty() ? "" : ",") + JsonMembers::compact()
-                                                                     .raw("row", row)
-                                                                     .text("filename", table.rows[i].filename)
-                                                                     .text("reason", read.whyNot)
-                                                                     .object();
-        }
+    for (const int row : groups.rows) {
+        if (!included.empty()) included += ',';
+        included += std::to_string(row);
+    }
+    for (const LeftOutGroup& out : groups.leftOut) {
+        const ComparisonEntry* entry = tableRow(table, out.row);
+        leftOut += std::string(leftOut.empty() ? "" : ",") + JsonMembers::compact()
+                                                                 .integer("row", out.row)
+                                                                 .text("filename", entry ? entry->filename : "")
+                                                                 .text("reason", out.reason)
+                                                                 .object();
     }
     JsonMembers overall = JsonMembers::compact();
     overall.raw("analyses", "[" + included + "]");
-    if (analyses.size() >= 2) {
-        const CommonProportionTest test = testCommonProportion(analyses);
+    const CommonProportionTest& test = groups.figures.overall;
+    if (test.testable) {
         overall.number("chiSquare", test.chiSquare).integer("degreesOfFreedom", test.degreesOfFreedom);
         overall.number("p", test.p);
     } else {
         overall.null("chiSquare").null("degreesOfFreedom").null("p");
     }
     overall.raw("leftOut", "[" + leftOut + "]");
-    return JsonMembers::compact().object("overallTest", overall).members();
+
+    std::string pairs = "[";
+    for (std::size_t i = 0; i < groups.figures.pairs.size(); ++i) {
+        const PairFigures& pair = groups.figures.pairs[i];
+        JsonMembers members = JsonMembers::compact();
+        members.integer("first", groups.rows[pair.first]).integer("second", groups.rows[pair.second]);
+        members.number("ratio", pair.ratio).number("lowerRatio95", pair.lowerRatio95);
+        members.number("upperRatio95", pair.upperRatio95).number("likelihoodRatioChiSquare", pair.chiSquare);
+        members.number("likelihoodRatioP", pair.p).number("holmP", pair.holmP).flag("testable", pair.tested());
+        if (pair.tested())
+            members.null("reason");
+        else
+            members.text("reason", pairStatusReason(pair.status));
+        pairs += i > 0 ? ",\n " : "\n ";
+        pairs += members.object();
+    }
+    pairs += groups.figures.pairs.empty() ? "]" : "\n]";
+    return JsonMembers::compact().object("overallTest", overall).raw("pairs", pairs).members();
 }
 
 }  // namespace titrex

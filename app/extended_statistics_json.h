@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "comparison/compared_groups.h"
 #include "comparison/comparison_entry.h"
 #include "comparison/ratio_test.h"
 #include "engine/dilution_data.h"
@@ -25,10 +26,11 @@ std::string beyondReportJson(const BeyondReportStatistics& figures, bool withRep
 // approximation.
 std::string ratioTestStatisticsJson(const RatioTest& test);
 
-// The comparison as a whole: the likelihood-ratio test that the analyses
-// share one proportion, from the data tables of their files (fileTexts[i]
-// is the text that row i + 1 was read from); analyses whose table gives no
-// rows are named and left out.
-std::string overallTestJson(const ComparisonTable& table, const std::vector<std::string>& fileTexts);
+// The comparison's analyses as groups (compareAsGroups of every row): the
+// likelihood-ratio test that they share one proportion, with the rows taken
+// and those left out and why; then every pair of the rows taken, its ratio
+// with the profile-likelihood interval and its likelihood-ratio test with
+// Holm's adjustment.
+std::string groupsJson(const ComparisonTable& table, const ComparedGroups& groups);
 
 }  // namespace titrex

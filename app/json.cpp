@@ -64,6 +64,30 @@ std::string jsonNumber(double value) {
 
 std::string jsonNumber(const std::optional<double>& value) { return value ? jsonNumber(*value) : "null"; }
 
+std::string jsonNumber(double value, int significantDigits) {
+    if (!std::isfinite(value)) return "null";
+    const int digits = std::clamp(significantDigits, 1, 17);
+    std::array<char, 48> buffer;
+    std::to_chars_result written{};
+    const int magnitude = value == 0 ? -1 : static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    if (magnitude >= 0 && magnitude < 15) {
+        // A number of one or more whole digits is written whole, its digits
+        // past the significant ones rounded to 0 (1070, not 1.07e+03).
+        double shown = value;
+        if (digits - 1 < magnitude) {
+            const double unit = std::pow(10.0, magnitude - digits + 1);
+            shown = std::round(value / unit) * unit;
+        }
+        written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), shown, std::chars_format::fixed,
+                                std::max(0, digits - 1 - magnitude));
+    } else {
+        written =
+            std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, digits);
+    }
+    if (written.ec != std::errc()) return "null";
+    return std::string(buffer.data(), written.ptr);
+}
+
 std::string jsonItemArray(const std::vector<std::string>& items) {
     std::string json = "[\n";
     for (std::size_t i = 0; i < items.size(); ++i) json += items[i] + (i + 1 < items.size() ? ",\n" : "\n");

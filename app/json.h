@@ -17,6 +17,9 @@ std::string jsonString(std::string_view text);
 std::string jsonNumber(double value);
 // The same, null where there is no value.
 std::string jsonNumber(const std::optional<double>& value);
+// A number to so many significant digits (an estimate to the digits it
+// holds), in the shortest of the fixed and the exponent forms.
+std::string jsonNumber(double value, int significantDigits);
 
 // The commands' arrays of one item a file: "[", each item (made apart, in
 // its own layout) on lines of its own, "]", and the output's last line end.

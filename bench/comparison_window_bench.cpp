@@ -44,6 +44,32 @@ void BM_ActivateTheComparisonWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_ActivateTheComparisonWindow)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The Groups view following a selection of 30 rows (its most) of a folder
+// of 1,000 analyses: the files' tables analysed (the first time only, as in
+// the window), the 435 pairs and the test of all, the table drawn.
+void BM_GroupsOfThirtySelectedRows(benchmark::State& state) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("titrex-groups-window-bench-" + std::to_string(::getpid())))
+            .string();
+    titrex::bench::writeAnalysisFolder(folder, 1000);
+    program().shell().settings().dataDirectory = folder;
+    // Shown afresh, so that the table lists this folder.
+    if (program().mainWindow().comparisonWindowVisible()) program().shell().toolButtonClicked("Compare");
+    program().shell().toolButtonClicked("Compare");
+    g_session->drawComparisonWindow();
+    int first = 1;
+    for (auto _ : state) {
+        // Another block each time, as a user moves the selection.
+        if (!g_session->selectComparisonRows(first, first + 29)) state.SkipWithError("no comparison window");
+        g_session->drawComparisonWindow();
+        first = first % 960 + 30;
+    }
+    std::filesystem::remove_all(folder);
+    if (g_session->groupsRowCount() != 30 + 435 + 1)
+        state.SkipWithError("the Groups view does not show the selected rows' groups");
+}
+BENCHMARK(BM_GroupsOfThirtySelectedRows)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) { return titrex::runOffscreenBenchmarks(argc, argv, g_session); }

@@ -2,7 +2,12 @@
 //   bench/small_assay_bench
 // - all three figures for 36, 36, 6 and 6 wells (67,081 outcomes): under 20 ms;
 // - all three for 6 doses of 24 wells (2.4e8 outcomes): under 2 s;
-// - the goodness-of-fit probability for 12 doses of 96 wells: under 1 s.
+// - the goodness-of-fit probability for 12 doses of 96 wells: under 1 s;
+// - whatever the assay, up to 2,000 wells, all three within 2 s and 400 MB
+//   (exact where the budget allows, sampled where it runs out): single
+//   wells beside one dose of many (whose exact interval would keep
+//   gigabytes), and 50 doses of 40 wells (the exact goodness of fit runs
+//   out, the interval is sampled).
 // Each design is a dilution series with responses as the single-hit model
 // gives them at its middle doses; the interval's cost grows as the series
 // gets finer (more doses near 50% response), so 2-fold series are run too.
@@ -53,11 +58,51 @@ BENCHMARK(BM_AllFigures_6x24_10fold)->Unit(benchmark::kMillisecond);
 void BM_AllFigures_6x24_2fold(benchmark::State& state) { run(state, series(40000, 2, 24, {24, 21, 13, 10, 6, 5})); }
 BENCHMARK(BM_AllFigures_6x24_2fold)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Exact or not, within the budget.
+void runWithinBudget(benchmark::State& state, const DilutionSet& rows) {
+    for (auto _ : state) {
+        const SmallAssayFigures figures = computeSmallAssayFigures(rows);
+        if (!figures.exactInterval95 || !figures.exactGoodnessOfFitP) state.SkipWithError("a figure missing");
+        benchmark::DoNotOptimize(figures);
+    }
+}
+
+// 24 (or 22) single wells at doses 1000, 1001, ... (responses alternating
+// 0, 1) beside 48 wells at 1012.25 (or 200 at 1011.25).
+DilutionSet singleWellsBeside(int singles, double dose, double responding, double tested) {
+    DilutionSet set;
+    for (int i = 0; i < singles; ++i) set.rows.push_back({1000.0 + i, static_cast<double>(i % 2), 1});
+    set.rows.push_back({dose, responding, tested});
+    return set;
+}
+
+void BM_Budget_24SingleWellsAnd48(benchmark::State& state) {
+    runWithinBudget(state, singleWellsBeside(24, 1012.25, 24, 48));
+}
+BENCHMARK(BM_Budget_24SingleWellsAnd48)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Budget_22SingleWellsAnd200(benchmark::State& state) {
+    runWithinBudget(state, singleWellsBeside(22, 1011.25, 100, 200));
+}
+BENCHMARK(BM_Budget_22SingleWellsAnd200)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 2,000 wells in 50 doses of 40, 1.05-fold, every dose between 10% and 90%.
+void BM_Budget_50x40(benchmark::State& state) {
+    const double responding[] = {7,  12, 11, 3,  5,  13, 6,  7,  11, 15, 13, 18, 17, 19, 15, 13, 13,
+                                 12, 16, 17, 19, 17, 23, 18, 22, 22, 19, 27, 23, 18, 26, 19, 27, 30,
+                                 31, 25, 32, 27, 34, 35, 33, 29, 31, 35, 28, 33, 35, 36, 37, 33};
+    DilutionSet rows;
+    for (int i = 0; i < 50; ++i) rows.rows.push_back({209.699 * std::pow(1.05, i), responding[i], 40});
+    runWithinBudget(state, rows);
+}
+BENCHMARK(BM_Budget_50x40)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void goodnessOfFit(benchmark::State& state, double fold, const std::vector<double>& responding) {
     const PooledAssay assay = poolByDose(series(8e4, fold, 96, responding));
     const double f = std::exp(outcomeMaximum(assay, assay.responding, -9, 1e-14).a);
     for (auto _ : state) {
-        const std::optional<double> p = exactGoodnessOfFitP(assay, f, kGoodnessOfFitNodeLimit);
+        FigureBudget budget(kExactFigureWork);
+        const std::optional<double> p = exactGoodnessOfFitP(assay, f, budget);
         if (!p) state.SkipWithError("not exact");
         benchmark::DoNotOptimize(p);
     }

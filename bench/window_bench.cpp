@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "gui/desktop_application.h"
 #include "gui/main_window.h"
 #include "offscreen_benchmarks.h"
+#include "plot/chart_controller.h"
 #include "shell/main_controller.h"
 
 namespace {
@@ -104,6 +107,56 @@ void BM_OpenTheChartWindowOnAFullGrid(benchmark::State& state) {
     if (program().chartWidget().shownChart() == nullptr) state.SkipWithError("no chart");
 }
 BENCHMARK(BM_OpenTheChartWindowOnAFullGrid)->Unit(benchmark::kMillisecond);
+
+// Single-well doses 1000, 1001, ... responding in turn (0, 1, 0, ...) and
+// one row of as many wells at 1012.25 cells, half responding: a small
+// assay whose exact figures take long for its few wells (16 doses, 48
+// wells: about a second; 24 doses, 72 wells: seconds and gigabytes).
+std::string slowSmallAssay(int doses) {
+    std::string text;
+    for (int dose = 0; dose < doses; ++dose)
+        text += std::to_string(1000 + dose) + "\t" + std::to_string(dose % 2) + "\t1\r\n";
+    return text + "1012.25\t" + std::to_string(doses) + "\t" + std::to_string(2 * doses) + "\r\n";
+}
+
+// The Chart window opened on such an assay, to its small-assay figures
+// filled in: meanwhile the window's events run and it is drawn again and
+// again, and `longest_turn_ms` is the longest one turn of that took (the
+// command's own turn among them), the longest the window could not answer.
+void BM_ChartWindowWhileItsSmallAssayFiguresAreMade(benchmark::State& state) {
+    const int doses = static_cast<int>(state.range(0));
+    AnalysisController& window = program().analysis();
+    window.grid().clearData();
+    window.grid().pasteText(slowSmallAssay(doses), 1, 1);
+    window.nameChangedByUser("Slow small assay");
+    drawn();
+    MainWindow& main = program().mainWindow();
+    const titrex::ChartController& chart = program().chart();
+    using Clock = std::chrono::steady_clock;
+    double longestTurn = 0;
+    bool arrived = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        main.closeChartWindow();
+        window.subAnalyze();  // a new analysis: its figures are made anew
+        drawn();
+        state.ResumeTiming();
+        const Clock::time_point giveUp = Clock::now() + std::chrono::minutes(2);
+        bool first = true;
+        do {
+            // The first turn is the command's own, until the chart is drawn.
+            const Clock::time_point start = Clock::now();
+            if (first) program().shell().menuClicked(titrex::MenuItem::AnalyzeChart);
+            first = false;
+            g_session->drawChartWindow();
+            longestTurn = std::max(longestTurn, std::chrono::duration<double>(Clock::now() - start).count());
+        } while (chart.smallAssayFiguresPending() && Clock::now() < giveUp);
+        arrived = arrived && !chart.smallAssayFiguresPending();
+    }
+    state.counters["longest_turn_ms"] = longestTurn * 1000;
+    if (!arrived) state.SkipWithError("the figures never came");
+}
+BENCHMARK(BM_ChartWindowWhileItsSmallAssayFiguresAreMade)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One page down in a grid of 100,000 rows, drawn: what scrolling costs a frame.
 void BM_ScrollALargeGridAPage(benchmark::State& state) {

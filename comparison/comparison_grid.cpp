@@ -33,25 +33,30 @@ void ComparisonGrid::setCurrentRow(int row) {
 
 void ComparisonGrid::keepCurrentRowInTable() { setCurrentRow(m_currentRow); }
 
-void ComparisonGrid::resetTo(std::vector<ComparisonEntry> rows) {
+void ComparisonGrid::resetTo(std::vector<ComparisonEntry> rows, std::vector<ComparedFile> files) {
     if (m_listener != nullptr) m_listener->tableAboutToBeReset();
     m_table.rows = std::move(rows);
     m_colours.assign(m_table.rows.size(), kOtherRowColour);
+    m_files = std::move(files);
+    m_files.resize(m_table.rows.size());
     if (m_listener != nullptr) m_listener->tableReset();
     keepCurrentRowInTable();
 }
 
 void ComparisonGrid::setBlankRows(int count) {
-    resetTo(std::vector<ComparisonEntry>(static_cast<std::size_t>(std::max(count, 0))));
+    resetTo(std::vector<ComparisonEntry>(static_cast<std::size_t>(std::max(count, 0))), {});
 }
 
-void ComparisonGrid::setRows(std::vector<ComparisonEntry> rows) { resetTo(std::move(rows)); }
+void ComparisonGrid::setRows(std::vector<ComparisonEntry> rows, std::vector<ComparedFile> files) {
+    resetTo(std::move(rows), std::move(files));
+}
 
-void ComparisonGrid::appendRow(ComparisonEntry entry, TextColour colour) {
+void ComparisonGrid::appendRow(ComparisonEntry entry, TextColour colour, ComparedFile file) {
     const int row = rowCount() + 1;
     if (m_listener != nullptr) m_listener->rowsAboutToBeInserted(row, row);
     m_table.rows.push_back(std::move(entry));
     m_colours.push_back(colour);
+    m_files.push_back(std::move(file));
     if (m_listener != nullptr) m_listener->rowsInserted();
 }
 
@@ -62,6 +67,7 @@ void ComparisonGrid::deleteRows(int firstRow, int lastRow) {
     if (m_listener != nullptr) m_listener->rowsAboutToBeRemoved(firstRow, lastRow);
     m_table.rows.erase(m_table.rows.begin() + (firstRow - 1), m_table.rows.begin() + lastRow);
     m_colours.erase(m_colours.begin() + (firstRow - 1), m_colours.begin() + lastRow);
+    m_files.erase(m_files.begin() + (firstRow - 1), m_files.begin() + lastRow);
     if (m_listener != nullptr) m_listener->rowsRemoved();
     keepCurrentRowInTable();
 }

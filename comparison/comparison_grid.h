@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "comparison/compared_file.h"
 #include "comparison/comparison_entry.h"
 
 namespace titrex {
@@ -49,9 +50,10 @@ public:
 
     // The table becomes `count` empty rows, all in the other rows' colour.
     void setBlankRows(int count);
-    // The table becomes these rows, all in the other rows' colour.
-    void setRows(std::vector<ComparisonEntry> rows);
-    void appendRow(ComparisonEntry entry, TextColour colour);
+    // The table becomes these rows, all in the other rows' colour; files[i]
+    // is what row i + 1 was read from (rows beyond the files have none).
+    void setRows(std::vector<ComparisonEntry> rows, std::vector<ComparedFile> files = {});
+    void appendRow(ComparisonEntry entry, TextColour colour, ComparedFile file = {});
     // Rows below move up; a range outside the table is cut to it.
     void deleteRows(int firstRow, int lastRow);
     // Drops the rows after the last one holding text.
@@ -65,15 +67,19 @@ public:
     // the result columns as changed.
     void compareRows(int comparisonRow);
 
+    // The file row `row` (from 1, inside the table) was read from.
+    ComparedFile& file(int row) { return m_files[static_cast<std::size_t>(row - 1)]; }
+
     // At most one listener; null for none.
     void setListener(ComparisonGridListener* listener) { m_listener = listener; }
 
 private:
-    void resetTo(std::vector<ComparisonEntry> rows);
+    void resetTo(std::vector<ComparisonEntry> rows, std::vector<ComparedFile> files);
     void keepCurrentRowInTable();
 
     ComparisonTable m_table;
     std::vector<TextColour> m_colours;  // one a row
+    std::vector<ComparedFile> m_files;  // one a row
     int m_currentRow = 0;
     ComparisonGridListener* m_listener = nullptr;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
+#include "comparison/groups_table.h"
 #include "platform/grid_block.h"
 
 namespace titrex {
@@ -21,6 +23,9 @@ public:
     // The selected block of cells; nothing when the current cell stands
     // alone. Whole rows span all columns, whole columns all rows.
     virtual std::optional<GridBlock> selectedBlock() = 0;
+    // The Groups view: the table of the analyses compared as groups, and
+    // the line above it that says which they are (or why there is none).
+    virtual void showGroups(const GroupsTable& table, const std::string& caption) = 0;
 };
 
 }  // namespace titrex

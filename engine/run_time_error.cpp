@@ -1,8 +1,21 @@
 #include "engine/run_time_error.h"
 
 #include <cmath>
+#include <new>
 
 namespace titrex {
+
+int currentErrorNumber() {
+    try {
+        throw;
+    } catch (const RunTimeError& e) {
+        return e.number();
+    } catch (const std::bad_alloc&) {
+        return kErrOutOfMemory;
+    } catch (...) {
+        return kErrInternal;
+    }
+}
 
 double checkedExp(double x) {
     const double result = std::exp(x);

@@ -19,6 +19,11 @@ private:
     int m_number;
 };
 
+// The run-time error number of the exception being handled (call it only
+// inside a catch block): its own number for a run-time error, 7 for lack
+// of memory, 51 for anything else.
+int currentErrorNumber();
+
 // Checked arithmetic: each gives the value or raises the error the
 // original run time would have raised for it.
 double checkedExp(double x);

@@ -21,6 +21,9 @@ std::size_t decodeUtf8At(std::string_view text, std::size_t at, char32_t& codePo
 
 bool isValidUtf8(std::string_view text);
 
+// The text with every byte that is not UTF-8 replaced by U+FFFD.
+std::string validUtf8(std::string_view text);
+
 // Number of characters of the text.
 std::size_t characterCount(std::string_view text);
 

@@ -5,6 +5,7 @@
 // report may stand away from the maximum of the likelihood; the statistics
 // beside the report must hold together, the small-assay figures too (no
 // negative or non-finite proportion) where their exact sums stay quick.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -150,6 +151,15 @@ void requireSoundSmallAssay(const titrex::DilutionSet& rows, const titrex::Analy
     const titrex::PooledAssay assay = titrex::poolByDose(rows);
     if (assay.size() == 0 || !(assay.outcomeCount() <= 2e4) || !(assay.wells() <= titrex::kFigureWellLimit)) return;
     const titrex::SmallAssayFigures figures = titrex::computeSmallAssayFigures(rows);
+    // None of the figures at the bound f = 1, and no exact ones where a dose
+    // with responses leaves the doubles: each with its note.
+    const bool tooFarApart = std::any_of(figures.notes.begin(), figures.notes.end(), [](const std::string& note) {
+        return note.starts_with("The doses lie too far apart");
+    });
+    if (figures.estimate == 1 || tooFarApart) {
+        if (figures.exactInterval95 || figures.exactGoodnessOfFitP || figures.notes.empty()) std::abort();
+        return;
+    }
     if (figures.sampled || !figures.exactInterval95) std::abort();
     if (figures.biasCorrectedProportion) requireProportion(*figures.biasCorrectedProportion);
     if (figures.exactGoodnessOfFitP) requireProbability(*figures.exactGoodnessOfFitP);

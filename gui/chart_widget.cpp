@@ -1,5 +1,6 @@
 #include "gui/chart_widget.h"
 
+#include <QAction>
 #include <QActionGroup>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -25,6 +26,15 @@ ChartWidget::ChartWidget(QPrinter& printer, QWidget* parent) : QWidget(parent), 
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(320, 240);
+    // Ctrl+C copies where the keyboard is, as in the other windows; the
+    // menu's Copy has no key of its own.
+    auto* copy = new QAction(this);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QAction::triggered, this, [this] {
+        if (m_copy) m_copy();
+    });
+    addAction(copy);
     // Where the panel's lines are more than its room it scrolls, so that
     // its text never shrinks below a readable size.
     m_panelScroll = new QScrollBar(Qt::Vertical, this);

@@ -26,6 +26,8 @@ public:
     // What closes the window: the main window's, which brings back the
     // window behind it.
     void setCloseRequest(std::function<void()> close) { m_close = std::move(close); }
+    // What Ctrl+C does there: Copy of the picture.
+    void setCopyRequest(std::function<void()> copy) { m_copy = std::move(copy); }
 
     const Chart* shownChart() const { return m_chart ? &*m_chart : nullptr; }
 
@@ -63,6 +65,7 @@ private:
     std::optional<Chart> m_chart;
     QString m_placeholder;
     std::function<void()> m_close;
+    std::function<void()> m_copy;
     ChartController* m_choiceLogic = nullptr;
     QScrollBar* m_panelScroll = nullptr;
 };

@@ -1,17 +1,25 @@
 #include "gui/comparison_widget.h"
 
+#include <QAction>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSplitter>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "comparison/comparison_controller.h"
 #include "gui/comparison_table_model.h"
 #include "gui/dialog_font.h"
+#include "gui/groups_table_model.h"
+#include "gui/qt_text.h"
 #include "gui/selected_block.h"
 #include "gui/twips.h"
 
@@ -67,10 +75,79 @@ ComparisonWidget::ComparisonWidget(QWidget* parent) : QWidget(parent) {
     headers->setFixedHeight(3 * m_table->fontMetrics().lineSpacing() + 8);
     m_table->installEventFilter(this);
 
+    // The Groups view below the table, which keeps the larger share.
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setObjectName(QStringLiteral("splComparison"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(m_table);
+    m_splitter->addWidget(makeGroupsPane());
+    m_splitter->setStretchFactor(0, 3);
+    m_splitter->setStretchFactor(1, 2);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_table);
+    layout->addWidget(m_splitter);
     setFocusProxy(m_table);
+}
+
+QWidget* ComparisonWidget::makeGroupsPane() {
+    auto* pane = new QWidget(this);
+    pane->setObjectName(QStringLiteral("panGroups"));
+    m_groupsCaption = new QLabel(pane);
+    m_groupsCaption->setObjectName(QStringLiteral("labGroups"));
+    m_groupsCaption->setFont(dialogFont());
+    m_groupsCopy = new QPushButton(QStringLiteral("&Copy Groups"), pane);
+    m_groupsCopy->setObjectName(QStringLiteral("cmdGroupsCopy"));
+    m_groupsCopy->setToolTip(QStringLiteral("The Groups table as text with TABs, for a spreadsheet"));
+    m_groupsSave = new QPushButton(QStringLiteral("Save Groups as CS&V..."), pane);
+    m_groupsSave->setObjectName(QStringLiteral("cmdGroupsSave"));
+    m_groupsSave->setToolTip(QStringLiteral("The Groups table as a CSV file, every number in full"));
+    for (QPushButton* button : {m_groupsCopy, m_groupsSave}) {
+        button->setFont(dialogFont());
+        button->setEnabled(false);
+        button->setAutoDefault(false);
+    }
+    connect(m_groupsCopy, &QPushButton::clicked, this, [this] {
+        if (m_controller != nullptr) m_controller->copyGroups();
+    });
+    connect(m_groupsSave, &QPushButton::clicked, this, [this] {
+        if (m_controller != nullptr) m_controller->saveGroups();
+    });
+
+    m_groupsModel = new GroupsTableModel(this);
+    m_groupsTable = new QTableView(pane);
+    m_groupsTable->setObjectName(QStringLiteral("grdGroups"));
+    m_groupsTable->setFont(dialogFont());
+    m_groupsTable->setModel(m_groupsModel);
+    m_groupsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_groupsTable->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_groupsTable->setWordWrap(false);
+    m_groupsTable->verticalHeader()->hide();
+    m_groupsTable->verticalHeader()->setDefaultSectionSize(m_groupsTable->fontMetrics().height() + 6);
+    m_groupsTable->horizontalHeader()->setStretchLastSection(true);
+    // The copy key and the pop-up menu of the table copy the whole of it,
+    // as the button does.
+    auto* copy = new QAction(QStringLiteral("Copy Groups"), m_groupsTable);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, m_groupsCopy, &QPushButton::click);
+    auto* save = new QAction(QStringLiteral("Save Groups as CSV..."), m_groupsTable);
+    connect(save, &QAction::triggered, m_groupsSave, &QPushButton::click);
+    m_groupsTable->addAction(copy);
+    m_groupsTable->addAction(save);
+    m_groupsTable->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 4, 6, 2);
+    bar->addWidget(m_groupsCaption, 1);
+    bar->addWidget(m_groupsCopy);
+    bar->addWidget(m_groupsSave);
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addLayout(bar);
+    layout->addWidget(m_groupsTable);
+    return pane;
 }
 
 void ComparisonWidget::attach(ComparisonController* controller) {
@@ -79,6 +156,8 @@ void ComparisonWidget::attach(ComparisonController* controller) {
     m_model->setPositionHandler([this] { followCurrentRow(); });
     m_table->setModel(m_model);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, &ComparisonWidget::currentChanged);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ComparisonWidget::selectionChanged);
     // The row numbers need more room as the table grows.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyRowNumberWidth(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { applyRowNumberWidth(); });
@@ -103,6 +182,16 @@ void ComparisonWidget::currentChanged(const QModelIndex& current, const QModelIn
     if (m_following || m_controller == nullptr || m_model->changingRows() || !current.isValid()) return;
     const QScopedValueRollback following(m_following, true);
     m_controller->currentRowMoved(current.row() + 1);
+}
+
+void ComparisonWidget::selectionChanged() {
+    // A drag over the rows changes the selection many times in one go.
+    if (m_selectionPending) return;
+    m_selectionPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_selectionPending = false;
+        if (m_controller != nullptr) m_controller->selectionChanged();
+    });
 }
 
 bool ComparisonWidget::eventFilter(QObject* watched, QEvent* event) {
@@ -181,6 +270,14 @@ void ComparisonWidget::suspendRedraw(bool suspended) { m_table->setUpdatesEnable
 void ComparisonWidget::refresh() { m_table->viewport()->update(); }
 
 std::optional<GridBlock> ComparisonWidget::selectedBlock() { return titrex::selectedBlock(*m_table->selectionModel()); }
+
+void ComparisonWidget::showGroups(const GroupsTable& table, const std::string& caption) {
+    m_groupsModel->setTable(table);
+    m_groupsCaption->setText(toQt(caption));
+    m_groupsTable->resizeColumnsToContents();
+    m_groupsCopy->setEnabled(!table.rows.empty());
+    m_groupsSave->setEnabled(!table.rows.empty());
+}
 
 void ComparisonWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -38,6 +38,7 @@ DesktopApplication::DesktopApplication()
         std::make_unique<ChartController>(*m_platform, *m_chartWidget, m_shell->settings(), m_analysis->document());
     m_analysis->setFollower(m_chart.get());
     m_chartWidget->setCloseRequest([this] { m_mainWindow->closeChartWindow(); });
+    m_chartWidget->setCopyRequest([this] { m_shell->menuClicked(MenuItem::FileCopy); });
     m_chartWidget->setChoiceLogic(m_chart.get());
     m_mainWindow->setChartWidget(m_chartWidget, [this](bool shown) {
         if (shown)
@@ -54,6 +55,8 @@ ComparisonWidget* DesktopApplication::makeComparisonWindow() {
     m_comparisonWidget = new ComparisonWidget();
     m_comparison = std::make_unique<ComparisonController>(*m_platform, *m_comparisonWidget, m_shell->settings());
     m_comparisonWidget->attach(m_comparison.get());
+    m_comparison->setChartTarget(
+        [this](std::vector<ChartAnalysis> analyses) { m_chart->chartCompared(std::move(analyses)); });
     m_shell->setComparisonWindow(m_comparison.get());
     return m_comparisonWidget;
 }

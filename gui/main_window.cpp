@@ -37,6 +37,21 @@ QString pictureFile(int picture) {
     return QStringLiteral(":/icons/%1.svg").arg(QLatin1String(kFiles[picture - 1]));
 }
 
+// Ctrl+F4 closes a window of the area, as everywhere: the key scheme of
+// some desktops gives the windows' Close only Ctrl+W.
+void giveCloseKey(QMdiSubWindow* window) {
+    const QKeySequence closeKey(Qt::CTRL | Qt::Key_F4);
+    QMenu* menu = window->systemMenu();
+    if (menu == nullptr) return;
+    for (QAction* action : menu->actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        if (keys.isEmpty() || keys != QKeySequence::keyBindings(QKeySequence::Close) || keys.contains(closeKey))
+            continue;
+        keys.prepend(closeKey);
+        action->setShortcuts(keys);
+    }
+}
+
 }  // namespace
 
 MainWindow::MainWindow() {
@@ -133,6 +148,10 @@ void MainWindow::setChartWidget(QWidget* widget, std::function<void(bool)> shown
 
 void MainWindow::setMenuItemEnabled(MenuItem item, bool enabled) { m_menuActions.at(item)->setEnabled(enabled); }
 
+void MainWindow::setMenuItemCaption(MenuItem item, const QString& caption) {
+    m_menuActions.at(item)->setText(caption);
+}
+
 void MainWindow::setToolButtonEnabled(ToolButton button, bool enabled) {
     m_toolActions.at(button)->setEnabled(enabled);
 }
@@ -225,6 +244,7 @@ void MainWindow::showAnalysisWindow() {
         m_analysisWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         m_analysisWindow->setWindowIcon(programIcon());
         m_analysisWindow->setWindowTitle(QString());
+        giveCloseKey(m_analysisWindow);
     }
     showMain();
     m_analysisWindow->showMaximized();
@@ -243,8 +263,10 @@ void MainWindow::showComparisonWindow() {
         m_comparisonWindow = m_area->addSubWindow(m_makeComparison());
         m_comparisonWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         m_comparisonWindow->setWindowIcon(programIcon());
+        giveCloseKey(m_comparisonWindow);
     }
     if (m_comparisonWindow == nullptr) return;
+    putBackIntoArea(m_comparisonWindow);
     m_comparisonWindow->showMaximized();
     m_area->setActiveSubWindow(m_comparisonWindow);
 }
@@ -270,17 +292,34 @@ void MainWindow::activateWindowBehind() {
     subWindowActivated(m_area->activeSubWindow());
 }
 
-void MainWindow::comparisonWindowHidden() { activateWindowBehind(); }
+void MainWindow::comparisonWindowHidden() {
+    takeOutOfArea(m_comparisonWindow);
+    activateWindowBehind();
+}
+
+void MainWindow::takeOutOfArea(QMdiSubWindow* window) {
+    // The area shows the windows it holds again on its own account when
+    // another one opens maximized: a hidden window waits outside it, kept
+    // by the main window with its widget for the next time.
+    if (window->mdiArea() == nullptr) return;
+    m_area->removeSubWindow(window);
+    window->setParent(this);
+    window->hide();
+}
+
+void MainWindow::putBackIntoArea(QMdiSubWindow* window) {
+    if (window->mdiArea() == nullptr) m_area->addSubWindow(window);
+}
 
 void MainWindow::showChartWindow() {
     if (m_chartWindow == nullptr && m_chartWidget != nullptr) {
         m_chartWindow = m_area->addSubWindow(m_chartWidget);
         m_chartWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         m_chartWindow->setWindowIcon(programIcon());
-    } else if (m_chartWindow != nullptr && m_chartWindow->mdiArea() == nullptr) {
-        m_area->addSubWindow(m_chartWindow);
+        giveCloseKey(m_chartWindow);
     }
     if (m_chartWindow == nullptr) return;
+    putBackIntoArea(m_chartWindow);
     // The keyboard goes back where it was when the chart closes again.
     if (!m_chartShown) m_focusBeforeChart = QApplication::focusWidget();
     m_chartWidget->show();  // closing the window closed its widget too
@@ -302,12 +341,7 @@ void MainWindow::closeChartWindow() {
 void MainWindow::chartWindowHidden() {
     if (!m_chartShown) return;
     m_chartShown = false;
-    // Out of the area while closed: the area shows its hidden windows again
-    // on its own account when another one opens maximized. The main window
-    // keeps it, and its widget, for the next time.
-    m_area->removeSubWindow(m_chartWindow);
-    m_chartWindow->setParent(this);
-    m_chartWindow->hide();
+    takeOutOfArea(m_chartWindow);
     if (m_chartShownChanged) m_chartShownChanged(false);
     activateWindowBehind();
     if (m_focusBeforeChart != nullptr && m_focusBeforeChart->isVisible()) m_focusBeforeChart->setFocus();

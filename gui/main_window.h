@@ -45,6 +45,7 @@ public:
     QMdiSubWindow* chartSubWindow() const { return m_chartWindow; }
 
     void setMenuItemEnabled(MenuItem item, bool enabled);
+    void setMenuItemCaption(MenuItem item, const QString& caption);
     void setToolButtonEnabled(ToolButton button, bool enabled);
     void setToolButtonPressed(ToolButton button, bool pressed);
     void showPopupMenu();
@@ -90,6 +91,9 @@ private:
     // move the activation on by itself when a window is hidden rather than
     // closed for good.
     void activateWindowBehind();
+    // A hidden window out of the area, and back in before it shows.
+    void takeOutOfArea(QMdiSubWindow* window);
+    void putBackIntoArea(QMdiSubWindow* window);
     void endEditInProgress();
 
     MainController* m_controller = nullptr;

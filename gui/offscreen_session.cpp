@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QItemSelectionModel>
 #include <QScrollBar>
+#include <QTableView>
 
 #include "gui/analysis_widget.h"
 #include "gui/chart_widget.h"
@@ -50,6 +52,20 @@ void OffscreenSession::drawPending() {
 void OffscreenSession::drawComparisonWindow() {
     QCoreApplication::processEvents();
     if (ComparisonWidget* window = m_program->comparisonWidget()) window->repaint();
+}
+
+bool OffscreenSession::selectComparisonRows(int first, int last) {
+    ComparisonWidget* window = m_program->comparisonWidget();
+    if (window == nullptr) return false;
+    const QAbstractItemModel* model = window->table()->model();
+    const QItemSelection rows(model->index(first - 1, 0), model->index(last - 1, model->columnCount() - 1));
+    window->table()->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    return true;
+}
+
+int OffscreenSession::groupsRowCount() {
+    ComparisonWidget* window = m_program->comparisonWidget();
+    return window != nullptr ? window->groupsTable()->model()->rowCount() : 0;
 }
 
 void OffscreenSession::drawChartWindow() {

@@ -24,6 +24,11 @@ public:
     void drawPending();
     // Runs every pending event and draws the comparison window, once made.
     void drawComparisonWindow();
+    // Selects rows first to last (from 1) of the comparison window's table,
+    // as a drag over them does; true where the window is there to take it.
+    bool selectComparisonRows(int first, int last);
+    // Rows of the comparison window's Groups view; 0 before it is made.
+    int groupsRowCount();
     // Runs every pending event and draws the chart window.
     void drawChartWindow();
     // Scrolls the analysis grid down by one page, back to the top past the

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QThreadPool>
 
 #include "engine/message_style.h"
 #include "gui/help_window.h"
@@ -103,9 +104,27 @@ QString qtFilter(const std::string& filter) {
 QtPlatform::QtPlatform()
     : m_printer(QPrinter::HighResolution),
       m_currentFolder(QDir::currentPath()),
-      m_fileIcons(std::make_unique<NameOnlyIconProvider>()) {}
+      m_fileIcons(std::make_unique<NameOnlyIconProvider>()),
+      m_background(std::make_unique<QThreadPool>()),
+      m_deliveries(std::make_unique<QObject>()) {
+    // One at a time: each may hold much memory while it works.
+    m_background->setMaxThreadCount(1);
+}
 
-QtPlatform::~QtPlatform() = default;
+QtPlatform::~QtPlatform() {
+    // The work still running has its results to post; once it has, the
+    // object they were posted to goes, and they with it.
+    m_background->waitForDone();
+    m_background.reset();
+    m_deliveries.reset();
+}
+
+void QtPlatform::runInBackground(std::function<void()> work, std::function<void()> done) {
+    m_background->start([work = std::move(work), done = std::move(done), deliveries = m_deliveries.get()] {
+        work();
+        QMetaObject::invokeMethod(deliveries, done, Qt::QueuedConnection);
+    });
+}
 
 int QtPlatform::messageBox(const MessageRequest& request) {
     QMessageBox box(messageIcon(request.icon()), toQt(request.title), displayText(request.text), QMessageBox::NoButton,
@@ -277,6 +296,10 @@ void QtPlatform::setParentCaption(const std::string& caption) {
 
 void QtPlatform::setMenuItemEnabled(MenuItem item, bool enabled) {
     if (m_mainWindow != nullptr) m_mainWindow->setMenuItemEnabled(item, enabled);
+}
+
+void QtPlatform::setMenuItemCaption(MenuItem item, const std::string& caption) {
+    if (m_mainWindow != nullptr) m_mainWindow->setMenuItemCaption(item, toQt(caption));
 }
 
 void QtPlatform::setToolButtonEnabled(ToolButton button, bool enabled) {

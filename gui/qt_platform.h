@@ -9,6 +9,8 @@
 
 #include "platform/platform.h"
 
+class QThreadPool;
+
 namespace titrex {
 
 class MainWindow;
@@ -62,6 +64,10 @@ public:
     void registerHelpFile(const std::string& name) override;
     void showHelpContents() override;
     void endProgram() override;
+    // On a thread of the platform's own; the platform waits for it to end
+    // before it goes, and `done` then never runs.
+    void runInBackground(std::function<void()> work, std::function<void()> done) override;
+    void setMenuItemCaption(MenuItem item, const std::string& caption) override;
 
 private:
     // The hourglass shown or taken away without changing what the logic
@@ -84,6 +90,10 @@ private:
     std::string m_helpFile;
     std::unique_ptr<HelpWindow> m_helpWindow;
     std::unique_ptr<NameOnlyIconProvider> m_fileIcons;
+    // The work of runInBackground, one at a time; its results come back
+    // through an object of this thread.
+    std::unique_ptr<QThreadPool> m_background;
+    std::unique_ptr<QObject> m_deliveries;
 };
 
 // A text for message boxes and labels: the program's CR LF line ends

@@ -81,6 +81,15 @@ public:
     virtual void setMenuStateListener(std::function<void()> changed) = 0;
 };
 
+// The comparison window offers the shared commands and a chart of the
+// analyses it compares.
+class ComparisonCommands : public DocumentCommands {
+public:
+    // Hands the chosen analyses to the chart window; false where it handed
+    // none over, having said why.
+    virtual bool subAnalyzeChart() = 0;
+};
+
 // The chart window offers Save, Print and Copy of its picture, which it
 // has once an analysis gave one; Open and Delete never reach it.
 class ChartCommands {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,7 +37,8 @@ struct ScreenSize {
 // Everything the windows' logic needs of the screen and the system, and
 // nothing of how it is drawn. The desktop program implements it with the
 // toolkit, the command line from its options, the tests with a script.
-// All calls come from the one user-interface thread.
+// All calls come from the one user-interface thread, and every callback
+// runs on it.
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -84,6 +86,9 @@ public:
 
     // Menu items and toolbar buttons of the main window.
     virtual void setMenuItemEnabled(MenuItem item, bool enabled) = 0;
+    // The item's caption, "&" before its access key; a surface without
+    // menus of its own has nothing to rename.
+    virtual void setMenuItemCaption(MenuItem /*item*/, const std::string& /*caption*/) {}
     virtual void setToolButtonEnabled(ToolButton button, bool enabled) = 0;
     virtual void setToolButtonPressed(ToolButton button, bool pressed) = 0;
     // The grid's pop-up edit menu, at the mouse.
@@ -94,6 +99,16 @@ public:
 
     // Ends the program at once: every window closes, nothing more is asked.
     virtual void endProgram() = 0;
+
+    // Work too long for the user-interface thread: `work` runs on another
+    // thread, then `done` here once the thread has finished it. `work`
+    // touches nothing the windows hold and throws nothing; `done` may find
+    // its window closed, and never runs once the platform is gone. Where
+    // there is no other thread, both run at once, one after the other.
+    virtual void runInBackground(std::function<void()> work, std::function<void()> done) {
+        work();
+        done();
+    }
 };
 
 }  // namespace titrex

@@ -120,7 +120,9 @@ ChartSeries seriesOf(const ChartAnalysis& analysis, ChartedFit fit, PlotView vie
     const AnalysisResult* result = analysis.result ? &*analysis.result : nullptr;
     // The figures --json gives, from the one computation of them; those
     // of small assays only where the panel shows them.
-    const BeyondReportStatistics figures = computeBeyondReport(pooled, result, isSmallAssay(pooled));
+    const bool small = isSmallAssay(pooled);
+    BeyondReportStatistics figures = computeBeyondReport(pooled, result, small && !analysis.smallAssayFiguresGiven);
+    if (small && analysis.smallAssayFiguresGiven) figures.smallAssayFigures = analysis.smallAssayFigures;
     double bound = std::numeric_limits<double>::quiet_NaN();
     if (result != nullptr) {
         series.slopes.fit = -result->proportion;

@@ -8,6 +8,7 @@
 #include "engine/dilution_data.h"
 #include "plot/axis_ticks.h"
 #include "plot/series_style.h"
+#include "statistics/small_assay.h"
 
 namespace titrex {
 
@@ -19,6 +20,12 @@ struct ChartAnalysis {
     DilutionSet rows;
     std::optional<AnalysisResult> result;
     std::string source;  // the file the rows came from, if any: its base name labels an analysis without a name
+    // Where the small-assay figures are made apart from the chart (the Chart
+    // window makes them off its thread), buildChart takes them as given
+    // instead of making them: as they came, or, while they are on their
+    // way, a stand-in whose note says so.
+    bool smallAssayFiguresGiven = false;
+    std::optional<SmallAssayFigures> smallAssayFigures;
 };
 
 // The rows of one analysis with equal doses added together, in increasing

@@ -53,6 +53,16 @@ std::size_t nonFiniteWordAt(const std::string& text, std::size_t at) {
     return 0;
 }
 
+// m x 10^power in the panel's style, m brought within [1, 10).
+std::string scientificOf(double mantissa, int power) {
+    const int shift = static_cast<int>(std::floor(std::log10(mantissa)));
+    const std::string scaled = chartScientific(mantissa / std::pow(10.0, shift));
+    const std::size_t ten = scaled.rfind("10");
+    int exponent = power + shift;
+    if (scaled.compare(ten, std::string::npos, "10\u00b9") == 0) ++exponent;  // 9.996 rounded up to 1.00 x 10
+    return scaled.substr(0, ten) + powerOfTen(exponent);
+}
+
 // The notes come with numbers in the C library's "%g" ("5.82622e+14"); the
 // panel writes every number in its own style ("5.83 × 10¹⁴"), and never one
 // that is not a number.
@@ -75,10 +85,13 @@ std::string inPanelNumbers(const std::string& note) {
                 if (digits < note.size() && (note[digits] == '+' || note[digits] == '-')) ++digits;
                 std::size_t last = digits;
                 while (last < note.size() && isDigit(note[last])) ++last;
-                const std::optional<double> value =
-                    last > digits ? parseDecimal(std::string_view(note).substr(i, last - i)) : std::nullopt;
-                if (value && std::isfinite(*value) && *value > 0) {
-                    out += chartScientific(*value);
+                // From the text's own parts: the number itself may lie
+                // beyond the doubles ("1e-400").
+                const std::optional<double> mantissa =
+                    last > digits ? parseDecimal(std::string_view(note).substr(i, end - i)) : std::nullopt;
+                if (mantissa && *mantissa > 0 && last - digits <= 6) {
+                    const int power = std::stoi(note.substr(exponent + 1, last - exponent - 1));
+                    out += scientificOf(*mantissa, power);
                     i = last;
                     continue;
                 }
@@ -98,18 +111,11 @@ std::string fitTestLine(const char* test, const std::optional<double>& exactP) {
 }  // namespace
 
 std::optional<std::string> unitSlopeNotTestable(const UnitSlopeTest& test) {
-    switch (test.status) {
-    case UnitSlopeTest::Status::kOneDistinctDose: return "there is one distinct dose, and so no slope to fit";
-    case UnitSlopeTest::Status::kNoFiniteSlope:
-        return "the responses are separated by dose, so no finite slope fits";
-    case UnitSlopeTest::Status::kNoConvergence: return "the fit with a slope did not converge";
-    case UnitSlopeTest::Status::kTested: break;
-    }
-    // A slope whose figures are not numbers was not tested, whatever its
-    // status says: doses many powers of ten apart leave its information 0.
+    if (!test.testable) return test.reason.empty() ? "the fit with a slope could not be made" : test.reason;
+    // Figures that are no numbers are never printed, whatever the test says.
     if (!std::isfinite(test.slope) || !std::isfinite(test.seSlope) || !(test.seSlope > 0) ||
         !(test.likelihoodRatioP >= 0 && test.likelihoodRatioP <= 1))
-        return "the doses lie too far apart for the slope's standard error to be formed";
+        return "the slope or its standard error is not finite";
     return std::nullopt;
 }
 
@@ -239,6 +245,8 @@ std::vector<PanelLine> modelCheckLines(const DilutionSet& pooled, const Analysis
         }
     }
     if (figures.smallAssay && figures.smallAssayFigures) addSmallAssayLines(pooled, *figures.smallAssayFigures, lines);
+    // A block of figures that could not be made says so, and why.
+    for (const std::string& note : figures.notes) lines.push_back(reading(inPanelNumbers(note)));
     return lines;
 }
 

@@ -1,9 +1,5 @@
 #include "shell/error_routine.h"
 
-#include <exception>
-#include <new>
-
-#include "engine/run_time_error.h"
 #include "shell/error_message.h"
 
 namespace titrex {
@@ -18,18 +14,6 @@ ErrorRoutineOutcome subErrorMessage(Platform& platform, int errorNumber) {
         outcome.programEnded = true;
     }
     return outcome;
-}
-
-int currentErrorNumber() {
-    try {
-        throw;
-    } catch (const RunTimeError& e) {
-        return e.number();
-    } catch (const std::bad_alloc&) {
-        return 7;
-    } catch (...) {
-        return 51;
-    }
 }
 
 }  // namespace titrex

@@ -15,8 +15,4 @@ struct ErrorRoutineOutcome {
 // it can try the failed step again after Retry.
 ErrorRoutineOutcome subErrorMessage(Platform& platform, int errorNumber);
 
-// The run-time error number of the exception being handled: its own number
-// for a run-time error, 7 for lack of memory, 51 for anything else.
-int currentErrorNumber();
-
 }  // namespace titrex

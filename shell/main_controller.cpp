@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/message_style.h"
+#include "engine/run_time_error.h"
 #include "engine/text_helpers.h"
 #include "shell/error_routine.h"
 #include "shell/settings_file.h"
@@ -154,9 +155,12 @@ void MainController::updateMenus() {
     context.chartShown = m_chart != nullptr && m_chart->hasChart();
     const MenuStates states = menuStates(context);
     // Only what changes goes to the screen.
-    for (std::size_t i = 0; i < kMenuItemCount; ++i)
+    for (std::size_t i = 0; i < kMenuItemCount; ++i) {
         if (states.itemEnabled[i] != m_shownStates.itemEnabled[i])
             m_platform.setMenuItemEnabled(static_cast<MenuItem>(i), states.itemEnabled[i]);
+        if (states.itemCaption[i] != m_shownStates.itemCaption[i])
+            m_platform.setMenuItemCaption(static_cast<MenuItem>(i), std::string(states.itemCaption[i]));
+    }
     for (std::size_t i = 0; i < kToolButtonCount; ++i) {
         if (states.buttonEnabled[i] != m_shownStates.buttonEnabled[i])
             m_platform.setToolButtonEnabled(static_cast<ToolButton>(i), states.buttonEnabled[i]);
@@ -190,6 +194,18 @@ void MainController::compareCommand() {
     }
     m_platform.busy(true);
     m_view.showComparisonWindow();
+}
+
+void MainController::chartWindowCommand() {
+    // As Compare's button: pressed, it takes its window away again. From
+    // the comparison window, the chart is of the compared analyses.
+    if (m_view.activeChild() == ChildWindow::Chart) {
+        m_view.closeChartWindow();
+        return;
+    }
+    if (m_comparison != nullptr && m_view.activeChild() == ChildWindow::Comparison && !m_comparison->subAnalyzeChart())
+        return;
+    m_view.showChartWindow();
 }
 
 void MainController::popupCommand(std::string_view commandName) {
@@ -236,7 +252,7 @@ void MainController::menuClicked(MenuItem item) {
         break;
     }
     case MenuItem::AnalyzeCompare: compareCommand(); break;
-    case MenuItem::AnalyzeChart: m_view.showChartWindow(); break;
+    case MenuItem::AnalyzeChart: chartWindowCommand(); break;
     case MenuItem::HelpContents: m_platform.showHelpContents(); break;
     case MenuItem::HelpAbout: m_view.showAbout(); break;
     case MenuItem::DropCut: popupCommand("subDropCut"); break;
@@ -270,14 +286,7 @@ void MainController::toolButtonClicked(std::string_view key) {
                  compareCommand();
              }
          }},
-        // As Compare's button: pressed, it takes its window away again.
-        {"Chart",
-         [this] {
-             if (m_view.activeChild() == ChildWindow::Chart)
-                 m_view.closeChartWindow();
-             else
-                 m_view.showChartWindow();
-         }},
+        {"Chart", [this] { chartWindowCommand(); }},
         {"Help", [this] { menuClicked(MenuItem::HelpContents); }},
     };
     for (const KeyAction& entry : actions) {

@@ -24,7 +24,7 @@ public:
     // The document windows. The comparison window is made on first use,
     // so it may come later or not at all.
     void setAnalysisWindow(AnalysisCommands* analysis);
-    void setComparisonWindow(DocumentCommands* comparison) { m_comparison = comparison; }
+    void setComparisonWindow(ComparisonCommands* comparison) { m_comparison = comparison; }
     void setChartWindow(ChartCommands* chart);
 
     // Runs once when the main window loads.
@@ -62,6 +62,9 @@ private:
     void pictureOrTarget(void (ChartCommands::*chartCommand)(), void (DocumentCommands::*command)());
     AnalysisCommands* analysisWindow();
     void compareCommand();
+    // Analyze > Chart and the Chart button: the chart window, or away with
+    // it; of the compared analyses while the comparison window is active.
+    void chartWindowCommand();
     void popupCommand(std::string_view commandName);
     // The error path of start-up; true to run the failed step again.
     bool startUpFailed(int errorNumber);
@@ -70,7 +73,7 @@ private:
     MainView& m_view;
     AppSettings m_settings;
     AnalysisCommands* m_analysis = nullptr;
-    DocumentCommands* m_comparison = nullptr;
+    ComparisonCommands* m_comparison = nullptr;
     ChartCommands* m_chart = nullptr;
     std::string m_fileAfterStartUp;
     MenuStates m_shownStates = menuStates({});  // what the menus and toolbar show

@@ -1,5 +1,7 @@
 #include "shell/menu_states.h"
 
+#include "shell/menu_layout.h"
+
 namespace titrex {
 
 MenuStates menuStates(const MenuContext& context) {
@@ -8,6 +10,9 @@ MenuStates menuStates(const MenuContext& context) {
     states.itemVisible.fill(true);
     states.buttonEnabled.fill(true);
     states.buttonPressed.fill(false);
+    for (const Menu& menu : mainMenus())
+        for (const MenuEntry& entry : menu.entries)
+            if (entry.item) states.itemCaption[static_cast<std::size_t>(*entry.item)] = entry.caption;
     const auto item = [&](MenuItem menuItem, bool enabled) {
         states.itemEnabled[static_cast<std::size_t>(menuItem)] = enabled;
     };
@@ -29,12 +34,11 @@ MenuStates menuStates(const MenuContext& context) {
 
     // The comparison window takes away the analysis's own commands while it
     // is active; Compare Analyses comes back with the others, as it is how
-    // the menu brings that window back to the front.
-    for (const MenuItem analysisItem :
-         {MenuItem::FileNew, MenuItem::AnalyzeAnalyze, MenuItem::AnalyzeCompare, MenuItem::AnalyzeChart})
+    // the menu brings that window back to the front. Chart stays: there it
+    // charts the compared analyses.
+    for (const MenuItem analysisItem : {MenuItem::FileNew, MenuItem::AnalyzeAnalyze, MenuItem::AnalyzeCompare})
         item(analysisItem, !comparing);
-    for (const ToolButton analysisButton : {ToolButton::New, ToolButton::Analyze, ToolButton::Chart})
-        button(analysisButton, !comparing);
+    for (const ToolButton analysisButton : {ToolButton::New, ToolButton::Analyze}) button(analysisButton, !comparing);
     states.buttonPressed[static_cast<std::size_t>(ToolButton::Compare)] = comparing;
 
     // Save, Copy and Print go to the chart window while it is active, and
@@ -45,6 +49,12 @@ MenuStates menuStates(const MenuContext& context) {
     for (const ToolButton pictureButton : {ToolButton::Save, ToolButton::Copy, ToolButton::Print})
         button(pictureButton, !charting || context.chartShown);
     states.buttonPressed[static_cast<std::size_t>(ToolButton::Chart)] = charting;
+    // There they act on the picture, and say so.
+    if (charting) {
+        states.itemCaption[static_cast<std::size_t>(MenuItem::FileSave)] = "&Save Chart...";
+        states.itemCaption[static_cast<std::size_t>(MenuItem::FileCopy)] = "&Copy Chart to Clipboard";
+        states.itemCaption[static_cast<std::size_t>(MenuItem::FilePrint)] = "&Print Chart...";
+    }
 
     item(MenuItem::DropFill, context.analysis.fillPossible);
     item(MenuItem::DropPaste, context.analysis.pastePossible);

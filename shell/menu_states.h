@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 #include "platform/command_surfaces.h"
 #include "platform/document_commands.h"
@@ -20,14 +21,17 @@ struct MenuContext {
 inline constexpr std::size_t kMenuItemCount = static_cast<std::size_t>(MenuItem::DropFill) + 1;
 inline constexpr std::size_t kToolButtonCount = static_cast<std::size_t>(ToolButton::Help) + 1;
 
-// Every enabled, hidden and pressed state of the menus and the toolbar. A
-// menu item and its toolbar button are kept apart. Hidden items stay hidden
-// in every context; the menus take them when they are built.
+// Every enabled, hidden and pressed state of the menus and the toolbar,
+// and the items' captions. A menu item and its toolbar button are kept
+// apart. Hidden items stay hidden in every context; the menus take them
+// when they are built.
 struct MenuStates {
     std::array<bool, kMenuItemCount> itemEnabled{}, itemVisible{};
+    std::array<std::string_view, kMenuItemCount> itemCaption{};
     std::array<bool, kToolButtonCount> buttonEnabled{}, buttonPressed{};
 
     bool enabled(MenuItem item) const { return itemEnabled[static_cast<std::size_t>(item)]; }
+    std::string_view caption(MenuItem item) const { return itemCaption[static_cast<std::size_t>(item)]; }
     bool visible(MenuItem item) const { return itemVisible[static_cast<std::size_t>(item)]; }
     bool enabled(ToolButton button) const { return buttonEnabled[static_cast<std::size_t>(button)]; }
     bool pressed(ToolButton button) const { return buttonPressed[static_cast<std::size_t>(button)]; }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
 
 #include "engine/dilution_data.h"
 #include "statistics/small_assay.h"
@@ -56,14 +59,27 @@ struct BeyondReportStatistics {
     // (beside the report whatever the assay's size; a chart shows them
     // where smallAssay is true).
     std::optional<SmallAssayFigures> smallAssayFigures;
+
+    // A block of the figures above that could not be made (out of memory)
+    // is left out, the others kept, and a note says which and why.
+    bool reportFiguresFailed = false;   // the exact tails, the profile interval and the slope test
+    bool refusedFiguresFailed = false;  // the one-sided bound
+    bool smallAssayFailed = false;
+    std::vector<std::string> notes;
+
+    // A stop was asked for: the small-assay figures are missing or
+    // incomplete (their own `stopped`), to be made again if still wanted.
+    bool stopped = false;
 };
 
 // `checkedRows` are the rows the analysis checked; `result` is its result,
 // or null where it gave none (then only the figures of refused data are
 // formed, for rows with no or only responses). withSmallAssay false leaves
 // out the small-assay figures, the one part whose time grows with the
-// assay (up to a few seconds).
+// assay (within a budget of about two seconds and 400 MB). It throws
+// nothing, and keeps no state: it may run on any thread, several at once;
+// `stop` ends it early from another.
 BeyondReportStatistics computeBeyondReport(const DilutionSet& checkedRows, const AnalysisResult* result,
-                                           bool withSmallAssay = true);
+                                           bool withSmallAssay = true, std::stop_token stop = {});
 
 }  // namespace titrex

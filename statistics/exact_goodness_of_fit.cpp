@@ -19,6 +19,13 @@ namespace {
 // against the partial outcomes that look it up.
 constexpr double kFewestTailOutcomes = 16384;
 constexpr double kMostTailOutcomes = 1048576;
+// What the steps cost a budget, in its units (about a nanosecond): a
+// partial outcome visited (or looked up in the tail), and each outcome of
+// the tail as its list is made and sorted.
+constexpr double kNodeCost = 25;
+constexpr double kTailCostPerOutcome = 60;
+// And each dose's draw of a sample.
+constexpr double kDrawCostPerDose = 12;
 
 // One dose's log-probabilities in decreasing order, with the probability of
 // each and of all after it.
@@ -50,8 +57,8 @@ SortedDose sortedDose(const DoseLaw& law) {
 class BranchAndBound {
 public:
     BranchAndBound(std::vector<SortedDose> heads, const std::vector<SortedDose>& tail, double threshold,
-                   double nodeLimit)
-        : m_heads(std::move(heads)), m_threshold(threshold), m_nodeLimit(nodeLimit) {
+                   FigureBudget& budget)
+        : m_heads(std::move(heads)), m_threshold(threshold), m_budget(budget) {
         // Every outcome of the last doses, in increasing log-probability,
         // with the probability of all up to each.
         m_tailLogProbability = {0};
@@ -87,6 +94,8 @@ public:
     }
 
     std::optional<double> run() {
+        if (!m_budget.spend(kTailCostPerOutcome * static_cast<double>(m_tailLogProbability.size())))
+            return std::nullopt;
         visit(0, 0, 1);
         if (m_exceeded) return std::nullopt;
         return std::min(m_total, 1.0);
@@ -96,7 +105,7 @@ private:
     // A partial outcome of the first k doses with log-probability s and
     // probability mass.
     void visit(std::size_t k, double s, double mass) {
-        if (++m_nodes > m_nodeLimit) {
+        if (!m_budget.spend(kNodeCost)) {
             m_exceeded = true;
             return;
         }
@@ -120,7 +129,10 @@ private:
             }
             if (child + m_leastFrom[k + 1] > m_threshold) continue;
             if (lastHead) {
-                ++m_nodes;
+                if (!m_budget.spend(kNodeCost)) {
+                    m_exceeded = true;
+                    return;
+                }
                 m_total += mass * dose.probability[j] * m_tailMassUpTo[tailCountUpTo(m_threshold - child)];
                 continue;
             }
@@ -153,20 +165,18 @@ private:
     double m_bucketsPerUnit = 0;
     std::vector<double> m_mostFrom, m_leastFrom;
     double m_threshold;
-    double m_nodeLimit;
-    double m_nodes = 0;
+    FigureBudget& m_budget;
     double m_total = 0;
     bool m_exceeded = false;
 };
 
 }  // namespace
 
-std::optional<double> exactGoodnessOfFitP(const PooledAssay& assay, double f, double nodeLimit) {
-    if (assay.size() == 0) return std::nullopt;
+std::optional<double> exactGoodnessOfFitP(const PooledAssay& assay, double f, FigureBudget& budget) {
+    if (assay.size() == 0 || !countsWithin(assay, kLawLimit)) return std::nullopt;
     std::vector<SortedDose> doses;
     double threshold = kTieTolerance;
     for (std::size_t i = 0; i < assay.size(); ++i) {
-        if (!(assay.tested[i] <= kLawLimit)) return std::nullopt;
         const DoseLaw law = doseLaw(assay.dose[i], static_cast<int>(assay.tested[i]), f);
         threshold += law.logProbability[static_cast<std::size_t>(assay.responding[i])];
         doses.push_back(sortedDose(law));
@@ -181,10 +191,12 @@ std::optional<double> exactGoodnessOfFitP(const PooledAssay& assay, double f, do
         outcomes *= doses[--split].outcomes;
     const std::vector<SortedDose> tail(doses.begin() + static_cast<std::ptrdiff_t>(split), doses.end());
     doses.resize(split);
-    return BranchAndBound(std::move(doses), tail, threshold, nodeLimit).run();
+    return BranchAndBound(std::move(doses), tail, threshold, budget).run();
 }
 
-double sampledGoodnessOfFitP(const PooledAssay& assay, double f, int samples, std::uint64_t seed) {
+std::optional<SampledProbability> sampledGoodnessOfFitP(const PooledAssay& assay, double f, int samples,
+                                                        std::uint64_t seed, FigureBudget& budget) {
+    if (assay.size() == 0 || samples <= 0 || !countsWithin(assay, kLawLimit)) return std::nullopt;
     std::vector<DoseLaw> laws;
     double threshold = kTieTolerance;
     for (std::size_t i = 0; i < assay.size(); ++i) {
@@ -192,13 +204,16 @@ double sampledGoodnessOfFitP(const PooledAssay& assay, double f, int samples, st
         threshold += laws.back().logProbability[static_cast<std::size_t>(assay.responding[i])];
     }
     OutcomeSampler sampler(laws, seed);
+    const double drawCost = kDrawCostPerDose * static_cast<double>(laws.size());
     int counted = 0;
     for (int n = 0; n < samples; ++n) {
+        if (!budget.spend(drawCost)) return std::nullopt;
         double logProbability = 0;
         for (std::size_t i = 0; i < laws.size(); ++i) logProbability += laws[i].logProbability[sampler.draw(i)];
         if (logProbability <= threshold) ++counted;
     }
-    return static_cast<double>(counted) / samples;
+    const double p = static_cast<double>(counted) / samples;
+    return SampledProbability{p, std::sqrt(p * (1 - p) / samples)};
 }
 
 }  // namespace titrex

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "statistics/figure_budget.h"
+#include "statistics/outcome_tables.h"
 #include "statistics/pooled_assay.h"
 
 namespace titrex {
@@ -20,13 +22,19 @@ namespace titrex {
 // outcomes of them) are one sorted list, searched by bisection. Nothing
 // where more than `nodeLimit` partial outcomes would be visited, or a dose
 // holds more than kLawLimit wells.
-inline constexpr int kLawLimit = 100000;
 
-std::optional<double> exactGoodnessOfFitP(const PooledAssay& assay, double f, double nodeLimit);
+std::optional<double> exactGoodnessOfFitP(const PooledAssay& assay, double f, FigureBudget& budget);
 
 // The same probability estimated from `samples` outcomes drawn at f by a
 // fixed stream of random numbers: the share at most as likely as the
-// observed one.
-double sampledGoodnessOfFitP(const PooledAssay& assay, double f, int samples, std::uint64_t seed);
+// observed one, with its standard error sqrt(p (1 - p) / n). Nothing where
+// the budget runs out first.
+struct SampledProbability {
+    double p = 0;
+    double standardError = 0;
+};
+
+std::optional<SampledProbability> sampledGoodnessOfFitP(const PooledAssay& assay, double f, int samples,
+                                                        std::uint64_t seed, FigureBudget& budget);
 
 }  // namespace titrex

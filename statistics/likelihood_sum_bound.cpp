@@ -78,12 +78,10 @@ private:
 }  // namespace
 
 double logMaximumLikelihoodSumBound(const PooledAssay& assay) {
-    double exposure = 0;
-    for (std::size_t i = 0; i < assay.size(); ++i) exposure += assay.tested[i] * assay.dose[i];
     const PieceSums sums(assay);
     // Below a proportion where about e^-3 of a well responds in all, one
     // piece down to f = 0, where only the outcome of no responses remains.
-    const double bottom = std::min(-std::log(exposure) - 3, -1.0);
+    const double bottom = std::min(-assay.logExposure() - 3, -1.0);
     return std::log(sums.product(-std::numeric_limits<double>::infinity(), bottom) +
                     sums.partition(bottom, 0, kHalvings));
 }

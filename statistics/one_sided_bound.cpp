@@ -19,7 +19,16 @@ constexpr int kProbeLimit = 2100;
 double upperProportionWithoutResponses(std::span<const WeightedRow> doses) {
     double exposure = 0;  // sum T d: the expected responding cells per unit f
     for (const WeightedRow& d : doses) exposure += d.multiplicity * d.tested * d.dose;
-    return -std::log(kOneSidedLevel) / exposure;
+    if (std::isfinite(exposure)) return -std::log(kOneSidedLevel) / exposure;
+    // Doses near the largest double: the sum from the logarithms of its
+    // terms, scaled by the largest; the bound itself is a double.
+    double largest = -std::numeric_limits<double>::infinity(), scaled = 0;
+    for (const WeightedRow& d : doses)
+        if (d.multiplicity * d.tested > 0) largest = std::max(largest, std::log(d.multiplicity * d.tested) + d.logDose);
+    for (const WeightedRow& d : doses)
+        if (d.multiplicity * d.tested > 0)
+            scaled += std::exp(std::log(d.multiplicity * d.tested) + d.logDose - largest);
+    return std::exp(std::log(-std::log(kOneSidedLevel)) - largest - std::log(scaled));
 }
 
 double lowerProportionAllResponding(std::span<const WeightedRow> doses) {

@@ -27,9 +27,6 @@ constexpr double kSampledEndTolerance = 1e-6;
 constexpr double kStepsPerStandardError = 16;
 // An estimate from samples moves in steps of 1 / samples anyway: coarser.
 constexpr double kSampledStepsPerStandardError = 4;
-// Newton's steps for an outcome's maximum stop below this in ln f; its
-// likelihood is then within about the cube of it of the maximum.
-constexpr double kMaximumTolerance = 1e-5;
 // The sums leave out partial outcomes of probability below these, coarse
 // first: most proportions lie far from the level.
 // Each floor about doubles the partial outcomes visited; the finest leaves
@@ -44,6 +41,19 @@ constexpr double kNegligibleFlip = 1e-12;
 // Outcomes at least this likely changing sides between two points of a
 // scan are checked as the start or the end of a piece.
 constexpr double kSuspectJump = 1e-3;
+// What the exact sums may keep: the rows of maxima (cells and spans), the
+// branches of the tree above them, and the outcomes changing sides in one
+// sum. Past any of them the exact interval is not made.
+constexpr double kMostRowBytes = 256.0 * 1024 * 1024;
+constexpr double kMostBranchBytes = 64.0 * 1024 * 1024;
+constexpr std::size_t kMostFlips = 1 << 18;
+// What they cost a budget, in its units (about a nanosecond): a partial
+// outcome visited, an outcome maximum found beyond its searches' sums
+// (TabulatedMaxima pays those), and each cell or branch entry made.
+constexpr double kVisitCost = 165;
+constexpr double kMaximumCost = 70;
+constexpr double kCellCost = 2;
+constexpr double kBranchEntryCost = 1;
 
 enum class Side { kAbove, kAtMost, kUnknown };
 
@@ -65,6 +75,8 @@ public:
         (void)last;
         return side(next);
     }
+    // The scan's next step from its last point, of the given one.
+    virtual double scanStep(double step) const { return step; }
 };
 
 bool narrowEnough(double out, double in, double tolerance) {
@@ -133,7 +145,8 @@ std::optional<ScanEnd> outermostEnd(Ordering& p, double outside, double inside, 
     double out = outside, in = inside;
     bool gap = false;
     std::vector<double> suspects;
-    for (double next = outside + toward * step; (next - inside) * toward < 0; next += toward * step) {
+    for (double next = outside + toward * p.scanStep(step); (next - inside) * toward < 0;
+         next += toward * p.scanStep(step)) {
         const Side side = p.scan(next, out, suspects);
         if (p.failed()) return std::nullopt;
         bool found = false;
@@ -206,10 +219,12 @@ std::optional<OrderingInterval> searchInterval(const PooledAssay& assay, const S
         interval.lowerProportion = std::exp(lowerA);
         interval.inPieces = end->gap;
     }
-    double exposure = 0;  // sum T d: without responses the likelihood is exp(-f sum T d)
-    for (std::size_t i = 0; i < assay.size(); ++i) exposure += assay.tested[i] * assay.dose[i];
+    // Without responses the likelihood is exp(-f sum T d).
+    const double exposure = assay.exposure();
     std::optional<double> ceiling = responses ? ratio.where(beyond, +1, farStep)
-                                              : std::optional<double>(std::log(-beyond / exposure));
+                                              : std::optional<double>(std::isfinite(exposure)
+                                                                          ? std::log(-beyond / exposure)
+                                                                          : std::log(-beyond) - assay.logExposure());
     if (ceiling && *ceiling >= 0) ceiling.reset();
     // Short of a ceiling below f = 1, p(1) decides whether the set reaches it.
     double upperA = 0;
@@ -252,8 +267,9 @@ struct Flip {
 
 class ExactOrdering : public Ordering {
 public:
-    ExactOrdering(const PooledAssay& assay, const SearchFrame& frame, double workLimit)
-        : m_assay(assay), m_observedMaximum(frame.maximumValue), m_workLimit(workLimit), m_maxima(assay) {
+    ExactOrdering(const PooledAssay& assay, const SearchFrame& frame, FigureBudget& budget)
+        : m_assay(assay), m_observedMaximum(frame.maximumValue), m_budget(budget), m_maxima(assay, &budget) {
+        m_failed = !m_maxima.usable();
         const std::size_t k = assay.size();
         // The doses whose outcomes spread most at the maximum innermost: few
         // partial outcomes of the others, each with one row of maxima for
@@ -271,28 +287,35 @@ public:
             m_tested.push_back(static_cast<int>(assay.tested[i]));
             m_logC.push_back(logBinomialCoefficients(m_tested.back()));
         }
+        m_rowLength = static_cast<std::size_t>(m_tested.back()) + 1;
+        // Room for every row and branch there can be, up to the most the
+        // sums may keep: no copies as they grow (the pages are used only as
+        // rows are made), and none past it.
+        double rows = 1, branchEntries = 0;
+        for (std::size_t level = 0; level + 1 < k; ++level) {
+            rows *= m_tested[level] + 1;
+            if (level + 2 < k) branchEntries += rows * (m_tested[level + 1] + 1);
+        }
+        branchEntries += k > 1 ? m_tested[0] + 1 : 0;
+        const double rowBytes = static_cast<double>(m_rowLength * sizeof(Cell) + sizeof(RowSpan));
+        m_rowRoom = static_cast<std::size_t>(std::min(rows, std::floor(kMostRowBytes / rowBytes)));
+        m_branchRoom = static_cast<std::size_t>(
+            std::min(branchEntries, std::floor(kMostBranchBytes / static_cast<double>(sizeof(std::uint32_t)))));
+        m_rowSpans.reserve(m_rowRoom);
+        m_cells.reserve(m_rowRoom * m_rowLength);
+        m_branches.reserve(m_branchRoom);
         // The root: a branch of the first dose, or with one dose the row.
         if (k > 1)
             m_branches.assign(static_cast<std::size_t>(m_tested[0]) + 1, 0);
         else
-            m_cells.assign(static_cast<std::size_t>(m_tested[0]) + 1, Cell{});
-        m_rowLength = static_cast<std::size_t>(m_tested.back()) + 1;
-        // Room for every row there can be, up to 2^24 cells (270 MB): no
-        // copies as they grow (the pages are used only as rows are made).
-        double rows = 1;
-        for (std::size_t level = 0; level + 1 < k; ++level) rows *= m_tested[level] + 1;
-        const auto room =
-            static_cast<std::size_t>(std::min(rows, std::floor(16777216.0 / static_cast<double>(m_rowLength))));
-        m_rowSpans.reserve(room);
-        m_cells.reserve(room * m_rowLength);
-        m_rowSpans.resize(m_cells.size() / m_rowLength);
+            makeRow();
         m_y.resize(k);
         for (Point& point : m_points) point.doses.resize(k);
     }
 
     Side side(double a) override { return sideFrom(a, 0); }
 
-    bool failed() const override { return m_failed; }
+    bool failed() const override { return m_failed || m_budget.exhausted(); }
 
     Side scan(double next, double last, std::vector<double>& suspects) override {
         suspects.clear();
@@ -517,20 +540,40 @@ private:
     // for each y of the last dose, and the row's span. The sums' visits
     // make both in the order they first come to them, so siblings lie side
     // by side. (Six doses of 24 wells make about 440,000 rows, 190 MB.)
+    // Past the room or the budget nothing is made, the sum stops and the
+    // interval fails (the child returned is then the root's, never used).
     std::size_t childOf(std::size_t level, std::size_t node, std::size_t y) {
         std::uint32_t child = m_branches[node + y];
         if (child == 0) {
             if (level + 2 == m_order.size()) {
-                child = static_cast<std::uint32_t>(m_rowSpans.size() + 1);
-                m_cells.resize(m_cells.size() + m_rowLength);
-                m_rowSpans.emplace_back();
+                if (!makeRow()) return 0;
+                child = static_cast<std::uint32_t>(m_rowSpans.size());
             } else {
+                const std::size_t entries = static_cast<std::size_t>(m_tested[level + 1]) + 1;
+                if (m_branches.size() + entries > m_branchRoom ||
+                    !m_budget.spend(kBranchEntryCost * static_cast<double>(entries)) ||
+                    !m_budget.keep(static_cast<double>(entries * sizeof(std::uint32_t)))) {
+                    m_failed = m_stopped = true;
+                    return 0;
+                }
                 child = static_cast<std::uint32_t>(m_branches.size());
-                m_branches.resize(m_branches.size() + static_cast<std::size_t>(m_tested[level + 1]) + 1, 0);
+                m_branches.resize(m_branches.size() + entries, 0);
             }
             m_branches[node + y] = child;
         }
         return level + 2 == m_order.size() ? child - 1 : child;
+    }
+
+    // A row of maxima not yet found, paid for as it is made.
+    bool makeRow() {
+        if (m_rowSpans.size() == m_rowRoom || !m_budget.spend(kCellCost * static_cast<double>(m_rowLength)) ||
+            !m_budget.keep(static_cast<double>(m_rowLength * sizeof(Cell) + sizeof(RowSpan)))) {
+            m_failed = m_stopped = true;
+            return false;
+        }
+        m_cells.resize(m_cells.size() + m_rowLength);
+        m_rowSpans.emplace_back();
+        return true;
     }
 
     // A row's cells and span, made ready while the row before is summed:
@@ -571,7 +614,9 @@ private:
                     child[q] *= m_points[q].doses[level].byY[y];
                 }
             }
-            visit(level + 1, child, next, childOf(level, node, y));
+            const std::size_t childNode = childOf(level, node, y);
+            if (m_stopped) return;
+            visit(level + 1, child, next, childNode);
         }
     }
 
@@ -603,7 +648,7 @@ private:
     // ends need the maxima; both tails count whole.
     void visitRow(const std::array<double, 3>& mass, const std::array<double, 3>& logLikelihood, std::size_t row) {
         if (mass[0] >= m_ceiling) return;  // visited in an earlier pass
-        if (++m_work > m_workLimit) {
+        if (!m_budget.spend(kVisitCost)) {
             m_failed = m_stopped = true;
             return;
         }
@@ -647,7 +692,7 @@ private:
             // M's slope in y there: ln(e^u - 1) of the last dose at the maximiser.
             m_cells[cell].slope =
                 static_cast<float>(std::isfinite(found.a) ? m_maxima.logOdds(m_order.back(), found.a) : -kInf);
-            ++m_work;
+            m_budget.spend(kMaximumCost);
             if (std::isfinite(found.a)) m_rowStart = found.a;
         }
         return m_cells[cell].maximum;
@@ -750,7 +795,10 @@ private:
                 // (inside where the excess is positive there, else up to the
                 // true peak, to see whether any y is inside), to the ends
                 // the curvature there puts the excess's zeros.
-                std::ptrdiff_t peak = std::clamp<std::ptrdiff_t>(std::llround(model->y), 0, top);
+                // Held within a step of the row before rounding: a y far
+                // beyond has no integer.
+                const double held = std::clamp(model->y, -1.0, static_cast<double>(top) + 1);
+                std::ptrdiff_t peak = std::clamp<std::ptrdiff_t>(std::llround(held), 0, top);
                 double atPeak = excess(peak);
                 if (!(atPeak > 0)) std::tie(peak, atPeak) = climb(peak);
                 if (!(atPeak > 0)) return keep({}, peak);
@@ -804,6 +852,10 @@ private:
             if (here.holds(y) == other.holds(y)) continue;
             const double mass = rowMass * byY[static_cast<std::size_t>(y)];
             if (mass < kNegligibleFlip) continue;
+            if (flips.size() == kMostFlips) {
+                m_failed = m_stopped = true;
+                return;
+            }
             const double maximum = rowMaximum(y);
             m_y[m_order.back()] = static_cast<double>(y);
             // Counting here is being outside here's span.
@@ -946,25 +998,26 @@ private:
 
     const PooledAssay& m_assay;
     double m_observedMaximum;
-    double m_workLimit;
+    FigureBudget& m_budget;
     TabulatedMaxima m_maxima;
     std::vector<std::size_t> m_order;  // the doses, innermost last
     std::vector<int> m_tested;         // in that order
     std::vector<std::vector<double>> m_logC;
     std::vector<std::uint32_t> m_branches;
     std::vector<Cell> m_cells;
-    std::size_t m_rowIndex = 0;           // the row being visited
-    std::size_t m_row = 0;                // its first cell
-    std::array<Span, 3> m_lastSpan;       // the last row's, at each point
-    std::vector<RowSpan> m_rowSpans;      // by row
-    std::size_t m_rowLength = 0;          // cells in a row
-    double m_lastLow = 0;                 // p found at the scan's last point, from below
-    double m_lastScanned = kInf;          // that point
-    std::array<double, 3> m_countedAt{};  // what counts at the compared points
-    std::array<double, 3> m_visitedAt{};  // and what was visited there
-    double m_rowStart = 0;                // where its next maximum's search starts
-    std::vector<double> m_y;              // the outcome being visited, in the assay's order
-    std::array<Point, 3> m_points;        // the proportion summed at, and the two compared with
+    std::size_t m_rowRoom = 0, m_branchRoom = 0;  // the most rows and branch entries kept
+    std::size_t m_rowIndex = 0;                   // the row being visited
+    std::size_t m_row = 0;                        // its first cell
+    std::array<Span, 3> m_lastSpan;               // the last row's, at each point
+    std::vector<RowSpan> m_rowSpans;              // by row
+    std::size_t m_rowLength = 0;                  // cells in a row
+    double m_lastLow = 0;                         // p found at the scan's last point, from below
+    double m_lastScanned = kInf;                  // that point
+    std::array<double, 3> m_countedAt{};          // what counts at the compared points
+    std::array<double, 3> m_visitedAt{};          // and what was visited there
+    double m_rowStart = 0;                        // where its next maximum's search starts
+    std::vector<double> m_y;                      // the outcome being visited, in the assay's order
+    std::array<Point, 3> m_points;                // the proportion summed at, and the two compared with
     bool m_compare = false;
     std::vector<Flip>* m_flipsOut = nullptr;
     std::vector<Flip>* m_flipsIn = nullptr;
@@ -973,25 +1026,86 @@ private:
     double m_ceiling = kInf;      // rows this likely were visited by an earlier pass
     bool m_stopWhenDecided = false;
     double m_included = 0, m_excluded = 0;
-    double m_work = 0;  // rows visited and maxima found
     bool m_stopped = false, m_failed = false;
 };
 
 // ---- the estimate from samples
 
+// What a sample costs a budget beyond its maximum's search (which
+// TabulatedMaxima pays), in its units: each dose's draw (mostly a step from
+// the last) and term.
+constexpr double kDrawCostPerDose = 5;
+
 class SampledOrdering : public Ordering {
 public:
-    SampledOrdering(const PooledAssay& assay, const SearchFrame& frame, int samples, std::uint64_t seed)
-        : m_assay(assay), m_observedMaximum(frame.maximumValue), m_samples(samples) {
+    SampledOrdering(const PooledAssay& assay, const SearchFrame& frame, int samples, std::uint64_t seed,
+                    FigureBudget& budget)
+        : m_assay(assay),
+          m_observedMaximum(frame.maximumValue),
+          m_samples(samples),
+          m_budget(budget),
+          m_maxima(assay, &budget) {
+        const std::size_t k = assay.size();
         UniformStream stream(seed);
-        m_uniform.resize(static_cast<std::size_t>(samples) * assay.size());
+        m_uniform.resize(static_cast<std::size_t>(samples) * k);
         for (double& u : m_uniform) u = stream.next();
-        m_y.resize(assay.size());
+        m_y.resize(k);
+        m_lastY.assign(static_cast<std::size_t>(samples) * k, -1);
+        m_lastMaximum.resize(static_cast<std::size_t>(samples));
+        m_lastA.assign(static_cast<std::size_t>(samples), kInf);
     }
 
-    // The same uniforms at every f: each sample's outcome moves with f as
-    // its quantiles do.
     Side side(double a) override {
+        const std::optional<int> counted = countAt(a, level());
+        if (!counted) return Side::kUnknown;
+        return *counted > level() ? Side::kAbove : Side::kAtMost;
+    }
+
+    // Far outside, where a tenth of the level's samples or fewer count, the
+    // scan strides, twice as far at each such point (up to 64 steps): p is
+    // far below the level there, and the estimate places no piece narrower
+    // than a step anyway; the last stride is bisected as a step is.
+    Side scan(double next, double last, std::vector<double>& suspects) override {
+        suspects.clear();
+        (void)last;
+        const std::optional<int> counted = countAt(next, level() / 10);
+        if (!counted) return Side::kUnknown;
+        if (*counted <= level() / 10) {
+            m_stride = std::min(2 * m_stride, 64.0);
+            return Side::kAtMost;
+        }
+        m_stride = 1;
+        // Past a tenth of the level, the count goes on to the level.
+        const std::optional<int> full = countAt(next, level());
+        if (!full) return Side::kUnknown;
+        return *full > level() ? Side::kAbove : Side::kAtMost;
+    }
+
+    double scanStep(double step) const override { return m_stride * step; }
+
+    double refine(double out, double in, double tolerance) override { return bisect(*this, out, in, tolerance); }
+
+    bool failed() const override { return m_budget.exhausted() || !m_maxima.usable(); }
+
+    // The share of the samples that count at a: the estimate of p(e^a).
+    std::optional<double> estimate(double a) {
+        const std::optional<int> counted = countAt(a, -1);
+        if (!counted) return std::nullopt;
+        return static_cast<double>(*counted) / m_samples;
+    }
+
+private:
+    // The samples at the level: p above it is more of them counting.
+    int level() const { return static_cast<int>(std::floor(kIntervalLevel * m_samples)); }
+
+    // The samples that count at a, the same uniforms at every f, so that
+    // each sample's outcome moves with f as its quantiles do: all of them
+    // for a `mark` below 0, else only until the count is known to be above
+    // the mark or at most it (then the count is past it, or short of it
+    // with every sample left). A sample's outcome seldom changes from one
+    // point to the next: its maximum is kept and found again only when it
+    // does.
+    std::optional<int> countAt(double a, int mark) {
         const double f = std::exp(a);
         const std::size_t k = m_assay.size();
         std::vector<DoseLaw> laws;
@@ -1000,42 +1114,93 @@ public:
         const OutcomeSampler sampler(laws, 0);
         const double threshold =
             outcomeLikelihood(m_assay, m_assay.responding, a, true).value - m_observedMaximum + kTieTolerance;
-        int included = 0;
+        const double drawCost = kDrawCostPerDose * static_cast<double>(k);
+        int counted = 0;
         for (int n = 0; n < m_samples; ++n) {
+            if (mark >= 0 && (counted > mark || counted + (m_samples - n) <= mark)) break;
+            if (!m_budget.spend(drawCost)) return std::nullopt;
+            const std::size_t first = static_cast<std::size_t>(n) * k;
             double value = 0;
+            bool same = true;
             for (std::size_t i = 0; i < k; ++i) {
-                const std::size_t y = sampler.drawFor(i, m_uniform[static_cast<std::size_t>(n) * k + i]);
+                const int last = m_lastY[first + i];
+                const std::size_t y = last < 0
+                                          ? sampler.drawFor(i, m_uniform[first + i])
+                                          : sampler.drawNear(i, m_uniform[first + i], static_cast<std::size_t>(last));
                 m_y[i] = static_cast<double>(y);
                 value += laws[i].logLikelihood[y];
+                same = same && last == static_cast<int>(y);
             }
-            if (value - outcomeMaximum(m_assay, m_y, a, kMaximumTolerance).value <= threshold) ++included;
+            const auto sample = static_cast<std::size_t>(n);
+            if (!same) {
+                // From the sample's last maximiser: its outcome moved by a well or two.
+                const OutcomeMaximum found = m_maxima.find(m_y, std::isfinite(m_lastA[sample]) ? m_lastA[sample] : a);
+                m_lastMaximum[sample] = found.value;
+                m_lastA[sample] = found.a;
+                for (std::size_t i = 0; i < k; ++i) m_lastY[first + i] = static_cast<int>(m_y[i]);
+            }
+            const double maximum = m_lastMaximum[sample];
+            if (value - maximum <= threshold) ++counted;
         }
-        return included > kIntervalLevel * m_samples ? Side::kAbove : Side::kAtMost;
+        if (m_budget.exhausted()) return std::nullopt;
+        return counted;
     }
 
-    double refine(double out, double in, double tolerance) override { return bisect(*this, out, in, tolerance); }
-
-private:
     const PooledAssay& m_assay;
     double m_observedMaximum;
     int m_samples;
+    FigureBudget& m_budget;
+    TabulatedMaxima m_maxima;
     std::vector<double> m_uniform;
     std::vector<double> m_y;
+    std::vector<int> m_lastY;                    // each sample's outcome where its maximum was last found, -1 before
+    std::vector<double> m_lastMaximum, m_lastA;  // and its maximum and maximiser
+    double m_stride = 1;                         // the scan's next step, in steps
 };
+
+// The standard error of a sampled end: that of p there, sqrt(p (1 - p) / n)
+// at p = 0.05, over p's slope in f, estimated from the samples on either
+// side (wider where the estimates do not yet show a slope).
+std::optional<double> endStandardError(SampledOrdering& p, double end, double step, int samples) {
+    const double atEnd = kIntervalLevel;
+    const double pError = std::sqrt(atEnd * (1 - atEnd) / samples);
+    for (double width = 2 * step; width <= 32 * step; width *= 2) {
+        const double a = std::log(end);
+        const std::optional<double> below = p.estimate(a - width), above = p.estimate(std::min(a + width, 0.0));
+        if (!below || !above) return std::nullopt;
+        const double slope = std::fabs(*above - *below) / (std::min(a + width, 0.0) - (a - width));
+        if (slope * width > 2 * pError) return end * pError / slope;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
-std::optional<OrderingInterval> exactOrderingInterval(const PooledAssay& assay, double proportion, double workLimit) {
-    if (assay.size() == 0 || !(assay.outcomeCount() <= kExactOutcomeLimit)) return std::nullopt;
+std::optional<OrderingInterval> exactOrderingInterval(const PooledAssay& assay, double proportion,
+                                                      FigureBudget& budget) {
+    if (assay.size() == 0 || !countsWithin(assay, kLawLimit) || !(assay.outcomeCount() <= kExactOutcomeLimit))
+        return std::nullopt;
     const SearchFrame frame = searchFrame(assay, proportion, kStepsPerStandardError);
-    ExactOrdering p(assay, frame, workLimit);
+    ExactOrdering p(assay, frame, budget);
+    if (p.failed()) return std::nullopt;
     return searchInterval(assay, frame, p, kExactEndTolerance);
 }
 
-OrderingInterval sampledOrderingInterval(const PooledAssay& assay, double proportion, int samples, std::uint64_t seed) {
+std::optional<OrderingInterval> sampledOrderingInterval(const PooledAssay& assay, double proportion, int samples,
+                                                        std::uint64_t seed, FigureBudget& budget) {
+    if (assay.size() == 0 || samples <= 0 || !countsWithin(assay, kLawLimit)) return std::nullopt;
     const SearchFrame frame = searchFrame(assay, proportion, kSampledStepsPerStandardError);
-    SampledOrdering p(assay, frame, samples, seed);
-    return searchInterval(assay, frame, p, kSampledEndTolerance).value_or(OrderingInterval{});
+    SampledOrdering p(assay, frame, samples, seed, budget);
+    if (p.failed()) return std::nullopt;
+    std::optional<OrderingInterval> interval = searchInterval(assay, frame, p, kSampledEndTolerance);
+    if (!interval) return std::nullopt;
+    interval->sampled = true;
+    if (interval->lowerProportion > 0)
+        interval->lowerStandardError = endStandardError(p, interval->lowerProportion, frame.step, samples);
+    if (!interval->upperUnbounded)
+        interval->upperStandardError = endStandardError(p, interval->upperProportion, frame.step, samples);
+    if (p.failed()) return std::nullopt;
+    return interval;
 }
 
 }  // namespace titrex

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "statistics/figure_budget.h"
 #include "statistics/pooled_assay.h"
 
 namespace titrex {
@@ -12,9 +13,10 @@ namespace titrex {
 // every outcome y whose likelihood ratio L(f; y) / L(f^(y); y) is at most
 // that of the observed outcome (ties to within kTieTolerance included),
 // f^(y) being y's own maximum over f <= 1. The interval is the set of f in
-// (0, 1] with p(f) > 0.05. p is a step function of f, so the set can come
-// in pieces: the interval is its outermost ends, which keep the coverage,
-// and inPieces says where the set is not one interval.
+// (0, 1] with p(f) > 0.05. p is piecewise smooth in f, with a jump where
+// an outcome starts or stops counting, so the set can come in pieces: the
+// interval is its outermost ends, which keep the coverage, and inPieces
+// says where the set is not one interval.
 //
 // The ends are searched from outside in: below (and above) the proportions
 // where L(f; observed) / L(f^; observed) falls under 0.05 / S, with S a
@@ -28,7 +30,8 @@ namespace titrex {
 // is narrowed to 1e-13 in ln f. The steps between the ends are then
 // checked for p(f) <= 0.05 (as is the step past a jump that starts the
 // outermost piece). A piece narrower than a step that no single outcome's
-// jump starts or ends can be missed, and so can a gap narrower than a step.
+// jump starts or ends can be missed (an end then lies too far in), and so
+// can a gap narrower than a step (the ends are right, inPieces false).
 inline constexpr double kIntervalLevel = 0.05;
 
 struct OrderingInterval {
@@ -36,6 +39,11 @@ struct OrderingInterval {
     double upperProportion = 1;
     bool upperUnbounded = false;  // p stays above 0.05 up to f = 1, where the interval ends
     bool inPieces = false;
+    // An estimate from samples (then "about" these ends), with each end's
+    // standard error, where the samples show p's slope there (none for an
+    // end at 0 or at the bound 1).
+    bool sampled = false;
+    std::optional<double> lowerStandardError, upperStandardError;
 };
 
 // Exactly: p is summed over partial outcomes (every dose but the last) of
@@ -51,20 +59,27 @@ struct OrderingInterval {
 // run at the last proportion summed, where the next sum, mostly at a
 // proportion near, looks first; one never summed before starts at the y
 // whose own maximum lies at the proportion, the run's ends placed from
-// the curvature of the maxima there. Nothing where
-// the outcomes number more than kExactOutcomeLimit, or the search would
-// take more than `workLimit` partial outcomes visited and outcome maxima
-// found in all. `proportion` is the observed outcome's own maximum over
-// f <= 1 (0 without responses).
+// the curvature of the maxima there. Nothing where the outcomes number
+// more than kExactOutcomeLimit, or the search would spend more than the
+// budget: its work (partial outcomes visited, maxima found, cells and
+// branches made) or its memory (rows and branches as they are made, past
+// at most 256 MB of rows and 64 MB of branches, and the tabulated maxima).
+// `proportion` is the observed outcome's own maximum over f <= 1 (0
+// without responses).
 inline constexpr double kExactOutcomeLimit = 1e9;
 
-std::optional<OrderingInterval> exactOrderingInterval(const PooledAssay& assay, double proportion, double workLimit);
+std::optional<OrderingInterval> exactOrderingInterval(const PooledAssay& assay, double proportion,
+                                                      FigureBudget& budget);
 
 // The same search on p(f) estimated from `samples` outcomes drawn at each f
 // by one fixed stream of random numbers (the same at every f, so the
-// estimate is a step function of f as p is), in steps of a quarter of the
-// standard error, as the estimate resolves p no finer; its ends are found
-// to 1e-6 in ln f.
-OrderingInterval sampledOrderingInterval(const PooledAssay& assay, double proportion, int samples, std::uint64_t seed);
+// estimate is a step function of f, each sample's outcome moving with f as
+// its quantiles do), in steps of a quarter of the standard error of ln f,
+// striding farther where under a tenth of the level's samples count; its
+// ends are found to 1e-6 in ln f, each with its standard error: that of p
+// at the level, sqrt(0.05 * 0.95 / samples), over the slope of the
+// estimate across the end. Nothing where the budget runs out.
+std::optional<OrderingInterval> sampledOrderingInterval(const PooledAssay& assay, double proportion, int samples,
+                                                        std::uint64_t seed, FigureBudget& budget);
 
 }  // namespace titrex

@@ -22,4 +22,15 @@ std::size_t OutcomeSampler::drawFor(std::size_t i, double u) const {
     return std::min(static_cast<std::size_t>(at - cumulative.begin()), cumulative.size() - 1);
 }
 
+std::size_t OutcomeSampler::drawNear(std::size_t i, double u, std::size_t guess) const {
+    const std::vector<double>& cumulative = m_cumulative[i];
+    const double target = u * cumulative.back();
+    // The first y whose cumulative probability passes the target, the last
+    // where none does: as drawFor finds it.
+    std::size_t y = std::min(guess, cumulative.size() - 1);
+    while (y > 0 && cumulative[y - 1] > target) --y;
+    while (y + 1 < cumulative.size() && !(cumulative[y] > target)) ++y;
+    return y;
+}
+
 }  // namespace titrex

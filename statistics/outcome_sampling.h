@@ -30,6 +30,9 @@ public:
     std::size_t draw(std::size_t i);
     // The draw of dose i for the uniform u.
     std::size_t drawFor(std::size_t i, double u) const;
+    // The same, looked for from `guess` on (a draw of the same uniform at
+    // a proportion near): a step or two where upper_bound takes a dozen.
+    std::size_t drawNear(std::size_t i, double u, std::size_t guess) const;
 
 private:
     std::vector<std::vector<double>> m_cumulative;

@@ -11,6 +11,9 @@ namespace titrex {
 // exact arithmetic must not be decided by the rounding of a sum.
 inline constexpr double kTieTolerance = 1e-9;
 
+// The most wells of a dose whose outcomes are tabulated one by one.
+inline constexpr int kLawLimit = 100000;
+
 // One dose's binomial law at a proportion f: for y = 0..T responding wells,
 // ln P(y) = ln C(T, y) + y ln(1 - e^-u) - (T - y) u with u = f d, and the
 // part without the binomial coefficient (the likelihood's term).

@@ -41,6 +41,34 @@ double PooledAssay::logOutcomeCount() const {
     return sum;
 }
 
+double PooledAssay::exposure() const {
+    double sum = 0;
+    for (std::size_t i = 0; i < size(); ++i) sum += tested[i] * dose[i];
+    return sum;
+}
+
+double PooledAssay::logExposure() const {
+    const double sum = exposure();
+    if (std::isfinite(sum)) return std::log(sum);
+    // Doses near the largest double: the sum from the logarithms of its
+    // terms, scaled by the largest.
+    double largest = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < size(); ++i)
+        if (tested[i] > 0) largest = std::max(largest, std::log(tested[i]) + std::log(dose[i]));
+    double scaled = 0;
+    for (std::size_t i = 0; i < size(); ++i)
+        if (tested[i] > 0) scaled += std::exp(std::log(tested[i]) + std::log(dose[i]) - largest);
+    return largest + std::log(scaled);
+}
+
+bool countsWithin(const PooledAssay& assay, double mostWells) {
+    for (std::size_t i = 0; i < assay.size(); ++i) {
+        const double t = assay.tested[i], r = assay.responding[i];
+        if (!(t >= 0 && t <= mostWells && t == std::floor(t) && r >= 0 && r <= t && r == std::floor(r))) return false;
+    }
+    return true;
+}
+
 PooledAssay poolByDose(const DilutionSet& rows) {
     PooledAssay assay;
     for (const WeightedRow& total : totalsByDose(rows)) {
@@ -125,6 +153,13 @@ double singleHitBias(const PooledAssay& assay, double f) {
     for (std::size_t i = 0; i < assay.size(); ++i) {
         const double x = f * assay.dose[i];
         if (x > 700) continue;  // a dose every well of which responds carries no information
+        if (x < 1e-100) {
+            // x / (e^x - 1) is 1 to the last digit there: a dose so low that
+            // x underflows adds about nothing, never 0 / 0 or an overflow.
+            a2 += assay.tested[i] * x;
+            a3 += assay.tested[i] * x * x;
+            continue;
+        }
         const double perGrowth = assay.tested[i] / std::expm1(x);
         a2 += perGrowth * x * x;
         a3 += perGrowth * x * x * x;

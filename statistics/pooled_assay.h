@@ -24,9 +24,19 @@ struct PooledAssay {
     // logarithm.
     double outcomeCount() const;
     double logOutcomeCount() const;
+    // sum T_i d_i, the expected responding cells per unit of f (infinite
+    // where it overflows), and its logarithm, which has a value even then.
+    double exposure() const;
+    double logExposure() const;
 };
 
 PooledAssay poolByDose(const DilutionSet& rows);
+
+// Whether every dose's outcomes can be tabulated one by one: whole counts of
+// at most `mostWells` wells (so that they convert to int), with whole
+// responses among them. The outcome tables, the exact figures and their
+// samples need it; an assay without it has none of them.
+bool countsWithin(const PooledAssay& assay, double mostWells);
 
 // The single-hit log-likelihood of an outcome at a = ln f, without the
 // binomial coefficients (they cancel in every ratio of likelihoods):

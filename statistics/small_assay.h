@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -20,37 +21,63 @@ namespace titrex {
 //   1994, "PGOF");
 // - the exact 95% interval by likelihood-ratio ordering (the same).
 // All from f^, the maximum of the likelihood over f <= 1 (as every
-// reported estimate), solved to 1e-14 in ln f.
+// reported estimate), solved to 1e-14 in ln f; none of the three where f^
+// lies at that bound, f = 1 (the likelihood still rising there, the
+// single-hit fit's own maximum lies beyond), nor the exact two where a well
+// of the lowest dose holds fewer cells at f^ than the doubles reach.
 //
 // The bias-corrected estimate for every assay. The other two for assays of
 // at most 2,000 wells (beyond, the report's large-sample figures hold, and
-// the exact ones would take long): exact where feasible, the goodness-of-fit
-// probability for up to 100 doses within 5e7 partial outcomes of its branch
-// and bound (about a second), the interval up to 1e9 outcomes within 2e7
-// units of its work (partial outcomes visited and outcome maxima found,
-// about ten seconds at most); otherwise, for up to 50 doses, each from
-// 10,000 Monte Carlo samples of one fixed seed.
+// the exact ones would take long): exact where feasible, within one budget
+// of work for both (about a second on one core; the goodness of fit first,
+// for up to 100 doses, the interval for up to 1e9 outcomes with what is
+// left, and in at most 400 MB); otherwise, for up to 50 doses, each from
+// 10,000 Monte Carlo samples of one fixed seed, with its standard error,
+// each within a budget of its own (about half a second). A budget that runs
+// out leaves the figure to the samples, or none, and a note says so.
+//
+// A stop asked for through `stop` (from another thread) ends the work soon;
+// the figures are then incomplete and `stopped` is true.
 struct SmallAssayFigures {
     // f^ over f <= 1: 0 without responses, none where every well responded.
     std::optional<double> estimate;
     std::optional<double> biasCorrectedProportion;
     std::optional<double> exactGoodnessOfFitP;
-    std::optional<OrderingInterval> exactInterval95;
-    double outcomes = 0;             // prod (T_i + 1) over the pooled doses
-    bool sampled = false;            // some figure is a Monte Carlo estimate
-    int samples = 0;                 // its samples, each figure's own
-    std::vector<std::string> notes;  // where a figure is missing, or how one was made
+    // Where exactGoodnessOfFitP is an estimate from samples (then "about"
+    // it): its standard error.
+    std::optional<double> goodnessOfFitStandardError;
+    std::optional<OrderingInterval> exactInterval95;  // its own `sampled` and standard errors
+    double outcomes = 0;                              // prod (T_i + 1) over the pooled doses
+    bool sampled = false;                             // some figure is a Monte Carlo estimate
+    int samples = 0;                                  // its samples, each figure's own
+    std::vector<std::string> notes;                   // where a figure is missing, or how one was made
+    bool stopped = false;                             // a stop was asked for before the figures were made
 };
 
 inline constexpr std::size_t kExactGoodnessOfFitDoseLimit = 100;
-inline constexpr double kGoodnessOfFitNodeLimit = 5e7;
-inline constexpr double kIntervalWorkLimit = 2e7;
+// The budgets, in FigureBudget's units (about a nanosecond of one core).
+inline constexpr double kExactFigureWork = 1.3e9;
+inline constexpr double kExactIntervalBytes = 400.0 * 1024 * 1024;
+inline constexpr double kSampledFigureWork = 4e8;
 inline constexpr int kMonteCarloSamples = 10000;
 inline constexpr std::uint64_t kMonteCarloSeed = 19940301;
 inline constexpr double kFigureWellLimit = 2000;
 inline constexpr std::size_t kSampledDoseLimit = 50;
 
+// What the figures may spend: the budgets above, smaller in the tests that
+// watch them run out.
+struct SmallAssayLimits {
+    double exactWork = kExactFigureWork;
+    double exactIntervalBytes = kExactIntervalBytes;
+    double sampledWork = kSampledFigureWork;
+};
+
 // `rows` are checked rows holding at least one row.
-SmallAssayFigures computeSmallAssayFigures(const DilutionSet& rows);
+SmallAssayFigures computeSmallAssayFigures(const DilutionSet& rows, std::stop_token stop = {},
+                                           const SmallAssayLimits& limits = {});
+
+// The digits an estimate holds, given its standard error: its significant
+// digits down to the second of the error (at least 1), for printing it.
+int heldSignificantDigits(double value, double standardError);
 
 }  // namespace titrex

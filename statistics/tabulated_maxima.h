@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "statistics/figure_budget.h"
 #include "statistics/pooled_assay.h"
 
 namespace titrex {
@@ -20,7 +21,13 @@ namespace titrex {
 // (|c^(5)| < 2.5, so below 1e-15 per responding well).
 class TabulatedMaxima {
 public:
-    explicit TabulatedMaxima(const PooledAssay& assay);
+    // Where a budget is given, the points are paid from it as they are
+    // made (their memory and their exponentials) and so are the searches.
+    explicit TabulatedMaxima(const PooledAssay& assay, FigureBudget* budget = nullptr);
+
+    // Whether the grid reaches every outcome's maximum (false only for
+    // doses whose total has no logarithm); find must not be used otherwise.
+    bool usable() const { return m_usable; }
 
     // y in the assay's order; `start` where the search begins (a neighbour's
     // maximum). -inf and 0 where no well responds.
@@ -31,7 +38,7 @@ public:
     double logOdds(std::size_t dose, double a);
 
 private:
-    // The grid point's values: e^a, then for each derivative of c (from
+    // The grid point's values: e^a (times m_scale), then for each derivative of c (from
     // the 0th) its values by dose.
     const double* point(std::ptrdiff_t k);
 
@@ -42,6 +49,12 @@ private:
     };
 
     const PooledAssay& m_assay;
+    FigureBudget* m_budget;
+    // Far more than the doubles need: ln of the largest double over the step.
+    static constexpr std::ptrdiff_t kMostPoints = 1 << 21;
+
+    bool m_usable = false;
+    double m_scale = 1;        // of the doses in the likelihood's f term
     std::ptrdiff_t m_top = 0;  // the point at a = 0; point 0 lies below every outcome's maximum
     std::size_t m_stride = 0;  // values per point
     std::vector<Block> m_blocks;

@@ -67,8 +67,8 @@ SlopePoint evaluate(std::span<const WeightedRow> doses, std::span<const double> 
 
 // The responses and the failures overlap in dose both ways: some wells
 // respond below a dose where others fail, and some fail below a dose where
-// others respond. Otherwise the likelihood has no finite maximum (it grows
-// without bound in b), as for the logistic model.
+// others respond. Otherwise the likelihood has no finite maximum (it rises
+// toward its supremum as b grows), as for the logistic model.
 bool overlapInDose(std::span<const WeightedRow> doses) {
     const double inf = std::numeric_limits<double>::infinity();
     double lowestResponding = inf, highestResponding = -inf, lowestFailing = inf, highestFailing = -inf;
@@ -147,18 +147,35 @@ std::optional<SlopePoint> newtonMaximum(std::span<const WeightedRow> doses, std:
     return std::nullopt;
 }
 
+UnitSlopeTest notTestable(UnitSlopeTest::Status status) {
+    UnitSlopeTest test;
+    test.status = status;
+    test.testable = false;
+    switch (status) {
+    case UnitSlopeTest::Status::kOneDistinctDose:
+        test.reason = "one distinct dose: there is no slope to estimate";
+        break;
+    case UnitSlopeTest::Status::kNoFiniteSlope:
+        test.reason =
+            "no finite slope: the responses are separated by dose, so the likelihood rises toward its supremum as the "
+            "slope grows and has no maximum";
+        break;
+    case UnitSlopeTest::Status::kNotFinite:
+        test.reason =
+            "the slope or its standard error is not finite: the doses lie too far apart for the fit in double "
+            "precision";
+        break;
+    case UnitSlopeTest::Status::kNoConvergence:
+    case UnitSlopeTest::Status::kTested: test.reason = "the fit with a slope did not converge"; break;
+    }
+    return test;
+}
+
 }  // namespace
 
 UnitSlopeTest testUnitSlope(std::span<const WeightedRow> doses, const Likelihood& boundedSingleHit) {
-    UnitSlopeTest test;
-    if (doses.size() < 2) {
-        test.status = UnitSlopeTest::Status::kOneDistinctDose;
-        return test;
-    }
-    if (!overlapInDose(doses)) {
-        test.status = UnitSlopeTest::Status::kNoFiniteSlope;
-        return test;
-    }
+    if (doses.size() < 2) return notTestable(UnitSlopeTest::Status::kOneDistinctDose);
+    if (!overlapInDose(doses)) return notTestable(UnitSlopeTest::Status::kNoFiniteSlope);
     double tested = 0, weightedX = 0;
     for (const WeightedRow& d : doses) {
         tested += d.tested;
@@ -181,12 +198,10 @@ UnitSlopeTest testUnitSlope(std::span<const WeightedRow> doses, const Likelihood
         const auto [c0, b0] = leastSquaresStart(doses, x);
         maximum = newtonMaximum(doses, x, evaluate(doses, x, c0, b0, terms), kHalvingLimit, terms);
     }
-    if (!maximum) {
-        test.status = UnitSlopeTest::Status::kNoConvergence;
-        return test;
-    }
+    if (!maximum) return notTestable(UnitSlopeTest::Status::kNoConvergence);
     const SlopePoint& at = *maximum;
 
+    UnitSlopeTest test;
     test.slope = at.b;
     test.intercept = at.c - at.b * xRef;
     test.seSlope = 1 / std::sqrt(at.fisherB);
@@ -194,6 +209,12 @@ UnitSlopeTest testUnitSlope(std::span<const WeightedRow> doses, const Likelihood
     test.likelihoodRatioP = exactChiSquareP(test.likelihoodRatio, 1);
     test.waldZ = (test.slope - 1) / test.seSlope;
     test.waldP = exactTwoTailNormalP(test.waldZ);
+    // Doses so far apart that a dose's expected responding cells leave the
+    // doubles (e^(a + b x) is 0 or infinite there) give a likelihood of no
+    // value and no information for the slope: nothing to report.
+    const bool finite = std::isfinite(at.value) && std::isfinite(unitSlope.value) && std::isfinite(test.slope) &&
+                        std::isfinite(test.seSlope) && test.seSlope > 0 && std::isfinite(test.waldZ);
+    if (!finite) return notTestable(UnitSlopeTest::Status::kNotFinite);
     return test;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "engine/likelihood_maximum.h"
 
@@ -17,8 +18,14 @@ struct UnitSlopeTest {
         kOneDistinctDose,  // no slope to estimate
         kNoFiniteSlope,    // the responses are separated by dose: the likelihood grows as b -> +-inf
         kNoConvergence,    // Newton's steps stopped short of the maximum (never seen on real data)
+        kNotFinite,        // the fit's slope, S.E. or likelihoods are no finite numbers (doses too far apart)
     };
     Status status = Status::kTested;
+    // Whether the figures below were formed (status kTested); if not, why
+    // not, as a clause to print after "not testable: ". The figures are then
+    // left at their defaults and mean nothing.
+    bool testable = true;
+    std::string reason;
     double intercept = 0;  // a of the fitted line, which the chart's log-log view draws
     double slope = 0;
     double seSlope = 0;

@@ -255,7 +255,11 @@ for (i in seq_len(count)) {
   }
   m <- single_hit(d, r, n)
   pool <- pooled(d, r, n)
-  if (prod(pool$n + 1) <= 20000 && sum(n) <= 2000) {
+  if (prod(pool$n + 1) <= 20000 && sum(n) <= 2000 && m$a == 0) {
+    # The estimate at its bound f = 1: none of the three figures.
+    for (what in c("biasCorrectedProportion", "exactGoodnessOfFitP", "exactInterval95.lowerProportion"))
+      check(where, paste0("smallAssay.", what), num(it[[paste0("smallAssay.", what)]]), NA)
+  } else if (prod(pool$n + 1) <= 20000 && sum(n) <= 2000) {
     f <- exp(m$a)
     corrected <- bias_corrected(f, pool$d, pool$n)
     check(where, "smallAssay.biasCorrectedProportion", num(it[["smallAssay.biasCorrectedProportion"]]),
@@ -294,6 +298,51 @@ for (i in seq_len(count)) {
   }
 }
 
+# ---- every pair of a group: its likelihood-ratio test, the ratio at the
+# maxima over every f, the interval from the profile likelihood of the ratio
+# (the maximum over b of l_i(b + r) + l_j(b), by uniroot), Holm's p.
+pair_profile <- function(x, si, sj) {
+  single_hit(c(si$d * exp(x), sj$d), c(si$r, sj$r), c(si$n, sj$n))$free_top
+}
+ratio_end <- function(stat, inside, toward) {
+  step <- 1
+  while (stat(inside + toward * step) < 0) step <- step * 2
+  uniroot(stat, sort(c(inside, inside + toward * step)), tol = 1e-14)$root
+}
+check_pairs <- function(where, out, sets) {
+  objects <- regmatches(out, gregexpr("\\{\"first\":[0-9]+,\"second\":[0-9]+,[^}]*\\}", out))[[1]]
+  member <- function(object, key) num(sub(sprintf(".*\"%s\":([^,}]+).*", key), "\\1", object))
+  fits <- lapply(sets, function(s) single_hit(s$d, s$r, s$n))
+  k <- length(sets)
+  ours_p <- c(); theirs_p <- c(); ours_holm <- c()
+  at <- 0
+  for (i in seq_len(k)) for (j in seq_len(k)) if (i < j) {
+    at <- at + 1
+    if (at > length(objects)) {
+      disagree <<- c(disagree, sprintf("%s: pair %d, %d missing", where, i, j))
+      next
+    }
+    o <- objects[[at]]
+    si <- sets[[i]]; sj <- sets[[j]]
+    top <- fits[[i]]$free_top + fits[[j]]$free_top
+    common <- single_hit(c(si$d, sj$d), c(si$r, sj$r), c(si$n, sj$n))
+    chi <- max(0, 2 * (top - common$free_top))
+    estimate <- fits[[i]]$free - fits[[j]]$free
+    stat <- function(x) 2 * (top - pair_profile(x, si, sj)) - q95
+    pair <- sprintf("%s pair %d, %d", where, i, j)
+    check(pair, "ratio", member(o, "ratio"), exp(estimate), 1e-9)
+    check(pair, "lowerRatio95", member(o, "lowerRatio95"), exp(ratio_end(stat, estimate, -1)), 1e-8)
+    check(pair, "upperRatio95", member(o, "upperRatio95"), exp(ratio_end(stat, estimate, 1)), 1e-8)
+    ours <- member(o, "likelihoodRatioChiSquare")
+    check(pair, "likelihoodRatioChiSquare", ours, chi, max(1e-8, 1e-11 * abs(top) / max(chi, 1e-300)))
+    check(pair, "likelihoodRatioP", member(o, "likelihoodRatioP"), pchisq(ours, 1, lower.tail = FALSE), 1e-9)
+    ours_p <- c(ours_p, member(o, "likelihoodRatioP"))
+    ours_holm <- c(ours_holm, member(o, "holmP"))
+  }
+  if (length(ours_p) > 0)
+    for (h in seq_along(ours_p)) check(where, "holmP", ours_holm[h], p.adjust(ours_p, "holm")[h], 1e-12)
+}
+
 # ---- random groups of the saved reports, compared
 reports <- sort(list.files(file.path(folder, "reports"), pattern = "\\.txa$", full.names = TRUE))
 report_of <- as.integer(sub("assay-0*([0-9]+)\\.txa", "\\1", basename(reports)))
@@ -307,7 +356,7 @@ for (g in seq_len(groups)) {
     zz <- as.numeric(sub("\"z\":([^,]+),.*", "\\1", z))
     check(where, "pExact", as.numeric(sub(".*\"pExact\":", "", z)), 2 * pnorm(-abs(zz)), 1e-9)
   }
-  overall <- regmatches(out, regexec("\"overallTest\":\\{\"analyses\":\\[([0-9,]*)\\],\"chiSquare\":([^,]+),\"degreesOfFreedom\":([^,]+),\"p\":([^,]+),\"leftOut\":\\[(.*)\\]\\}", out))[[1]]
+  overall <- regmatches(out, regexec("\"overallTest\":\\{\"analyses\":\\[([0-9,]*)\\],\"chiSquare\":([^,]+),\"degreesOfFreedom\":([^,]+),\"p\":([^,]+),\"leftOut\":\\[(.*?)\\]\\}", out, perl = TRUE))[[1]]
   if (length(overall) == 0) {
     disagree <- c(disagree, sprintf("%s: no overall test", where))
     next
@@ -350,6 +399,7 @@ for (g in seq_len(groups)) {
       check(where, "overall chiSquare beside glm", ours, deviance(fit0) - deviance(fit1),
             max(1e-8, 1e-11 * abs(separate) / max(chi, 1e-300)))
   }
+  check_pairs(where, out, lapply(taken, function(t) assays[[report_of[t]]]))
 }
 
 cat(sprintf("%d assays, %d groups: %d figures agree, %d do not\n", count, groups, agree, length(disagree)))

@@ -839,6 +839,33 @@ TEST_F(AnalysisControllerTest, CopyingAReportHalvesItsTabPairs) {
     EXPECT_TRUE(platform.clipboard.starts_with("Analysis Name: Spleen\r\n"));
 }
 
+// An edit after the analysis leaves the report on screen: Print and Copy
+// give it unchanged, under one line that says the grid has changed since.
+TEST_F(AnalysisControllerTest, PrintAndCopyOfAReportOutOfDateSaySoAboveIt) {
+    typeFourRows();
+    controller.nameChangedByUser("Spleen");
+    controller.subAnalyze();
+    controller.subFilePrint();
+    controller.subFileCopy();
+    const std::string current = platform.clipboard;
+    controller.cellChangedByUser(4, 2, "9");
+    ASSERT_EQ(document().resultsText, kFourRowsReport);
+    controller.subFilePrint();
+    controller.subFileCopy();
+    ASSERT_EQ(platform.printed.size(), 2u);
+    const std::vector<PrintLine>& before = platform.printed[0].lines;
+    const std::vector<PrintLine>& after = platform.printed[1].lines;
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after[6].text, "Note: the data in the grid have changed since this report was made.");
+    EXPECT_EQ(after[6].font, before[6].font);
+    EXPECT_TRUE(std::equal(before.begin() + 6, before.end(), after.begin() + 7));
+    EXPECT_EQ(platform.clipboard, "Note: the data in the grid have changed since this report was made.\r\n" + current);
+    // Changed back, the report stands for the grid again.
+    controller.cellChangedByUser(4, 2, "4");
+    controller.subFileCopy();
+    EXPECT_EQ(platform.clipboard, current);
+}
+
 TEST_F(AnalysisControllerTest, CopyingBareDataGivesTheGridTable) {
     controller.subFileCopy();
     EXPECT_EQ(platform.calls, (Calls{"messageBox(No Titrex analysis to copy.|NO ANALYSIS TO COPY|48)"}));

@@ -453,6 +453,18 @@ TEST(AnalyzeCommand, JsonSaysWhyTheUnitSlopeCannotBeTested) {
     const CommandRun separated = analyze({"--json", "-"}, "10\t0\t48\n30\t0\t48\n100\t1\t48\n");
     EXPECT_NE(separated.out.find("\"testable\": false,\n      \"reason\": \"no finite slope"), std::string::npos)
         << separated.out;
+    // Doses so far apart that the fit leaves the doubles: not testable,
+    // with no slope, S.E. or p; no figure anywhere is a NaN.
+    for (const char* rows : {"1e200\t1\t2\n1e-200\t1\t2\n", "1e165\t1\t2\n1e-165\t1\t2\n"}) {
+        const CommandRun far = analyze({"--json", "-"}, rows);
+        EXPECT_EQ(far.status, kExitOk) << rows;
+        EXPECT_NE(far.out.find("\"unitSlopeTest\": {\n      \"testable\": false,\n      \"reason\": \"the slope or "
+                               "its standard error is not finite"),
+                  std::string::npos)
+            << far.out;
+        EXPECT_EQ(far.out.find("\"seSlope\""), std::string::npos) << far.out;
+        EXPECT_EQ(far.out.find("nan"), std::string::npos) << far.out;
+    }
 }
 
 // The maximum over f <= 1 lies at f = 1: the interval ends there.
@@ -482,6 +494,20 @@ TEST(AnalyzeCommand, JsonGivesTheExactBoundForDataWithNoOrOnlyResponses) {
     EXPECT_NE(all.out.find("\"error\": \"100% RESPONSES\""), std::string::npos);
     EXPECT_NE(all.out.find("\"side\": \"lower\","), std::string::npos);
     EXPECT_LT(relativeError(jsonValue(all.out, "proportion"), 0.21426271163358751), 1e-10);
+
+    // Doses whose total overflows the doubles (2 wells of 1e308 cells): the
+    // refusal, its bound (-ln 0.05 / 2e308, a subnormal double) and the
+    // small-assay figures, never "out of memory".
+    const CommandRun huge = analyze({"--json", "-"}, "1e308\t0\t2\n");
+    EXPECT_NE(huge.out.find("\"error\": \"NO RESPONSES\""), std::string::npos) << huge.out;
+    EXPECT_LT(relativeError(jsonValue(huge.out, "proportion"), 2.9957322735539909 / 2 * 1e-308), 1e-9) << huge.out;
+    EXPECT_NE(huge.out.find("\"smallAssay\": {"), std::string::npos) << huge.out;
+    EXPECT_EQ(huge.err.find("out of memory"), std::string::npos) << huge.err;
+    const CommandRun hugeAll = analyze({"--json", "-"}, "1e308\t2\t2\n");
+    EXPECT_NE(hugeAll.out.find("\"error\": \"100% RESPONSES\""), std::string::npos) << hugeAll.out;
+    EXPECT_NE(hugeAll.out.find("\"side\": \"lower\","), std::string::npos) << hugeAll.out;
+    EXPECT_NE(hugeAll.out.find("\"smallAssay\": {"), std::string::npos) << hugeAll.out;
+    EXPECT_EQ(hugeAll.err.find("out of memory"), std::string::npos) << hugeAll.err;
 
     // Other refusals have no bound.
     EXPECT_EQ(analyze({"--json", "-"}, "Dose\tResponses\tTested\n10\t25\t24\n").out.find("oneSidedBound95"),
@@ -532,10 +558,32 @@ TEST(AnalyzeCommand, JsonGivesTheSmallAssayFigures) {
     EXPECT_LT(corrected, jsonValue(run.out, "proportion"));
     EXPECT_LT(relativeError(jsonValue(run.out, "biasCorrectedFrequency"), 1 / corrected), 1e-15);
     EXPECT_NE(run.out.find(
-                  "\"upperUnbounded\": false,\n        \"inPieces\": false\n      },\n      \"outcomes\": 67081,\n"
-                  "      \"method\": \"exact\",\n      \"samples\": null,\n      \"notes\": []\n    }\n  }"),
+                  "\"upperUnbounded\": false,\n        \"inPieces\": false,\n        \"sampled\": false,\n        "
+                  "\"lowerStandardError\": null,\n        \"upperStandardError\": null\n      },\n      \"outcomes\": "
+                  "67081,\n      \"method\": \"exact\",\n      \"samples\": null,\n      \"notes\": []\n    }\n  }"),
               std::string::npos)
         << run.out;
+}
+
+// Seven doses of 24 wells (6.1e9 outcomes): the interval from samples, its
+// ends to the digits they hold, each with its standard error.
+TEST(AnalyzeCommand, JsonGivesASampledIntervalWithItsErrors) {
+    const CommandRun run = analyze({"--json", "--name", "S", "-"},
+                                   "86.625\t1\t24\n173.25\t7\t24\n346.5\t6\t24\n693\t12\t24\n1386\t17\t24\n"
+                                   "2772\t22\t24\n5544\t24\t24\n");
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.out.find("\"sampled\": true,\n        \"lowerStandardError\": "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"method\": \"monte-carlo\""), std::string::npos);
+    EXPECT_NE(run.out.find("at each proportion (standard errors of its ends "), std::string::npos) << run.out;
+    const std::string interval = run.out.substr(run.out.find("\"exactInterval95\": {"));
+    const double lower = jsonValue(interval, "lowerProportion"), error = jsonValue(interval, "lowerStandardError");
+    EXPECT_GT(error, 0);
+    EXPECT_LT(error, lower / 20);
+    // Printed down to the second digit of its error and no further: the
+    // printed end is a whole number of units of that digit.
+    const double unit = std::pow(10.0, std::floor(std::log10(error)) - 1);
+    EXPECT_NEAR(lower / unit, std::round(lower / unit), 1e-6) << lower;
+    EXPECT_LT(relativeError(jsonValue(interval, "lowerFrequency"), 1 / lower), 1e-3);
 }
 
 // Data the analysis refuses still get the figures that exist, and notes
@@ -544,8 +592,8 @@ TEST(AnalyzeCommand, JsonSmallAssayFiguresOfNoOrOnlyResponsesSayWhatIsGiven) {
     const CommandRun none = analyze({"--json", "-"}, "10\t0\t24\n100\t0\t24\n");
     EXPECT_NE(none.out.find(
                   "\"smallAssay\": {\n      \"biasCorrectedProportion\": 0,\n      \"biasCorrectedFrequency\": "
-                  "null,\n      \"exactGoodnessOfFitP\": 1,\n      \"exactInterval95\": {\n        "
-                  "\"lowerProportion\": 0,"),
+                  "null,\n      \"exactGoodnessOfFitP\": 1,\n      \"exactGoodnessOfFitStandardError\": null,\n      "
+                  "\"exactInterval95\": {\n        \"lowerProportion\": 0,"),
               std::string::npos)
         << none.out;
     EXPECT_NE(none.out.find("\"lowerFrequency\": null,"), std::string::npos);
@@ -558,7 +606,8 @@ TEST(AnalyzeCommand, JsonSmallAssayFiguresOfNoOrOnlyResponsesSayWhatIsGiven) {
         << all.out;
     EXPECT_NE(all.out.find("\"upperProportion\": 1,"), std::string::npos);
     EXPECT_NE(all.out.find("\"upperUnbounded\": true,"), std::string::npos);
-    EXPECT_NE(all.out.find("\"Every well responded: the likelihood grows without bound"), std::string::npos);
+    EXPECT_NE(all.out.find("\"Every well responded: the likelihood rises with f toward 1, its supremum"),
+              std::string::npos);
 
     // Four of four wells at one dose, none at a hundredth of it: the
     // correction would leave no positive proportion.

@@ -149,10 +149,10 @@ TEST_F(ChartCommand, DrawsAPngOfTheAskedSize) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(pngSize(testing::fileBytes(picture)), (std::pair{1000, 640}));
     // Too low for the panel's lines beside the plot: as wide, and taller.
-    ASSERT_EQ(chart({"--size", "640x400", "--output", picture, workedExample()}).status, kExitOk);
+    ASSERT_EQ(chart({"--size", "480x300", "--output", picture, workedExample()}).status, kExitOk);
     const auto [width, height] = pngSize(testing::fileBytes(picture));
-    EXPECT_EQ(width, 640);
-    EXPECT_GT(height, 400);
+    EXPECT_EQ(width, 480);
+    EXPECT_GT(height, 300);
 }
 
 TEST_F(ChartCommand, TheOutputsExtensionChoosesTheFormatAndDashIsStandardOutput) {

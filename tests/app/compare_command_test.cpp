@@ -85,7 +85,9 @@ TEST(CompareCommand, JsonHoldsNumbersAndTextsOfEveryRow) {
                            "\",\"Spleen day 14 after boost\",\"-5.50000\",\"0.1500\",\"0.50000\",\"1.64872\","
                            "\"1.15796 to 2.34748\",\"0.0028\",\"0.0056\"]"),
               std::string::npos);
-    EXPECT_TRUE(run.out.ends_with(",\"leftOut\":[]}}\n")) << run.out;
+    EXPECT_NE(run.out.find(",\"leftOut\":[]},\"pairs\":[\n {\"first\":1,\"second\":2,"), std::string::npos) << run.out;
+    EXPECT_EQ(countOf(run.out, "{\"first\":"), 3u);
+    EXPECT_TRUE(run.out.ends_with("\"testable\":true,\"reason\":null}\n]}\n")) << run.out;
 }
 
 TEST(CompareCommand, SaveWritesTheComparisonFile) {
@@ -248,7 +250,7 @@ TEST(CompareCommand, JsonTestsWhetherTheAnalysesShareOneProportion) {
         << run.out;
     EXPECT_NEAR(numberAfter(run.out, ",\"degreesOfFreedom\":2,\"p\":"), 0.47043332262111792, 1e-9);
     EXPECT_NE(run.out.find("\"leftOut\":[{\"row\":2,\"filename\":\"" + files[3] +
-                           "\",\"reason\":\"its data table gives no analysis: Invalid entry: abc\"}]}}\n"),
+                           "\",\"reason\":\"its data table gives no analysis: Invalid entry: abc\"}]},\"pairs\":["),
               std::string::npos)
         << run.out;
 }
@@ -281,7 +283,8 @@ TEST(CompareCommand, JsonOverallTestTakesFilesWhoseFitNeededMorePasses) {
         std::ofstream(files.back(), std::ios::binary) << out.str();
     }
     ASSERT_NE(fileBytes(files[0]).find("Iterations:     21"), std::string::npos);
-    // A table edited to hold no responses gives no fit: left out.
+    // A table edited to hold no responses still has a likelihood, whose
+    // supremum (f -> 0) the tests take, as R's glm with a group factor does.
     std::string none = fileBytes(files[1]);
     for (const char* row : {"\t\t10\t\t1\t", "\t\t100\t\t8\t", "\t\t1000\t\t20\t"}) {
         const std::string from(row);
@@ -292,17 +295,27 @@ TEST(CompareCommand, JsonOverallTestTakesFilesWhoseFitNeededMorePasses) {
     files.push_back(folder.file("none.txa"));
     std::ofstream(files.back(), std::ios::binary) << none;
 
-    const CommandRun run = compare({"--json", files[0], files[1], files[2]});
+    const CommandRun run = compare({"--json", files[0], files[1]});
     EXPECT_EQ(run.status, kExitOk) << run.err;
     const double chiSquare = numberAfter(run.out, ",\"overallTest\":{\"analyses\":[1,2],\"chiSquare\":");
     EXPECT_LT(std::fabs(chiSquare - 155.88382386672356), 1e-9 * 155.88382386672356) << run.out;
     const double p = numberAfter(run.out, ",\"degreesOfFreedom\":1,\"p\":");
     EXPECT_LT(std::fabs(p - 8.9754160455392314e-36), 1e-8 * 8.9754160455392314e-36) << run.out;
-    EXPECT_NE(run.out.find("\"leftOut\":[{\"row\":3,\"filename\":\"" + files[2] +
-                           "\",\"reason\":\"its data table gives no analysis: Data with no Responses cannot be "
-                           "analyzed.\"}]}"),
-              std::string::npos)
-        << run.out;
+
+    // R 4.2.2, the maxima by uniroot and glm(... ~ factor(group)) started
+    // at them: chi-square 158.96321799235693 on 2 degrees of freedom; the
+    // pair of the first with the table without responses 2.3827547571372634.
+    const CommandRun three = compare({"--json", files[0], files[1], files[2]});
+    EXPECT_EQ(three.status, kExitOk) << three.err;
+    const double all = numberAfter(three.out, ",\"overallTest\":{\"analyses\":[1,2,3],\"chiSquare\":");
+    EXPECT_LT(std::fabs(all - 158.96321799235693), 1e-9 * 158.96321799235693) << three.out;
+    EXPECT_NE(three.out.find("\"leftOut\":[]}"), std::string::npos) << three.out;
+    const double pair = numberAfter(three.out, "{\"first\":1,\"second\":3,\"ratio\":null,\"lowerRatio95\":");
+    EXPECT_GT(pair, 0) << three.out;
+    EXPECT_LT(std::fabs(numberAfter(three.out, "\"upperRatio95\":null,\"likelihoodRatioChiSquare\":") -
+                        2.3827547571372634),
+              1e-9)
+        << three.out;
 }
 
 TEST(CompareCommand, ASaveTargetThatIsNoRegularFileIsRefused) {

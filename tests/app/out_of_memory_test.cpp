@@ -10,48 +10,13 @@
 #include <sstream>
 
 #include "app/commands.h"
+#include "support/allocation_limit.h"
 #include "support/temp_folder.h"
-
-namespace {
-
-std::size_t g_allocationLimit = static_cast<std::size_t>(-1);
-
-void* allocate(std::size_t size) {
-    if (size > g_allocationLimit) throw std::bad_alloc();
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-
-// Allocations above `bytes` fail while it lives.
-class AllocationLimit {
-public:
-    explicit AllocationLimit(std::size_t bytes) { g_allocationLimit = bytes; }
-    ~AllocationLimit() { g_allocationLimit = static_cast<std::size_t>(-1); }
-    AllocationLimit(const AllocationLimit&) = delete;
-    AllocationLimit& operator=(const AllocationLimit&) = delete;
-};
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace titrex {
 namespace {
+
+using testing::AllocationLimit;
 
 constexpr std::size_t kLimit = 1 << 20;
 
@@ -84,6 +49,48 @@ TEST(OutOfMemory, AFileTooLargeForMemoryIsError7AndTheOthersStillRun) {
         << err.str();
     EXPECT_NE(err.str().find("titrex: -: out of memory (error 7)"), std::string::npos) << err.str();
     EXPECT_TRUE(out.str().starts_with("Analysis Name: n\r\nIterations:     1\r\n")) << out.str();
+}
+
+// 24 single wells at doses 1000 to 1023 (responses alternating 0, 1) and
+// 48 at 1012.25: the exact interval would keep gigabytes of rows.
+std::string singleWellsAndOneDose() {
+    std::string rows;
+    for (int i = 0; i < 24; ++i) rows += std::to_string(1000 + i) + "\t" + std::to_string(i % 2) + "\t1\n";
+    return rows + "1012.25\t24\t48\n";
+}
+
+// The figures beside the report run out of memory: the report's figures
+// stay, and so does every block of the others that could be made. With
+// 64 MB the exact interval cannot hold its rows and is sampled; with 1 MB
+// not even the samples fit, and the small-assay block is null with a note.
+TEST(OutOfMemory, FiguresBesideTheReportThatRunOutLeaveTheReportsFigures) {
+    struct Case {
+        std::size_t limit;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {64u << 20,
+         "Ordering the assay's 8.22084e+08 outcomes for the exact interval ran out of memory: the exact "
+         "interval is estimated from 10000 Monte Carlo samples"},
+        {1u << 20,
+         "\"smallAssay\": null,\n    \"statisticsNotes\": [\n      \"The small-assay figures could not be "
+         "made: out of memory.\"\n    ]\n  }"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(singleWellsAndOneDose());
+        std::ostringstream out, err;
+        int status = 0;
+        {
+            const AllocationLimit limit(c.limit);
+            status = runAnalyzeCommand({"--json", "--name", "n", "-"}, in, out, err);
+        }
+        EXPECT_EQ(status, kExitOk) << err.str();
+        EXPECT_EQ(err.str().find("out of memory"), std::string::npos) << err.str();
+        EXPECT_NE(out.str().find("\"proportion\": 0.000"), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("\"exactPearsonP\": 0."), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("\"unitSlopeTest\": {"), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find(c.expected), std::string::npos) << out.str();
+    }
 }
 
 TEST(OutOfMemory, CompareSkipsWhatItCannotHold) {

@@ -11,7 +11,8 @@ namespace titrex {
 
 // A comparison window's view that records into the platform double's list
 // of calls, so that a test reads one conversation in order. The selection
-// is the test's to set.
+// is the test's to set. The Groups view is kept apart from that list: the
+// last table and caption shown, and how many times.
 class RecordingComparisonView : public ComparisonView {
 public:
     explicit RecordingComparisonView(ScriptedPlatform& platform) : m_platform(platform) {}
@@ -19,6 +20,9 @@ public:
     std::map<int, int> columnWidths;
     bool redrawSuspended = false;
     std::optional<GridBlock> selection;
+    GroupsTable groups;
+    std::string groupsCaption;
+    int groupsShown = 0;
 
     void showMaximized() override { m_platform.record("view.showMaximized"); }
     void setColumnWidth(int column, int twips) override {
@@ -31,6 +35,11 @@ public:
     }
     void refresh() override { m_platform.record("view.refresh"); }
     std::optional<GridBlock> selectedBlock() override { return selection; }
+    void showGroups(const GroupsTable& table, const std::string& caption) override {
+        groups = table;
+        groupsCaption = caption;
+        ++groupsShown;
+    }
 
 private:
     ScriptedPlatform& m_platform;

@@ -34,6 +34,22 @@ TEST(DecodeUtf8At, RefusesWhatIsNotUtf8) {
     EXPECT_TRUE(isValidUtf8(""));
 }
 
+TEST(ValidUtf8, ReplacesEveryByteThatIsNotUtf8) {
+    const struct {
+        const char *text, *valid;
+    } cases[] = {
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"\xE9t\xE9", "\xEF\xBF\xBDt\xEF\xBF\xBD"},
+        {"\xC3", "\xEF\xBF\xBD"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(validUtf8(c.text), c.valid) << testing::PrintToString(c.text);
+}
+
 TEST(CharacterCount, CountsCharactersNotBytes) {
     const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";  // five characters, eleven bytes
     EXPECT_EQ(characterCount(text), 5u);

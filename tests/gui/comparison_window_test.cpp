@@ -2,10 +2,12 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
@@ -19,6 +21,7 @@
 #include "analysis_typing.h"
 #include "comparison/compare_report.h"
 #include "comparison/comparison_controller.h"
+#include "comparison/groups_table.h"
 #include "gui/comparison_widget.h"
 #include "gui/desktop_application.h"
 #include "gui/main_window.h"
@@ -119,6 +122,16 @@ private:
                        const std::string& seText) {
         std::ofstream(path(name).toStdString(), std::ios::binary) << reportText(analysisName, logText, seText);
     }
+    // Four analyses of the reference groups, one without responding wells.
+    void prepareGroups() {
+        const QString groups = QStringLiteral(TITREX_SOURCE_DIR "/tests/data/comparison/groups/");
+        for (const char* name : {"1-control.txa", "2-treated.txa", "3-donor-B.txa", "4-no-response.txa"})
+            QVERIFY(QFile::copy(groups + QLatin1String(name), path(QLatin1String(name))));
+        m_program->shell().settings().dataDirectory = folder().toStdString();
+    }
+    QAbstractItemModel* groups() { return window()->groupsTable()->model(); }
+    QString groupsCell(int row, int column) { return groups()->data(groups()->index(row, column)).toString(); }
+
     // Three analyses in the data folder, as saved files.
     void prepareThree() {
         writeAnalysis("spleen.txa", "Spleen day 7", "-6.37363", "0.1557");
@@ -634,6 +647,64 @@ private slots:
         QVERIFY2(seen.text.startsWith(QStringLiteral("The Titrex comparison file was not saved:")),
                  qPrintable(seen.text));
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    // ---- the Groups view
+
+    void theGroupsViewStandsBelowTheTable() {
+        prepareGroups();
+        compareAnalyses();
+        QCOMPARE(window()->groupsCaption()->text(),
+                 QStringLiteral("Groups: all 4 analyses of the table. Select rows to compare only those."));
+        QCOMPARE(groups()->rowCount(), 4 + 6 + 1);
+        QCOMPARE(groups()->headerData(kGroupsRatio, Qt::Horizontal).toString(), QStringLiteral("Ratio"));
+        QStringList frequencies;
+        for (int row = 0; row < 4; ++row) frequencies << groupsCell(row, kGroupsFrequency);
+        QVERIFY2(frequencies.contains(QStringLiteral("1 in 586")), qPrintable(frequencies.join(',')));
+        QCOMPARE(groupsCell(10, kGroupsAnalyses), QStringLiteral("All"));
+        // Both show at once, the table above the Groups view.
+        QVERIFY(table()->isVisible() && window()->groupsTable()->isVisible());
+        QVERIFY(table()->mapTo(window(), QPoint(0, 0)).y() <
+                window()->groupsTable()->mapTo(window(), QPoint(0, 0)).y());
+        QVERIFY(window()->groupsCopyButton()->isEnabled());
+    }
+
+    void selectingRowsNarrowsTheGroups() {
+        prepareGroups();
+        compareAnalyses();
+        const QModelIndex from = table()->model()->index(1, 0), to = table()->model()->index(2, 8);
+        table()->selectionModel()->select(QItemSelection(from, to), QItemSelectionModel::ClearAndSelect);
+        QTRY_COMPARE_WITH_TIMEOUT(window()->groupsCaption()->text(),
+                                  QStringLiteral("Groups: rows 2 to 3, as selected."), 5000);
+        QCOMPARE(groups()->rowCount(), 2 + 1 + 1);
+        QCOMPARE(groupsCell(2, kGroupsAnalyses), QStringLiteral("2 vs 3"));
+    }
+
+    void copyGroupsPutsTheTableOnTheClipboard() {
+        prepareGroups();
+        compareAnalyses();
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(window()->groupsCopyButton(), Qt::LeftButton);
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY2(copied.startsWith(QStringLiteral("Analyses\tName\tFrequency\t")), qPrintable(copied));
+        QCOMPARE(copied, QString::fromStdString(groupsTabText(m_program->comparison()->groups())));
+        // The copy key in the Groups table copies the whole of it too.
+        QApplication::clipboard()->clear();
+        window()->groupsTable()->setFocus();
+        QTest::keySequence(window()->groupsTable(), QKeySequence::Copy);
+        QCOMPARE(QApplication::clipboard()->text(), copied);
+    }
+
+    void saveGroupsWritesTheCsvFile() {
+        prepareGroups();
+        compareAnalyses();
+        answerNextFileDialog(*m_program, path("groups.csv"));
+        QTest::mouseClick(window()->groupsSaveButton(), Qt::LeftButton);
+        QFile saved(path("groups.csv"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        QVERIFY2(bytes.startsWith("Analyses,Name,Frequency,Frequency 95% from,"), bytes.constData());
+        QCOMPARE(bytes.count("\r\n"), 1 + 4 + 6 + 1);
     }
 };
 

@@ -53,6 +53,36 @@ private:
     std::string m_name;
 };
 
+// A comparison window that records which of its commands ran.
+class RecordingComparisonCommands : public ComparisonCommands {
+public:
+    RecordingComparisonCommands(ScriptedPlatform& platform, std::string name)
+        : m_platform(platform), m_name(std::move(name)) {}
+
+    // What subAnalyzeChart answers: whether it had analyses to hand over.
+    bool chartHandedOver = true;
+
+    void subEditDelete() override { log("subEditDelete"); }
+    void subFileCopy() override { log("subFileCopy"); }
+    void subFileOpen() override { log("subFileOpen"); }
+    void subFilePrint() override { log("subFilePrint"); }
+    void subFileSave() override { log("subFileSave"); }
+    bool runCommand(std::string_view name) override {
+        log("run " + std::string(name));
+        return true;
+    }
+    bool subAnalyzeChart() override {
+        log("subAnalyzeChart");
+        return chartHandedOver;
+    }
+
+private:
+    void log(const std::string& what) { m_platform.record(m_name + "." + what); }
+
+    ScriptedPlatform& m_platform;
+    std::string m_name;
+};
+
 // A chart window that records which of its commands ran.
 class RecordingChartCommands : public ChartCommands {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,10 +41,15 @@ public:
     ScreenSize screen{19200, 14400};
     std::string caption = "Titrex";
     std::map<MenuItem, bool> menuEnabled;
+    std::map<MenuItem, std::string> menuCaption;  // as last set; the menus' own captions until then
     std::map<ToolButton, bool> buttonEnabled;
     std::map<ToolButton, bool> buttonPressed;
     bool busyOn = false;
     bool ended = false;
+
+    // Runs while each modal box or dialog is open, as the events that its
+    // own loop lets through would.
+    std::function<void()> whileModalOpen;
 
     // The next call recorded as `failOn` fails once with run-time error
     // `failWith`, for the error paths.
@@ -60,6 +66,7 @@ public:
     }
 
     int messageBox(const MessageRequest& request) override {
+        if (whileModalOpen) whileModalOpen();
         messages.push_back(request);
         record("messageBox(" + request.text + "|" + request.title + "|" + std::to_string(request.style) + ")");
         if (!messageAnswers.empty()) {
@@ -70,6 +77,7 @@ public:
         return defaultAnswer(request);
     }
     std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) override {
+        if (whileModalOpen) whileModalOpen();
         prompts.push_back(prompt);
         record("inputBox(" + title + "|" + defaultText + ")");
         if (inputAnswers.empty()) return "";
@@ -78,16 +86,19 @@ public:
         return answer;
     }
     std::optional<std::string> openFileDialog(const FileDialogRequest& request) override {
+        if (whileModalOpen) whileModalOpen();
         dialogs.push_back(request);
         record("openFileDialog(" + request.title + ")");
         return answerDialog(openAnswers);
     }
     std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override {
+        if (whileModalOpen) whileModalOpen();
         dialogs.push_back(request);
         record("saveFileDialog(" + request.title + "|" + request.proposedName + ")");
         return answerDialog(saveAnswers);
     }
     bool printDialog(const std::string& proposedFile) override {
+        if (whileModalOpen) whileModalOpen();
         printFileProposals.push_back(proposedFile);
         record("printDialog");
         if (printDialogAnswers.empty()) return true;
@@ -136,6 +147,10 @@ public:
         menuEnabled[item] = enabled;
         record(std::string(menuItemName(item)) + (enabled ? " enabled" : " disabled"));
     }
+    void setMenuItemCaption(MenuItem item, const std::string& text) override {
+        menuCaption[item] = text;
+        record(std::string(menuItemName(item)) + " caption(" + text + ")");
+    }
     void setToolButtonEnabled(ToolButton button, bool enabled) override {
         buttonEnabled[button] = enabled;
         record("button " + std::string(toolButtonKey(button)) + (enabled ? " enabled" : " disabled"));
@@ -150,6 +165,38 @@ public:
     void endProgram() override {
         ended = true;
         record("endProgram");
+    }
+
+    // Work given to another thread waits here until the test runs it.
+    struct BackgroundJob {
+        std::function<void()> work, done;
+    };
+    std::deque<BackgroundJob> backgroundJobs;
+
+    // As a platform without another thread: each job at once, as it is given.
+    bool noOtherThread = false;
+
+    void runInBackground(std::function<void()> work, std::function<void()> done) override {
+        record("runInBackground");
+        if (noOtherThread) {
+            Platform::runInBackground(std::move(work), std::move(done));
+            return;
+        }
+        backgroundJobs.push_back({std::move(work), std::move(done)});
+    }
+    // The oldest job waiting: its work, then its `done`; false when none waits.
+    bool finishBackgroundJob() {
+        if (backgroundJobs.empty()) return false;
+        BackgroundJob job = std::move(backgroundJobs.front());
+        backgroundJobs.pop_front();
+        job.work();
+        job.done();
+        return true;
+    }
+    // Every job, those that the finished ones start included.
+    void finishBackgroundJobs() {
+        while (finishBackgroundJob()) {
+        }
     }
 
     // The calls whose text starts with `prefix`, in order.

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "analysis/analysis_controller.h"
 #include "analysis_doubles/recording_analysis_view.h"
 #include "analysis_doubles/typed_rows.h"
+#include "engine/run_time_error.h"
+#include "engine/text_helpers.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 #include "support/test_name.h"
@@ -23,6 +28,7 @@ public:
     std::string copiedText;
     std::string printFailure;
     bool closed = false;
+    std::optional<Chart> pictured;  // the chart of the last picture file or printout
 
     void showChart(const Chart* chart, const std::string& placeholder) override {
         showsChart = chart != nullptr;
@@ -31,10 +37,12 @@ public:
     }
     std::string pictureFile(const Chart& chart, ChartFormat format) override {
         m_platform.record("chart.pictureFile(" + std::string(chartExtension(format)) + ")");
+        pictured = chart;
         return std::string(chartExtension(format)) + " of " + chart.title;
     }
     std::string printChart(const Chart& chart) override {
         m_platform.record("chart.print(" + chart.title + ")");
+        pictured = chart;
         return printFailure;
     }
     void copyChart(const Chart& chart, const std::string& text) override {
@@ -210,6 +218,63 @@ TEST_F(ChartControllerTest, OpenReplacingTheDataClosesTheWindowButAppendingOnlyO
     EXPECT_TRUE(view.closed);
 }
 
+// Two analyses of the comparison window, one of them without a responding
+// well, as `titrex chart` charts their files.
+std::vector<ChartAnalysis> comparedAnalyses() {
+    ChartAnalysis control;
+    control.name = "control";
+    control.source = "/data/control.txa";
+    for (const auto& [dose, responses] : {std::pair{1000.0, 20.0}, {500, 14}, {250, 8}, {125, 4}})
+        control.rows.rows.push_back({dose, responses, 24});
+    AnalysisResult result;
+    result.proportion = 1 / 586.18;
+    result.lowerProportion95 = 1 / 795.0;
+    result.upperProportion95 = 1 / 432.0;
+    control.result = result;
+    ChartAnalysis none;
+    none.source = "/data/none.txa";
+    none.rows.rows = {{100, 0, 24}, {30, 0, 24}};
+    return {control, none};
+}
+
+// The compared analyses stay charted while the window is open, whatever the
+// analysis window's grid does, until it analyses again; closed, the window
+// is the analysis window's chart again.
+TEST_F(ChartControllerTest, TheComparedAnalysesAreChartedTogetherWhileTheWindowIsOpen) {
+    chart.shown();
+    analyzeWorkedExample();
+    chart.chartCompared(comparedAnalyses());
+    ASSERT_TRUE(view.showsChart);
+    ASSERT_EQ(chart.chart()->series.size(), 2u);
+    EXPECT_EQ(chart.chart()->series[0].label, "control");
+    EXPECT_EQ(chart.chart()->series[1].label, "none.txa");
+    EXPECT_EQ(chart.chart()->series[1].fit, ChartedFit::kNoResponses);
+    analysis.cellChangedByUser(2, 2, "13");
+    EXPECT_EQ(chart.chart()->series.size(), 2u);
+    platform.saveAnswers = {path("comparison.png")};
+    chart.subFileSave();
+    EXPECT_EQ(platform.dialogs.back().proposedName, "comparison.png");
+    analysis.subAnalyze();
+    ASSERT_EQ(chart.chart()->series.size(), 1u);
+    EXPECT_EQ(chart.chart()->series[0].name, "Spleen");
+
+    chart.chartCompared(comparedAnalyses());
+    chart.hidden();
+    EXPECT_FALSE(chart.hasChart());
+    chart.shown();
+    ASSERT_TRUE(view.showsChart);
+    ASSERT_EQ(chart.chart()->series.size(), 1u);
+    EXPECT_EQ(chart.chart()->series[0].name, "Spleen");
+}
+
+TEST_F(ChartControllerTest, ComparedAnalysesOfWhichNoneCanBeChartedSaySo) {
+    chart.shown();
+    chart.chartCompared({});
+    EXPECT_FALSE(view.showsChart);
+    EXPECT_EQ(view.shownTitle, kComparedPlaceholder);
+    EXPECT_FALSE(chart.hasChart());
+}
+
 TEST_F(ChartControllerTest, SaveProposesTheAnalysisNameAndWritesThePictureOfTheChosenType) {
     chart.shown();
     analyzeWorkedExample();
@@ -303,6 +368,346 @@ TEST_F(ChartControllerTest, TheDoseAxisTakesTheGridsCaption) {
     chart.shown();
     analyzeWorkedExample();
     EXPECT_EQ(chart.chart()->x.caption, "Cells per well");
+}
+
+// ---- the small-assay figures, made apart
+
+// The panel's lines as text, one a line.
+std::string panelText(const Chart& chart) {
+    std::string text;
+    for (const PanelLine& line : chart.panel) text += line.text + "\n";
+    return text;
+}
+
+// The chart of the worked example as buildChart makes it in one go.
+Chart workedExampleInOneGo(const std::optional<AnalysisResult>& result) {
+    ChartAnalysis analysis;
+    analysis.name = "Spleen";
+    for (const auto& [dose, responses] : {std::pair{1000.0, 20.0}, {500.0, 14.0}, {250.0, 8.0}, {125.0, 4.0}})
+        analysis.rows.rows.push_back({dose, responses, 24});
+    analysis.rows = pooledByDose(analysis.rows);
+    analysis.result = result;
+    return buildChart(std::span(&analysis, 1));
+}
+
+TEST_F(ChartControllerTest, TheChartShowsAtOnceAndTheSmallAssayFiguresFollow) {
+    chart.shown();
+    analyzeWorkedExample();
+    ASSERT_TRUE(view.showsChart);
+    EXPECT_EQ(view.shownTitle, kWorkedTitle);
+    EXPECT_TRUE(chart.smallAssayFiguresPending());
+    EXPECT_EQ(platform.callsStartingWith("runInBackground").size(), 1u);
+    EXPECT_NE(panelText(*chart.chart()).find(kFiguresOnTheirWay), std::string::npos);
+    EXPECT_EQ(panelText(*chart.chart()).find("Exact 95%"), std::string::npos);
+
+    platform.calls.clear();
+    ASSERT_TRUE(platform.finishBackgroundJob());
+    EXPECT_FALSE(chart.smallAssayFiguresPending());
+    EXPECT_EQ(platform.callsStartingWith("chart.show"),
+              (std::vector<std::string>{std::string("chart.show(") + kWorkedTitle + ")"}));
+    // The figures --json gives: the chart is the one made in one go.
+    const Chart whole = workedExampleInOneGo(analysis.lastResult());
+    EXPECT_EQ(panelText(*chart.chart()), panelText(whole));
+    EXPECT_NE(panelText(whole).find("Exact 95%"), std::string::npos);
+    EXPECT_TRUE(platform.backgroundJobs.empty());
+}
+
+TEST_F(ChartControllerTest, WhereThereIsNoOtherThreadTheFiguresComeAtOnce) {
+    platform.noOtherThread = true;
+    chart.shown();
+    analyzeWorkedExample();
+    EXPECT_FALSE(chart.smallAssayFiguresPending());
+    EXPECT_FALSE(chart.computingFigures());
+    EXPECT_EQ(panelText(*chart.chart()), panelText(workedExampleInOneGo(analysis.lastResult())));
+    EXPECT_EQ(platform.callsStartingWith("chart.show").back(), std::string("chart.show(") + kWorkedTitle + ")");
+}
+
+TEST_F(ChartControllerTest, ALargeAssayAsksForNothingApart) {
+    chart.shown();
+    typeRows({{"1000", "150", "240"}, {"500", "90", "240"}});
+    analysis.subAnalyze();
+    ASSERT_TRUE(view.showsChart);
+    EXPECT_FALSE(chart.smallAssayFiguresPending());
+    EXPECT_TRUE(platform.callsStartingWith("runInBackground").empty());
+}
+
+TEST_F(ChartControllerTest, FiguresThatArriveAfterTheWindowClosedAreKeptForItsReturnButNotDrawn) {
+    chart.shown();
+    analyzeWorkedExample();
+    chart.hidden();
+    platform.calls.clear();
+    ASSERT_TRUE(platform.finishBackgroundJob());
+    EXPECT_TRUE(platform.callsStartingWith("chart.").empty());
+    EXPECT_FALSE(chart.smallAssayFiguresPending());
+    chart.shown();
+    EXPECT_EQ(panelText(*chart.chart()), panelText(workedExampleInOneGo(analysis.lastResult())));
+    EXPECT_TRUE(platform.callsStartingWith("runInBackground").empty());  // not made twice
+}
+
+struct LateChange {
+    const char* name;
+    void (*change)(AnalysisController&);
+};
+
+class FiguresAfterAChange : public ChartControllerTest, public ::testing::WithParamInterface<LateChange> {};
+
+// Figures of rows changed since never land in the chart of what the grid holds now.
+TEST_P(FiguresAfterAChange, NeverReachTheChart) {
+    chart.shown();
+    analyzeWorkedExample();
+    ASSERT_TRUE(chart.smallAssayFiguresPending());
+    platform.messageAnswers = {kAnswerNo};  // New: do not save
+    GetParam().change(analysis);
+    const std::string shownBefore = view.shownTitle;
+    const std::optional<std::string> panelBefore = chart.chart() != nullptr ? std::optional(panelText(*chart.chart()))
+                                                                            : std::nullopt;
+    platform.calls.clear();
+    ASSERT_TRUE(platform.finishBackgroundJob());
+    if (panelBefore) {
+        // Another analysis: its own figures come next, these not at all.
+        EXPECT_EQ(platform.callsStartingWith("runInBackground").size(), 1u);
+        EXPECT_EQ(panelText(*chart.chart()), *panelBefore);
+        platform.finishBackgroundJobs();
+        EXPECT_EQ(panelText(*chart.chart()).find(kFiguresOnTheirWay), std::string::npos);
+    } else {
+        EXPECT_TRUE(platform.callsStartingWith("runInBackground").empty());
+        EXPECT_EQ(view.shownTitle, shownBefore);
+        EXPECT_FALSE(chart.hasChart());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FiguresAfterAChange,
+                         ::testing::Values(LateChange{"a cell typed",
+                                                      [](AnalysisController& a) { a.cellChangedByUser(2, 2, "13"); }},
+                                           LateChange{"New", [](AnalysisController& a) { a.subFileNew(); }},
+                                           LateChange{"another analysis",
+                                                      [](AnalysisController& a) {
+                                                          a.cellChangedByUser(2, 2, "13");
+                                                          a.subAnalyze();
+                                                      }}),
+                         [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
+
+// Figures that come while the save or print dialog is open are in what is
+// written and printed.
+TEST_F(ChartControllerTest, FiguresThatComeDuringADialogAreInThePicture) {
+    chart.shown();
+    analyzeWorkedExample();
+    ASSERT_TRUE(chart.smallAssayFiguresPending());
+    platform.whileModalOpen = [this] { platform.finishBackgroundJobs(); };
+    platform.saveAnswers = {path("spleen.png")};
+    chart.subFileSave();
+    ASSERT_TRUE(view.pictured);
+    const std::string whole = panelText(workedExampleInOneGo(analysis.lastResult()));
+    EXPECT_EQ(panelText(*view.pictured), whole);
+    analysis.cellChangedByUser(2, 2, "13");
+    analysis.cellChangedByUser(2, 2, "14");
+    analysis.subAnalyze();
+    ASSERT_TRUE(chart.smallAssayFiguresPending());
+    chart.subFilePrint();
+    EXPECT_EQ(panelText(*view.pictured), whole);
+}
+
+TEST_F(ChartControllerTest, AChartThatFailsWhenItsFiguresComeDuringADialogIsNotWritten) {
+    ChartMaking making = defaultChartMaking();
+    making.chart = [made = 0](std::span<const ChartAnalysis> analyses, const ChartOptions& options) mutable {
+        if (++made > 1) throw std::bad_alloc();
+        return buildChart(analyses, options);
+    };
+    chart.setChartMaking(making);
+    chart.shown();
+    analyzeWorkedExample();
+    platform.whileModalOpen = [this] { platform.finishBackgroundJobs(); };
+    platform.saveAnswers = {path("spleen.png")};
+    chart.subFileSave();
+    EXPECT_FALSE(view.pictured);
+    EXPECT_FALSE(std::filesystem::exists(path("spleen.png")));
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].title, "Titrex ERROR #7");
+}
+
+TEST_F(ChartControllerTest, OneComputationRunsAtATime) {
+    chart.shown();
+    analyzeWorkedExample();
+    analysis.cellChangedByUser(2, 2, "13");
+    analysis.subAnalyze();
+    analysis.cellChangedByUser(2, 2, "12");
+    analysis.subAnalyze();
+    EXPECT_EQ(platform.backgroundJobs.size(), 1u);
+    platform.finishBackgroundJob();  // of the first: the last analysis's starts
+    EXPECT_EQ(platform.backgroundJobs.size(), 1u);
+    platform.finishBackgroundJob();
+    EXPECT_TRUE(platform.backgroundJobs.empty());
+    EXPECT_FALSE(chart.smallAssayFiguresPending());
+    EXPECT_EQ(platform.callsStartingWith("runInBackground").size(), 2u);
+}
+
+// Figures no longer wanted are asked to end: of an analysis replaced since,
+// or of a window whose logic has gone; those still wanted are not.
+TEST_F(ChartControllerTest, TheFiguresOfAnAnalysisReplacedOrGoneAreAskedToEnd) {
+    std::vector<bool> stopAsked;
+    ChartMaking making = defaultChartMaking();
+    making.smallAssayFigures = [&stopAsked](const DilutionSet&, const AnalysisResult*, std::stop_token stop) {
+        stopAsked.push_back(stop.stop_requested());
+        return std::optional<SmallAssayFigures>(SmallAssayFigures{});
+    };
+    chart.setChartMaking(making);
+    chart.shown();
+    analyzeWorkedExample();
+    analysis.cellChangedByUser(2, 2, "13");
+    analysis.subAnalyze();
+    platform.finishBackgroundJob();  // the first analysis's, and then the second's starts
+    platform.finishBackgroundJob();
+    {
+        RecordingChartView otherView(platform);
+        ChartController other(platform, otherView, settings, analysis.document());
+        other.setChartMaking(making);
+        analysis.setFollower(&other);
+        other.shown();
+        analysis.cellChangedByUser(2, 2, "12");
+        analysis.subAnalyze();
+        analysis.setFollower(&chart);
+    }
+    platform.finishBackgroundJob();
+    EXPECT_EQ(stopAsked, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(ChartControllerTest, AWindowGoneBeforeItsFiguresCameIsLeftAlone) {
+    {
+        RecordingChartView otherView(platform);
+        ChartController other(platform, otherView, settings, analysis.document());
+        analysis.setFollower(&other);
+        other.shown();
+        analyzeWorkedExample();
+        ASSERT_TRUE(other.smallAssayFiguresPending());
+        analysis.setFollower(&chart);
+    }
+    platform.calls.clear();
+    EXPECT_TRUE(platform.finishBackgroundJob());
+    EXPECT_TRUE(platform.callsStartingWith("chart.").empty());
+}
+
+// ---- failures
+
+struct ChartFailure {
+    const char* name;
+    void (*raise)();
+    const char* title;
+};
+
+class AFailedChart : public ChartControllerTest, public ::testing::WithParamInterface<ChartFailure> {};
+
+// Rows the figures cannot take end no program: the window says so, and the
+// typed rows, the report and the changed flag stay as they were.
+TEST_P(AFailedChart, SaysSoAndLeavesTheDocumentAsItWas) {
+    ChartMaking making = defaultChartMaking();
+    making.chart = [raise = GetParam().raise](std::span<const ChartAnalysis>, const ChartOptions&) -> Chart {
+        raise();
+        return {};
+    };
+    chart.setChartMaking(making);
+    analyzeWorkedExample();
+    const AnalysisDocument before = analysis.document();
+    platform.calls.clear();
+    chart.shown();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, "An error occurred making the chart.");
+    EXPECT_EQ(platform.messages[0].title, GetParam().title);
+    EXPECT_EQ(platform.messages[0].style, kStyleExclamationOk);
+    EXPECT_EQ(platform.calls.front(), "busy(on)");
+    EXPECT_EQ(platform.callsStartingWith("busy").back(), "busy(off)");
+    EXPECT_LT(std::find(platform.calls.begin(), platform.calls.end(), "busy(off)") - platform.calls.begin(),
+              std::find_if(platform.calls.begin(), platform.calls.end(), [](const std::string& c) {
+                  return c.starts_with("messageBox");
+              }) - platform.calls.begin());
+    EXPECT_FALSE(chart.hasChart());
+    EXPECT_EQ(view.shownTitle, "The chart of this analysis could not be made.");
+    EXPECT_TRUE(platform.backgroundJobs.empty());
+    const AnalysisDocument& after = analysis.document();
+    EXPECT_EQ(after.resultsText, before.resultsText);
+    EXPECT_EQ(after.analysisChanged, before.analysisChanged);
+    EXPECT_EQ(documentTableText(after), documentTableText(before));
+    // Once said, not again until the window opens anew.
+    analysis.cellChangedByUser(1, 1, "1000");
+    chart.subFileCopy();
+    EXPECT_EQ(platform.messages.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AFailedChart,
+    ::testing::Values(ChartFailure{"out of memory", [] { throw std::bad_alloc(); }, "Titrex ERROR #7"},
+                      ChartFailure{"an overflow", [] { throw RunTimeError(kErrOverflow); }, "Titrex ERROR #6"},
+                      ChartFailure{"a length error", [] { throw std::length_error("vector"); }, "Titrex ERROR #51"}),
+    [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
+
+TEST_F(ChartControllerTest, FailedSmallAssayFiguresLeaveTheChartWithANote) {
+    ChartMaking making = defaultChartMaking();
+    making.smallAssayFigures = [](const DilutionSet&, const AnalysisResult*,
+                                  std::stop_token) -> std::optional<SmallAssayFigures> { throw std::bad_alloc(); };
+    chart.setChartMaking(making);
+    chart.shown();
+    analyzeWorkedExample();
+    platform.finishBackgroundJobs();
+    ASSERT_TRUE(chart.hasChart());
+    EXPECT_EQ(view.shownTitle, kWorkedTitle);
+    EXPECT_NE(panelText(*chart.chart()).find("The exact figures could not be made (Titrex ERROR #7)."),
+              std::string::npos);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+// Doses far apart: whatever the figures make of them, pressing Chart ends
+// no program and changes no row.
+TEST_F(ChartControllerTest, DosesFarApartEndNothingAndChangeNoRow) {
+    typeRows({{"1e200", "1", "2"}, {"1e-200", "1", "2"}});
+    analysis.subAnalyze();
+    const std::string table = documentTableText(analysis.document());
+    platform.messages.clear();
+    EXPECT_NO_THROW({
+        chart.shown();
+        platform.finishBackgroundJobs();
+    });
+    EXPECT_TRUE(chart.hasChart() ||
+                (platform.messages.size() == 1 && platform.messages[0].title.starts_with("Titrex ERROR #")));
+    EXPECT_EQ(documentTableText(analysis.document()), table);
+}
+
+// ---- an opened report
+
+TEST_F(ChartControllerTest, AnOpenedReportIsChartedFromItsTableWithoutChangingTheDocument) {
+    analyzeWorkedExample();
+    const std::optional<AnalysisResult> result = analysis.lastResult();
+    const std::string file = path("spleen.txa");
+    platform.saveAnswers = {file};
+    analysis.subFileSave();
+    ASSERT_FALSE(analysis.analysisChanged());
+    platform.messageAnswers = {kAnswerNo};
+    analysis.subFileNew();
+    analysis.loadAnalysisFile(file);
+    const AnalysisDocument opened = analysis.document();
+    ASSERT_TRUE(hasResults(opened));
+    platform.messages.clear();
+    chart.shown();
+    platform.finishBackgroundJobs();
+    EXPECT_TRUE(platform.messages.empty());
+    ASSERT_TRUE(view.showsChart);
+    EXPECT_EQ(view.shownTitle, kWorkedTitle);
+    EXPECT_EQ(panelText(*chart.chart()), panelText(workedExampleInOneGo(result)));
+    EXPECT_FALSE(analysis.analysisChanged());
+    EXPECT_EQ(analysis.document().resultsText, opened.resultsText);
+    EXPECT_EQ(platform.caption, "Titrex - [" + lowerCaseText(file) + "]");
+}
+
+TEST_F(ChartControllerTest, AnOpenedReportEditedSinceIsNotCharted) {
+    analyzeWorkedExample();
+    const std::string file = path("spleen.txa");
+    platform.saveAnswers = {file};
+    analysis.subFileSave();
+    platform.messageAnswers = {kAnswerNo};
+    analysis.subFileNew();
+    analysis.loadAnalysisFile(file);
+    analysis.cellChangedByUser(2, 2, "13");
+    chart.shown();
+    EXPECT_FALSE(view.showsChart);
+    EXPECT_EQ(view.shownTitle, "Analyze the data first.");
 }
 
 }  // namespace

@@ -385,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "interfere with the response at the higher doses."},
         SlopeCase{"one distinct dose",
                   {{100, 5, 24}, {100, 7, 24}},
-                  "Unit slope: not testable: there is one distinct dose, and so no slope to fit."},
+                  "Unit slope: not testable: one distinct dose: there is no slope to estimate."},
         SlopeCase{"one row", {{100, 12, 24}}, "Goodness of fit: not tested on one row."}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
 

@@ -25,7 +25,7 @@ protected:
     RecordingMainView view;
     MainController controller{platform, view};
     RecordingAnalysisCommands analysis;
-    RecordingAnalysisCommands comparison;
+    RecordingComparisonCommands comparison;
     RecordingChartCommands chart{platform};
 };
 
@@ -308,17 +308,38 @@ TEST_F(MainControllerTest, ToolbarKeysMatchExactlyAndRunTheMenuCommands) {
                      "showChartWindow", "showHelpContents"}));
 }
 
-TEST_F(MainControllerTest, ChartShowsTheChartWindowAndItsButtonTakesItAwayAgain) {
+// The menu item as the button: in front, the chart window goes away again.
+TEST_F(MainControllerTest, ChartShowsTheChartWindowAndTakesItAwayAgain) {
     controller.menuClicked(MenuItem::AnalyzeChart);
-    controller.menuClicked(MenuItem::AnalyzeChart);  // already in front: it stays
+    controller.menuClicked(MenuItem::AnalyzeChart);
     controller.toolButtonClicked("Chart");
     controller.toolButtonClicked("Chart");
-    EXPECT_EQ(platform.calls, (Calls{"showChartWindow", "showChartWindow", "closeChartWindow", "showChartWindow"}));
+    controller.menuClicked(MenuItem::AnalyzeChart);
+    EXPECT_EQ(platform.calls,
+              (Calls{"showChartWindow", "closeChartWindow", "showChartWindow", "closeChartWindow", "showChartWindow"}));
 }
 
 // While the chart window is the active child, Save, Copy and Print work on
 // its picture; Open and Delete keep their target, and once another child is
 // active the three go back to theirs.
+// From the comparison window, Chart hands its analyses to the chart window
+// first, and shows it only where they were handed over.
+TEST_F(MainControllerTest, ChartFromTheComparisonWindowChartsTheComparedAnalyses) {
+    view.active = ChildWindow::Comparison;
+    controller.menuClicked(MenuItem::AnalyzeChart);
+    view.active = ChildWindow::Comparison;
+    controller.toolButtonClicked("Chart");
+    view.active = ChildWindow::Comparison;
+    comparison.chartHandedOver = false;
+    controller.toolButtonClicked("Chart");
+    EXPECT_EQ(platform.calls, (Calls{"comparison.subAnalyzeChart", "showChartWindow", "comparison.subAnalyzeChart",
+                                     "showChartWindow", "comparison.subAnalyzeChart"}));
+    platform.calls.clear();
+    view.active = ChildWindow::Analysis;
+    controller.menuClicked(MenuItem::AnalyzeChart);
+    EXPECT_EQ(platform.calls, (Calls{"showChartWindow"}));
+}
+
 TEST_F(MainControllerTest, SaveCopyAndPrintGoToTheChartWhileItIsTheActiveChild) {
     const auto all = [this] {
         for (const MenuItem item :
@@ -371,6 +392,26 @@ TEST_F(MainControllerTest, TheMenusFollowWhetherTheChartWindowHasAChart) {
     EXPECT_TRUE(platform.buttonEnabled.at(ToolButton::Print));
 }
 
+// The File menu says what Save, Copy and Print act on while the chart
+// window is in front, and has its own words back once it is not.
+TEST_F(MainControllerTest, TheFileMenuNamesTheChartWhileItIsInFront) {
+    view.active = ChildWindow::Chart;
+    controller.updateMenus();
+    EXPECT_EQ(platform.callsStartingWith("menFile"),
+              (Calls{"menFileSave disabled", "menFileSave caption(&Save Chart...)", "menFileCopy disabled",
+                     "menFileCopy caption(&Copy Chart to Clipboard)", "menFilePrint disabled",
+                     "menFilePrint caption(&Print Chart...)"}));
+    for (const ChildWindow other : {ChildWindow::Analysis, ChildWindow::Comparison}) {
+        view.active = ChildWindow::Chart;
+        controller.updateMenus();
+        view.active = other;
+        controller.updateMenus();
+        EXPECT_EQ(platform.menuCaption.at(MenuItem::FileSave), "&Save Analysis");
+        EXPECT_EQ(platform.menuCaption.at(MenuItem::FileCopy), "&Copy Analysis to Clipboard");
+        EXPECT_EQ(platform.menuCaption.at(MenuItem::FilePrint), "&Print Analysis");
+    }
+}
+
 }  // namespace
 }  // namespace titrex
 
@@ -392,9 +433,8 @@ TEST_F(MainControllerTest, UpdateMenusSetsWhatTheStateChanges) {
     view.active = ChildWindow::Comparison;
     controller.updateMenus();
     EXPECT_EQ(platform.calls, (Calls{"menFileNew disabled", "menEditInsert disabled", "menAnalyzeAnalyze disabled",
-                                     "menAnalyzeCompare disabled", "menAnalyzeChart disabled", "button New disabled",
-                                     "button Insert disabled", "button Analyze disabled", "button Compare pressed",
-                                     "button Chart disabled"}));
+                                     "menAnalyzeCompare disabled", "button New disabled", "button Insert disabled",
+                                     "button Analyze disabled", "button Compare pressed"}));
     platform.calls.clear();
     view.active = ChildWindow::Analysis;
     controller.updateMenus();

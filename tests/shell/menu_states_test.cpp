@@ -47,7 +47,22 @@ struct StatesCase {
     std::map<MenuItem, bool> items;      // every other item enabled
     std::map<ToolButton, bool> buttons;  // every other button enabled
     std::optional<ToolButton> pressed;   // every other button not pressed
+    std::map<MenuItem, std::string_view> captions = {};  // every other item's caption that of the menus
 };
+
+// The captions the menus are built with.
+std::map<MenuItem, std::string_view> menuCaptions() {
+    std::map<MenuItem, std::string_view> captions;
+    for (const Menu& menu : mainMenus())
+        for (const MenuEntry& entry : menu.entries)
+            if (entry.item) captions[*entry.item] = entry.caption;
+    return captions;
+}
+
+// While the chart window is in front, File's items that act on its picture say so.
+const std::map<MenuItem, std::string_view> kChartCaptions = {{MenuItem::FileSave, "&Save Chart..."},
+                                                             {MenuItem::FileCopy, "&Copy Chart to Clipboard"},
+                                                             {MenuItem::FilePrint, "&Print Chart..."}};
 
 class StatesInAContext : public ::testing::TestWithParam<StatesCase> {};
 
@@ -58,6 +73,9 @@ TEST_P(StatesInAContext, AreThoseOfEveryItemAndButton) {
         const auto listed = c.items.find(item);
         EXPECT_EQ(states.enabled(item), listed == c.items.end() || listed->second) << menuItemName(item);
         EXPECT_TRUE(states.visible(item)) << menuItemName(item);
+        const auto caption = c.captions.find(item);
+        EXPECT_EQ(states.caption(item), caption == c.captions.end() ? menuCaptions().at(item) : caption->second)
+            << menuItemName(item);
     }
     for (const ToolButton button : allButtons()) {
         const auto listed = c.buttons.find(button);
@@ -70,16 +88,15 @@ constexpr AnalysisMenuState kGridFocused{GridFocus::In, true, true};
 constexpr AnalysisMenuState kGridNotFocused{GridFocus::Out, true, true};
 
 // While the comparison window is active, whatever the grid's focus: the
-// analysis's own commands off, Compare pressed.
+// analysis's own commands off, Compare pressed; Chart stays, for the chart
+// of the compared analyses.
 const std::map<MenuItem, bool> kComparingItems = {{MenuItem::FileNew, false},
                                                   {MenuItem::EditInsert, false},
                                                   {MenuItem::AnalyzeAnalyze, false},
-                                                  {MenuItem::AnalyzeCompare, false},
-                                                  {MenuItem::AnalyzeChart, false}};
+                                                  {MenuItem::AnalyzeCompare, false}};
 const std::map<ToolButton, bool> kComparingButtons = {{ToolButton::New, false},
                                                       {ToolButton::Insert, false},
-                                                      {ToolButton::Analyze, false},
-                                                      {ToolButton::Chart, false}};
+                                                      {ToolButton::Analyze, false}};
 
 INSTANTIATE_TEST_SUITE_P(
     Contexts, StatesInAContext,
@@ -111,12 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  {ChildWindow::Chart, kGridNotFocused, true},
                                  {{MenuItem::EditInsert, false}, {MenuItem::EditDelete, false}},
                                  {{ToolButton::Insert, false}, {ToolButton::Delete, false}},
-                                 ToolButton::Chart},
+                                 ToolButton::Chart,
+                                 kChartCaptions},
                       StatesCase{"the chart window is active with the grid focused behind it",
                                  {ChildWindow::Chart, kGridFocused, true},
                                  {{MenuItem::EditInsert, false}, {MenuItem::EditDelete, false}},
                                  {{ToolButton::Insert, false}, {ToolButton::Delete, false}},
-                                 ToolButton::Chart},
+                                 ToolButton::Chart,
+                                 kChartCaptions},
                       StatesCase{"the chart window is active saying what to do",
                                  {ChildWindow::Chart, kGridNotFocused, false},
                                  {{MenuItem::EditInsert, false},
@@ -129,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   {ToolButton::Save, false},
                                   {ToolButton::Copy, false},
                                   {ToolButton::Print, false}},
-                                 ToolButton::Chart},
+                                 ToolButton::Chart,
+                                 kChartCaptions},
                       StatesCase{"the analysis window is active while the chart has none",
                                  {ChildWindow::Analysis, kGridFocused, false},
                                  {},

@@ -86,6 +86,29 @@ TEST_P(TabulatedMaximaCases, LikelihoodSumBoundHoldsTheSumClosely) {
     EXPECT_LE(bound, std::log(sum) + std::log(8.0));
 }
 
+// Doses near the largest double, whose total sum T d overflows: the maxima
+// are those of the same doses 1e300 times smaller, 1e300 times lower in f
+// (f d is all that counts while f stays under 1).
+TEST(TabulatedMaxima, DosesNearTheLargestDoubleHaveTheMaximaOfSmallerOnesScaled) {
+    const plain::Assay huge{{1.5e308, 4e307}, {3, 2}, {2, 1}};
+    const plain::Assay scaled{{1.5e8, 4e7}, {3, 2}, {2, 1}};
+    const PooledAssay hugeAssay = pooled(huge), scaledAssay = pooled(scaled);
+    TabulatedMaxima hugeMaxima(hugeAssay), scaledMaxima(scaledAssay);
+    ASSERT_TRUE(hugeMaxima.usable());
+    plain::forEachOutcome(scaled, [&](const std::vector<int>& y) {
+        const std::vector<double> outcome(y.begin(), y.end());
+        const OutcomeMaximum expected = scaledMaxima.find(outcome, -15);
+        const OutcomeMaximum found = hugeMaxima.find(outcome, -700);
+        ASSERT_NEAR(found.value, expected.value, 1e-9 * (1 + std::fabs(expected.value)));
+        // Every well responding, or none: at the bound f = 1, or as f -> 0.
+        if (std::isfinite(expected.a) && expected.a < 0) {
+            ASSERT_NEAR(found.a, expected.a - 300 * std::log(10.0), 1e-7);
+        } else {
+            ASSERT_EQ(found.a, expected.a);
+        }
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Assays, TabulatedMaximaCases, testing::ValuesIn(kMaximaCases),
                          [](const auto& testInfo) { return testInfo.param.name; });
 

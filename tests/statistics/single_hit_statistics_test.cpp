@@ -180,3 +180,47 @@ TEST(SingleHitStatistics, UnitSlopeTestsInterceptAgreesWithR) {
 
 }  // namespace
 }  // namespace titrex
+
+namespace titrex {
+namespace {
+
+// Doses so far apart that at the fit a well of the lowest dose holds fewer
+// cells than the doubles reach: the slope test is not testable, and says
+// why, rather than a slope of 1 with no S.E. and a p of 1.
+TEST(UnitSlopeTest, DosesTooFarApartForTheDoublesAreNotTestable) {
+    for (const double apart : {1e200, 1e165}) {
+        const std::vector<WeightedRow> doses = totalsByDose(testing::dilutionSet({{apart, 1 / apart}, {1, 1}, {2, 2}}));
+        const UnitSlopeTest test = testUnitSlope(doses, singleHitMaximum(doses, std::vector<double>{}));
+        EXPECT_EQ(test.status, UnitSlopeTest::Status::kNotFinite) << apart;
+        EXPECT_FALSE(test.testable) << apart;
+        EXPECT_EQ(test.reason,
+                  "the slope or its standard error is not finite: the doses lie too far apart for the fit in double "
+                  "precision")
+            << apart;
+    }
+    // 1e170 apart with the fit still in range: tested, a slope of 0 (both
+    // doses respond alike).
+    const std::vector<WeightedRow> near = totalsByDose(testing::dilutionSet({{1e170, 1}, {1, 1}, {2, 2}}));
+    const UnitSlopeTest tested = testUnitSlope(near, singleHitMaximum(near, std::vector<double>{}));
+    EXPECT_TRUE(tested.testable);
+    EXPECT_TRUE(tested.reason.empty());
+    EXPECT_NEAR(tested.slope, 0, 1e-6);
+    EXPECT_TRUE(std::isfinite(tested.seSlope));
+}
+
+// Every status that is not a test says so and why.
+TEST(UnitSlopeTest, EveryUntestableCaseHasItsReason) {
+    const std::vector<WeightedRow> oneDose = totalsByDose(testing::dilutionSet({{100, 100}, {5, 7}, {24, 24}}));
+    const UnitSlopeTest one = testUnitSlope(oneDose, singleHitMaximum(oneDose, std::vector<double>{}));
+    EXPECT_FALSE(one.testable);
+    EXPECT_EQ(one.reason, "one distinct dose: there is no slope to estimate");
+    const std::vector<WeightedRow> separated = totalsByDose(testing::dilutionSet({{10, 100}, {0, 1}, {48, 48}}));
+    const UnitSlopeTest apart = testUnitSlope(separated, singleHitMaximum(separated, std::vector<double>{}));
+    EXPECT_FALSE(apart.testable);
+    EXPECT_EQ(apart.reason,
+              "no finite slope: the responses are separated by dose, so the likelihood rises toward its supremum as "
+              "the slope grows and has no maximum");
+}
+
+}  // namespace
+}  // namespace titrex

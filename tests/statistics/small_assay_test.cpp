@@ -7,12 +7,15 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plain_enumeration.h"
 #include "reference_data.h"
 #include "statistics/exact_goodness_of_fit.h"
+#include "statistics/figure_budget.h"
 #include "statistics/ordering_interval.h"
 #include "statistics/pooled_assay.h"
 #include "support/test_name.h"
@@ -99,6 +102,12 @@ void expectAgreement(const plain::Assay& s, const PlainFigures& expected, const 
     for (std::size_t i = 0; i < s.dose.size(); ++i) {
         responses += s.responding[i];
         wells += s.tested[i];
+    }
+    if (responses > 0 && responses < wells && expected.estimate == 1) {
+        // At the bound: none of the three figures.
+        EXPECT_EQ(figures.estimate, 1) << name;
+        EXPECT_FALSE(figures.biasCorrectedProportion || figures.exactGoodnessOfFitP || figures.exactInterval95) << name;
+        return;
     }
     if (responses > 0 && responses < wells) {
         ASSERT_TRUE(figures.estimate) << name;
@@ -210,11 +219,205 @@ TEST(SmallAssay, TheExtremesSayWhatIsGiven) {
     EXPECT_FALSE(large.biasCorrectedProportion);
     EXPECT_NE(large.notes[0].find("first-order bias"), std::string::npos);
 
+    // The estimate at its bound, f = 1, the likelihood still rising there
+    // (the single-hit fit over every f has f^ = 3.41 and fits well): a
+    // bias correction, a goodness of fit and an interval made at the bound
+    // would mislead, so none is given, and the note says why.
     const SmallAssayFigures bound = computeSmallAssayFigures(rowsOf({{0.5, 1}, {24, 24}, {20, 23}}));
     EXPECT_EQ(bound.estimate, 1);
-    ASSERT_TRUE(bound.biasCorrectedProportion);
-    EXPECT_LT(*bound.biasCorrectedProportion, 1);
-    EXPECT_TRUE(bound.exactInterval95->upperUnbounded);
+    EXPECT_FALSE(bound.biasCorrectedProportion);
+    EXPECT_FALSE(bound.exactGoodnessOfFitP);
+    EXPECT_FALSE(bound.exactInterval95);
+    ASSERT_EQ(bound.notes.size(), 1u);
+    EXPECT_TRUE(
+        bound.notes[0].starts_with("The estimate is at its bound, a proportion of 1, where the likelihood is "
+                                   "still rising"))
+        << bound.notes[0];
+}
+
+// Doses far apart: the figures depend on f d alone, so 1e150 and 1e-150
+// give those of 1e10 and 1e-10 scaled; 1e200 and 1e-200 put a well of the
+// lowest dose beyond the doubles at the estimate, where no exact figure is
+// made, and the note says why (never a NaN).
+TEST(SmallAssay, DosesFarApartGiveScaledFiguresOrNoneWithANote) {
+    const SmallAssayFigures near = computeSmallAssayFigures(rowsOf({{1e10, 1e-10}, {2, 2}, {1, 1}}));
+    const SmallAssayFigures far = computeSmallAssayFigures(rowsOf({{1e150, 1e-150}, {2, 2}, {1, 1}}));
+    ASSERT_TRUE(near.exactInterval95 && far.exactInterval95 && near.exactGoodnessOfFitP && far.exactGoodnessOfFitP);
+    EXPECT_TRUE(
+        relativelyNear(far.exactInterval95->lowerProportion * 1e140, near.exactInterval95->lowerProportion, 1e-8));
+    EXPECT_TRUE(
+        relativelyNear(far.exactInterval95->upperProportion * 1e140, near.exactInterval95->upperProportion, 1e-8));
+    ASSERT_TRUE(near.biasCorrectedProportion && far.biasCorrectedProportion);
+    EXPECT_TRUE(relativelyNear(*far.biasCorrectedProportion * 1e140, *near.biasCorrectedProportion, 1e-8));
+
+    for (const double apart : {1e200, 1e165}) {
+        const SmallAssayFigures beyond = computeSmallAssayFigures(rowsOf({{apart, 1 / apart}, {2, 2}, {1, 1}}));
+        EXPECT_FALSE(beyond.exactGoodnessOfFitP) << apart;
+        EXPECT_FALSE(beyond.exactInterval95) << apart;
+        ASSERT_TRUE(beyond.estimate);
+        const auto noted = [&](const std::string& text) {
+            return std::any_of(beyond.notes.begin(), beyond.notes.end(),
+                               [&](const std::string& note) { return note.find(text) != std::string::npos; });
+        };
+        EXPECT_TRUE(noted("The doses lie too far apart for the exact goodness-of-fit probability and interval"))
+            << apart;
+        EXPECT_FALSE(noted("nan")) << apart;
+    }
+
+    // A dose so low that its wells hold fewer cells than the doubles reach
+    // but without responses adds a probability of about 1: the figures are
+    // those of the other doses.
+    const SmallAssayFigures without = computeSmallAssayFigures(rowsOf({{0.5, 1.11, 100}, {96, 8, 24}, {17, 3, 24}}));
+    const SmallAssayFigures beside =
+        computeSmallAssayFigures(rowsOf({{1e-320, 0.5, 1.11, 100}, {8, 96, 8, 24}, {0, 17, 3, 24}}));
+    ASSERT_TRUE(beside.exactGoodnessOfFitP && beside.exactInterval95 && without.exactInterval95);
+    EXPECT_EQ(*beside.exactGoodnessOfFitP, *without.exactGoodnessOfFitP);
+    EXPECT_TRUE(
+        relativelyNear(beside.exactInterval95->lowerProportion, without.exactInterval95->lowerProportion, 1e-9));
+    EXPECT_TRUE(
+        relativelyNear(beside.exactInterval95->upperProportion, without.exactInterval95->upperProportion, 1e-9));
+}
+
+// ---- the budgets
+
+// Single wells at doses 1000, 1001, ... (responses alternating 0, 1)
+// beside one dose of many wells: the exact interval's rows are long
+// (one cell for each of that dose's outcomes) and there are 2^singles of
+// them, gigabytes in all.
+DilutionSet singleWellsBeside(int singles, double dose, double responding, double tested) {
+    DilutionSet set;
+    for (int i = 0; i < singles; ++i) set.rows.push_back({1000.0 + i, static_cast<double>(i % 2), 1});
+    set.rows.push_back({dose, responding, tested});
+    return set;
+}
+
+bool hasNote(const SmallAssayFigures& figures, const std::string& text) {
+    return std::any_of(figures.notes.begin(), figures.notes.end(),
+                       [&](const std::string& note) { return note.find(text) != std::string::npos; });
+}
+
+// The memory the exact interval keeps is paid for as its rows are made:
+// past it (here 4 MB) the interval is sampled, with its errors, and the
+// note says why.
+TEST(SmallAssay, AnExactIntervalPastItsMemoryIsSampledWithItsErrors) {
+    SmallAssayLimits limits;
+    limits.exactIntervalBytes = 4.0 * 1024 * 1024;
+    const SmallAssayFigures figures = computeSmallAssayFigures(singleWellsBeside(22, 1011.25, 100, 200), {}, limits);
+    EXPECT_TRUE(figures.exactGoodnessOfFitP);
+    EXPECT_FALSE(figures.goodnessOfFitStandardError);
+    ASSERT_TRUE(figures.exactInterval95);
+    EXPECT_TRUE(figures.exactInterval95->sampled);
+    ASSERT_TRUE(figures.exactInterval95->lowerStandardError && figures.exactInterval95->upperStandardError);
+    EXPECT_GT(*figures.exactInterval95->lowerStandardError, 0);
+    EXPECT_LT(*figures.exactInterval95->upperStandardError, figures.exactInterval95->upperProportion / 10);
+    EXPECT_TRUE(figures.sampled);
+    EXPECT_EQ(figures.samples, kMonteCarloSamples);
+    EXPECT_TRUE(hasNote(figures,
+                        "outcomes for the exact interval would take longer, or more memory, than the figures "
+                        "are given: the exact interval is estimated from 10000 Monte Carlo samples at each "
+                        "proportion (standard errors of its ends "))
+        << figures.notes.front();
+
+    // Two doses of 1,000 wells: rows of 1,001 cells (16 kB each), and few
+    // tabulated maxima; a megabyte holds some 60 rows, too few.
+    DilutionSet twoDoses;
+    twoDoses.rows = {{10, 200, 1000}, {30, 500, 1000}};
+    const PooledAssay assay = poolByDose(twoDoses);
+    const double f = *computeSmallAssayFigures(twoDoses).estimate;
+    FigureBudget megabyte(1e15, 1024.0 * 1024);
+    EXPECT_FALSE(exactOrderingInterval(assay, f, megabyte));
+    EXPECT_TRUE(megabyte.exhausted());
+    FigureBudget enough(1e15, kExactIntervalBytes);
+    EXPECT_TRUE(exactOrderingInterval(assay, f, enough));
+}
+
+// The same past its work (here 2e7 units, about 20 ms).
+TEST(SmallAssay, AnExactIntervalPastItsWorkIsSampled) {
+    SmallAssayLimits limits;
+    limits.exactWork = 2e7;
+    const SmallAssayFigures figures = computeSmallAssayFigures(singleWellsBeside(24, 1012.25, 24, 48), {}, limits);
+    ASSERT_TRUE(figures.exactInterval95);
+    EXPECT_TRUE(figures.exactInterval95->sampled);
+    EXPECT_TRUE(hasNote(figures, "would take longer, or more memory"));
+}
+
+// A stop asked for, before or while the figures are made (as a window
+// closing does from its own thread), ends them with nothing half made.
+TEST(SmallAssay, AStopEndsTheFigures) {
+    std::stop_source before;
+    before.request_stop();
+    const SmallAssayFigures stopped =
+        computeSmallAssayFigures(singleWellsBeside(24, 1012.25, 24, 48), before.get_token());
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_FALSE(stopped.exactGoodnessOfFitP || stopped.exactInterval95);
+
+    // Its exact interval takes far longer than starting a thread does.
+    std::stop_source during;
+    SmallAssayFigures whileMade;
+    std::thread worker(
+        [&] { whileMade = computeSmallAssayFigures(singleWellsBeside(24, 1012.25, 24, 48), during.get_token()); });
+    during.request_stop();
+    worker.join();
+    EXPECT_TRUE(whileMade.stopped);
+    EXPECT_FALSE(whileMade.exactInterval95);
+}
+
+// ---- the limits
+
+// Up to 2,000 wells the exact goodness of fit and interval; beyond, neither,
+// and the one note that says why (two doses of about 20% and 50% response).
+TEST(SmallAssay, TwoThousandWellsGetTheExactFiguresAndMoreGetOnlyTheSizeNote) {
+    struct Case {
+        double lowWells, highWells;
+        bool exact;
+    };
+    for (const Case c : {Case{1000, 1000, true}, Case{1000, 1001, false}, Case{1500, 1500, false}}) {
+        DilutionSet rows;
+        rows.rows = {{10, std::round(c.lowWells / 5), c.lowWells}, {30, std::round(c.highWells / 2), c.highWells}};
+        const double wells = c.lowWells + c.highWells;
+        const SmallAssayFigures figures = computeSmallAssayFigures(rows);
+        EXPECT_TRUE(figures.estimate && figures.biasCorrectedProportion) << wells;
+        EXPECT_EQ(figures.exactGoodnessOfFitP.has_value(), c.exact) << wells;
+        EXPECT_EQ(figures.exactInterval95.has_value(), c.exact) << wells;
+        EXPECT_FALSE(figures.sampled) << wells;
+        if (c.exact) {
+            EXPECT_TRUE(figures.notes.empty()) << wells << ": " << figures.notes.front();
+        } else {
+            ASSERT_EQ(figures.notes.size(), 1u) << wells;
+            EXPECT_EQ(figures.notes[0], "The assay has " + std::to_string(static_cast<int>(wells)) +
+                                            " wells: the exact goodness-of-fit probability and interval are made "
+                                            "for assays of at most 2000 wells; beyond, the report's large-sample "
+                                            "figures hold.");
+        }
+    }
+}
+
+// Up to 1e9 outcomes the interval is ordered exactly; beyond, sampled.
+// Nine doses of 9 wells make 10^9 outcomes, one of them with 10 wells
+// 1.1e9: four doses where every well responds, four where almost none
+// does, so that few partial outcomes are likely enough to visit.
+TEST(SmallAssay, AThousandMillionOutcomesAreOrderedExactlyAndMoreAreSampled) {
+    for (const double firstWells : {9.0, 10.0}) {
+        DilutionSet rows;
+        rows.rows = {{1e5, firstWells, firstWells},
+                     {2e5, 9, 9},
+                     {4e5, 9, 9},
+                     {8e5, 9, 9},
+                     {100, 5, 9},
+                     {0.1, 0, 9},
+                     {0.2, 0, 9},
+                     {0.4, 0, 9},
+                     {0.8, 0, 9}};
+        const bool exact = firstWells == 9;
+        const PooledAssay assay = poolByDose(rows);
+        ASSERT_EQ(assay.outcomeCount(), exact ? 1e9 : 1.1e9);
+        const SmallAssayFigures figures = computeSmallAssayFigures(rows);
+        ASSERT_TRUE(figures.exactInterval95) << firstWells;
+        EXPECT_EQ(figures.exactInterval95->sampled, !exact) << firstWells;
+        EXPECT_EQ(hasNote(figures, "outcomes, too many to order them all"), !exact) << firstWells;
+        FigureBudget budget(kExactFigureWork, kExactIntervalBytes);
+        EXPECT_EQ(exactOrderingInterval(assay, *figures.estimate, budget).has_value(), exact) << firstWells;
+    }
 }
 
 // ---- the figures of the open R tool for small assays (SLDAssay 1.8; the
@@ -333,7 +536,8 @@ TEST(SmallAssay, GoodnessOfFitOfManyWellsAgreesWithTheFullSum) {
     }
     double f = 0;
     plain::ownMaximum(s, s.responding, &f);
-    const std::optional<double> fast = exactGoodnessOfFitP(assay, f, 1e9);
+    FigureBudget budget(1e12);
+    const std::optional<double> fast = exactGoodnessOfFitP(assay, f, budget);
     ASSERT_TRUE(fast);
     EXPECT_TRUE(relativelyNear(*fast, plain::goodnessOfFit(s, f), 1e-9));
 }
@@ -349,12 +553,17 @@ TEST(SmallAssay, GoodnessOfFitOfTwelveDosesOf96WellsIsExact) {
         assay.responding.push_back(responding[i]);
     }
     const double f = std::exp(outcomeMaximum(assay, assay.responding, -9, 1e-14).a);
-    const std::optional<double> p = exactGoodnessOfFitP(assay, f, kGoodnessOfFitNodeLimit);
+    FigureBudget budget(kExactFigureWork);
+    const std::optional<double> p = exactGoodnessOfFitP(assay, f, budget);
     ASSERT_TRUE(p);
     EXPECT_GT(*p, 0);
     EXPECT_LE(*p, 1);
-    // Sampled, the same to within its sampling error.
-    EXPECT_NEAR(sampledGoodnessOfFitP(assay, f, 20000, 7), *p, 4 * std::sqrt(*p * (1 - *p) / 20000));
+    // Sampled, the same to within its sampling error, which it gives.
+    FigureBudget sampling(kSampledFigureWork);
+    const std::optional<SampledProbability> sampled = sampledGoodnessOfFitP(assay, f, 20000, 7, sampling);
+    ASSERT_TRUE(sampled);
+    EXPECT_DOUBLE_EQ(sampled->standardError, std::sqrt(sampled->p * (1 - sampled->p) / 20000));
+    EXPECT_NEAR(sampled->p, *p, 4 * sampled->standardError);
 }
 
 // Above the exact limits the same search runs on sampled p: within the
@@ -365,13 +574,24 @@ TEST(SmallAssay, SampledIntervalIsNearTheExactOne) {
     assay.tested = {6, 6, 36, 36};
     assay.responding = {0, 1, 9, 30};
     const double f = std::exp(outcomeMaximum(assay, assay.responding, -14, 1e-14).a);
-    const std::optional<OrderingInterval> exact = exactOrderingInterval(assay, f, 1e9);
+    FigureBudget budget(1e12);
+    const std::optional<OrderingInterval> exact = exactOrderingInterval(assay, f, budget);
     ASSERT_TRUE(exact);
-    const OrderingInterval sampled = sampledOrderingInterval(assay, f, 4000, 11);
-    EXPECT_NEAR(std::log(sampled.lowerProportion), std::log(exact->lowerProportion), 0.05);
-    EXPECT_NEAR(std::log(sampled.upperProportion), std::log(exact->upperProportion), 0.05);
-    // A work limit the search passes gives nothing rather than a guess.
-    EXPECT_FALSE(exactOrderingInterval(assay, f, 100));
+    EXPECT_FALSE(exact->sampled);
+    EXPECT_FALSE(exact->lowerStandardError || exact->upperStandardError);
+    FigureBudget sampling(kSampledFigureWork);
+    const std::optional<OrderingInterval> sampled = sampledOrderingInterval(assay, f, 4000, 11, sampling);
+    ASSERT_TRUE(sampled);
+    EXPECT_TRUE(sampled->sampled);
+    // Within 3 of its own standard errors of the exact ends.
+    ASSERT_TRUE(sampled->lowerStandardError && sampled->upperStandardError);
+    EXPECT_NEAR(sampled->lowerProportion, exact->lowerProportion, 3 * *sampled->lowerStandardError);
+    EXPECT_NEAR(sampled->upperProportion, exact->upperProportion, 3 * *sampled->upperStandardError);
+    // A budget the search passes gives nothing rather than a guess.
+    FigureBudget small(1e4);
+    EXPECT_FALSE(exactOrderingInterval(assay, f, small));
+    FigureBudget tooSmall(1e4);
+    EXPECT_FALSE(sampledOrderingInterval(assay, f, 4000, 11, tooSmall));
 }
 
 }  // namespace
