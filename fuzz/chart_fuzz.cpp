@@ -182,6 +182,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const int count = data.ConsumeIntegralInRange(1, 3);
     for (int i = 0; i < count; ++i) analyses.push_back(analysisFrom(data));
 
+    // With TITREX_CHART_FUZZ_SHOW set, a finding's rows, to make it again
+    // with `titrex chart` (run the target on the finding alone).
+    if (std::getenv("TITREX_CHART_FUZZ_SHOW") != nullptr)
+        for (const ChartAnalysis& analysis : analyses) {
+            std::fprintf(stderr, "chart_fuzz: analysis%s\n", analysis.result ? " with a report" : "");
+            for (const DilutionRow& row : analysis.rows.rows)
+                std::fprintf(stderr, "%.17g\t%.17g\t%.17g\n", row.dose, row.responses, row.tested);
+        }
     const Chart chart = buildChart(analyses, options);
     checkGeometry(chart);
 
