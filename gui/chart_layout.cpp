@@ -369,8 +369,11 @@ ChartLayout layOutChart(const Chart& chart, QSizeF canvas, PanelOverflow overflo
             const double columnWidth = (roomWidth - (columns - 1) * m.base) / columns;
             // The plot keeps at least half of the block.
             const double most = grown ? 1e300 : block.height() * 0.5 - pad - m.base;
+            // A grown picture has room: its text keeps the full size.
+            std::vector<double> tried = sizes;
+            if (grown) tried.assign(1, 1.0);
             Flow flow;
-            for (const double size : grown ? std::vector<double>{1} : sizes) {
+            for (const double size : tried) {
                 layout.panelSize = size;
                 flow = balanced(panelLines(chart, columnWidth, m, size), 0, columns, columnWidth, m.base);
                 if (flow.height <= most) break;

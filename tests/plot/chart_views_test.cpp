@@ -8,6 +8,7 @@
 #include "chart_rows.h"
 #include "plot/chart.h"
 #include "plot/chart_frame.h"
+#include "support/gcc12_restrict.h"
 #include "support/test_name.h"
 
 namespace titrex {
@@ -250,7 +251,12 @@ TEST(LogLogView, RowsWithoutAFitDrawTheBoundsSlopeOneLineAndNoFittedOne) {
 // those the fitted lines' patterns: forty analyses, forty styles.
 TEST(SeriesStyles, TellManyAnalysesApartBeyondThePalette) {
     std::vector<ChartAnalysis> analyses;
-    for (int i = 0; i < 40; ++i) analyses.push_back(analysisOf({{100, 0, 24}, {200, 0, 24}}, "A" + std::to_string(i)));
+    for (int i = 0; i < 40; ++i) {
+        TITREX_GCC12_FALSE_RESTRICT_BEGIN
+        std::string name = "A" + std::to_string(i);
+        TITREX_GCC12_FALSE_RESTRICT_END
+        analyses.push_back(analysisOf({{100, 0, 24}, {200, 0, 24}}, name));
+    }
     const Chart chart = chartOf(analyses);
     ASSERT_EQ(chart.series.size(), 40u);
     std::set<std::tuple<int, ChartMarkerShape, ChartDash>> styles;
