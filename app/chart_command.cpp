@@ -72,12 +72,7 @@ struct Options {
 };
 
 constexpr CommandOption kOptions[] = {
-    {"--format", true},
-    {"--output", true},
-    {"--size", true},
-    {"--values", false},
-    {"--view", true},
-    {"--x-axis", true},
+    {"--format", true}, {"--output", true}, {"--size", true}, {"--values", false}, {"--view", true}, {"--x-axis", true},
 };
 
 std::optional<int> side(std::string_view text) {
@@ -229,7 +224,8 @@ std::string pointJson(const ChartPoint& point, PlotView view) {
     if (view == PlotView::kFraction)
         members.raw("logFraction", jsonNumber(point.logFraction));
     else
-        members.number("logDose", std::log(point.dose)).raw("logMinusLogFraction", jsonNumber(point.logMinusLogFraction));
+        members.number("logDose", std::log(point.dose))
+            .raw("logMinusLogFraction", jsonNumber(point.logMinusLogFraction));
     return members.text("marker", markerName(point.marker)).object();
 }
 
@@ -249,7 +245,8 @@ JsonMembers logLogLinesJson(const ChartSeries& series) {
         if (line == series.lines.end())
             lines.null(name);
         else
-            lines.object(name, JsonMembers::compact().number("intercept", line->intercept).number("slope", line->slope));
+            lines.object(name,
+                         JsonMembers::compact().number("intercept", line->intercept).number("slope", line->slope));
     }
     return lines;
 }
@@ -322,7 +319,7 @@ int runChartCommand(const std::vector<std::string>& args, std::istream& in, std:
     }
     const std::string target = options->output.value_or(defaultOutput(options->files.front(), *options->format));
     if (const std::optional<std::string> input = options->values || target == "-" ? std::nullopt
-                                                                                   : inputAt(target, options->files)) {
+                                                                                  : inputAt(target, options->files)) {
         err << "titrex chart: the output '" << terminalText(target) << "' is the input file '" << terminalText(*input)
             << "'; the picture would replace it\n";
         return kExitUsage;

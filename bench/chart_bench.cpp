@@ -50,7 +50,7 @@ BENCHMARK(BM_BuildChartOfASmallAssay)->Arg(24)->Arg(48)->Unit(benchmark::kMillis
 // lines as curves.
 void BM_BuildChartOnALogAxis(benchmark::State& state) {
     ChartAnalysis analysis;
-    analysis.rows.rows = {{10000, 24, 24}, {3000, 23, 24}, {1000, 13, 24}, {300, 5, 24}, {100, 2, 24}, {30, 0, 24},
+    analysis.rows.rows = {{10000, 24, 24}, {3000, 23, 24}, {1000, 13, 24}, {300, 5, 24},  {100, 2, 24}, {30, 0, 24},
                           {10000, 48, 48}, {3000, 46, 48}, {1000, 26, 48}, {300, 10, 48}, {100, 4, 48}};
     analysis.result = fitSingleHit(analysis.rows, [](int) { return 0; });
     for (auto _ : state) benchmark::DoNotOptimize(buildChart(std::span(&analysis, 1)));

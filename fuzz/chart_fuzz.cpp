@@ -28,9 +28,9 @@ using namespace titrex;
 
 // Doses a lab enters, and the extremes a grid's cell can hold (the reading
 // of a number too small for a normal double gives 0, which is refused).
-constexpr double kDoses[] = {1,      2,       10,     30,    100,   125,    250,   500,   1000,  1e4,
-                             1e5,    0.5,     0.02,   1e-3,  1e-5,  1e-100, 1e-200, 1e100, 1e165, 1e-165,
-                             1e200,  1e-200,  1e300,  1e307, 1e308, 1e-307, 2.3e-308, 1.7e308};
+constexpr double kDoses[] = {1,     2,      10,    30,    100,   125,    250,      500,    1000,  1e4,
+                             1e5,   0.5,    0.02,  1e-3,  1e-5,  1e-100, 1e-200,   1e100,  1e165, 1e-165,
+                             1e200, 1e-200, 1e300, 1e307, 1e308, 1e-307, 2.3e-308, 1.7e308};
 
 // Aborts, saying what did not hold, for the finding's report.
 void require(bool holds, const std::string& what = {}) {
@@ -194,8 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     checkGeometry(chart);
 
     double smallest = 0;
-    const std::string text =
-        joinedSvgText(headlessChartFile(chart, ChartFormat::kSvg, width, height), smallest);
+    const std::string text = joinedSvgText(headlessChartFile(chart, ChartFormat::kSvg, width, height), smallest);
     if (!chart.series.empty()) require(smallest >= kReadable, "text of " + std::to_string(smallest) + " pixels");
     // Every line but the headings (the names, whose characters XML may not
     // hold), wherever the layout broke it.

@@ -97,8 +97,7 @@ std::vector<FlowLine> panelLines(const Chart& chart, double width, const ChartMe
         flow.text = wrapped(panelFont(line, m, size), toQt(line.text), width - flow.indent);
         if (line.heading && i > 0) flow.gapBefore = m.base * size * 0.8;
         // A figure after the sentence of the one before starts a group.
-        if (!line.heading && !line.reading && i > 0 && chart.panel[i - 1].reading)
-            flow.gapBefore = m.base * size * 0.3;
+        if (!line.heading && !line.reading && i > 0 && chart.panel[i - 1].reading) flow.gapBefore = m.base * size * 0.3;
         flow.after = m.base * size * (line.heading ? 0.35 : 0.3);
         flow.panelLine = i;
         lines.push_back(std::move(flow));
@@ -208,7 +207,8 @@ LegendPlan planLegend(const Chart& chart, const ChartMetrics& m, double textWidt
     while (series < all.size() && chart.legend[series].symbol == LegendSymbol::kSeries) ++series;
     const auto heightOf = [&](const std::vector<ChartLayout::LegendItem>& items) {
         std::vector<double> heights(static_cast<std::size_t>(columns), 0);
-        const std::size_t perColumn = (items.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns);
+        const std::size_t perColumn =
+            (items.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns);
         for (std::size_t i = 0; i < items.size(); ++i)
             heights[i / std::max<std::size_t>(perColumn, 1)] += std::max(rowHeight, items[i].text.height());
         return *std::max_element(heights.begin(), heights.end());
@@ -220,18 +220,18 @@ LegendPlan planLegend(const Chart& chart, const ChartMetrics& m, double textWidt
         for (std::size_t i = 0; i < kept; ++i) items.push_back(all[i]);
         ChartLayout::LegendItem summary;
         summary.summary = true;
-        summary.text = wrapped(font,
-                               QStringLiteral("\u2026 and %1 more analyses: the panel names each beside its marker")
-                                   .arg(series - kept),
-                               textWidth);
+        summary.text = wrapped(
+            font,
+            QStringLiteral("\u2026 and %1 more analyses: the panel names each beside its marker").arg(series - kept),
+            textWidth);
         widest = std::max(widest, widestLine(summary.text));
         items.push_back(std::move(summary));
         for (std::size_t i = series; i < all.size(); ++i) items.push_back(all[i]);
     }
     LegendPlan plan;
     const double columnWidth = symbol + gap + widest;
-    const std::size_t perColumn =
-        std::max<std::size_t>(1, (items.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns));
+    const std::size_t perColumn = std::max<std::size_t>(1, (items.size() + static_cast<std::size_t>(columns) - 1) /
+                                                               static_cast<std::size_t>(columns));
     double height = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::size_t column = i / perColumn;
@@ -241,9 +241,9 @@ LegendPlan planLegend(const Chart& chart, const ChartMetrics& m, double textWidt
         height = std::max(height, y + std::max(rowHeight, items[i].text.height()));
     }
     const std::size_t usedColumns = (items.size() + perColumn - 1) / perColumn;
-    plan.size = QSizeF(2 * pad + static_cast<double>(usedColumns) * columnWidth +
-                           static_cast<double>(usedColumns - 1) * m.base,
-                       height + pad);
+    plan.size =
+        QSizeF(2 * pad + static_cast<double>(usedColumns) * columnWidth + static_cast<double>(usedColumns - 1) * m.base,
+               height + pad);
     plan.items = std::move(items);
     return plan;
 }
@@ -252,8 +252,8 @@ void placeLegend(const Chart& chart, ChartLayout& layout, QRectF block, double a
     if (chart.legend.empty()) return;
     const ChartMetrics& m = layout.m;
     const QRectF plot = layout.plot;
-    LegendPlan inside = planLegend(chart, m, std::min(plot.width() * 0.5, m.base * 22), 1,
-                                   plot.height() * kInsideLegendHeight);
+    LegendPlan inside =
+        planLegend(chart, m, std::min(plot.width() * 0.5, m.base * 22), 1, plot.height() * kInsideLegendHeight);
     const bool allShown = std::none_of(inside.items.begin(), inside.items.end(),
                                        [](const ChartLayout::LegendItem& item) { return item.summary; });
     if (allShown && inside.size.width() <= plot.width() * kInsideLegendWidth &&
@@ -264,9 +264,10 @@ void placeLegend(const Chart& chart, ChartLayout& layout, QRectF block, double a
         const double top = plot.top() + inset, bottom = plot.bottom() - inset - size.height();
         const double centreX = plot.center().x() - size.width() / 2, middleY = plot.center().y() - size.height() / 2;
         // The lines fall from the top left, so the bottom left is mostly empty.
-        const std::array<QPointF, 8> corners = {QPointF(left, bottom),  QPointF(right, top),   QPointF(right, bottom),
-                                                QPointF(left, top),     QPointF(centreX, bottom), QPointF(centreX, top),
-                                                QPointF(right, middleY), QPointF(left, middleY)};
+        const std::array<QPointF, 8> corners = {QPointF(left, bottom),    QPointF(right, top),
+                                                QPointF(right, bottom),   QPointF(left, top),
+                                                QPointF(centreX, bottom), QPointF(centreX, top),
+                                                QPointF(right, middleY),  QPointF(left, middleY)};
         const FrameRect frame{plot.left(), plot.top(), plot.width(), plot.height()};
         const double reach = m.marker * 1.3 + m.base * 0.15;
         for (const QPointF& corner : corners) {
@@ -324,8 +325,8 @@ ChartLayout layOutChart(const Chart& chart, QSizeF canvas, PanelOverflow overflo
     if (beside) {
         // A wider panel, while the plot keeps its room, before one that scrolls.
         const double least = panelSizes(m).back();
-        const double roomHeight = frameHeight - 2 * (m.margin + pad) - QFontMetricsF(chartFont(m.base * 1.25, true)).lineSpacing() -
-                                  m.base * 0.8;
+        const double roomHeight = frameHeight - 2 * (m.margin + pad) -
+                                  QFontMetricsF(chartFont(m.base * 1.25, true)).lineSpacing() - m.base * 0.8;
         for (const double share : {0.32, 0.37, 0.42}) {
             const double tried = std::clamp(width * share, m.base * 13, m.base * 30);
             if (!roomBeside(tried)) break;
@@ -401,7 +402,8 @@ ChartLayout layOutChart(const Chart& chart, QSizeF canvas, PanelOverflow overflo
 
     double widestTick = 0;
     const QFontMetricsF ticks(chartFont(m.base * 0.82));
-    for (const AxisTick& tick : chart.y.ticks) widestTick = std::max(widestTick, ticks.horizontalAdvance(toQt(tick.label)));
+    for (const AxisTick& tick : chart.y.ticks)
+        widestTick = std::max(widestTick, ticks.horizontalAdvance(toQt(tick.label)));
     layout.tickLabelWidth = widestTick;
     const double captionHeight = QFontMetricsF(chartFont(m.base * 0.9)).height();
     const double left = block.left() + captionHeight + m.base * 0.5 + widestTick + m.tick * 1.5;
@@ -436,8 +438,8 @@ ChartLayout layOutPanelPage(const Chart& chart, QSizeF canvas, std::size_t first
     layout.canvas = canvas;
     const ChartMetrics& m = layout.m;
     const double pad = m.base * kPadShare;
-    layout.title = wrapped(chartFont(m.base * 1.25, true), toQt(chart.title + " (continued)"),
-                           canvas.width() - 2 * m.margin);
+    layout.title =
+        wrapped(chartFont(m.base * 1.25, true), toQt(chart.title + " (continued)"), canvas.width() - 2 * m.margin);
     layout.titleRect = QRectF(m.margin, m.margin, canvas.width() - 2 * m.margin, layout.title.height());
     const double top = m.margin + layout.title.height() + m.base * 0.8;
     const double roomWidth = canvas.width() - 2 * (m.margin + pad);
@@ -456,8 +458,8 @@ ChartPicture chartPicture(const Chart& chart, QSizeF requested) {
     if (asked.panelEnd >= chart.panel.size()) return {requested, 0};
     // The plot keeps the requested height and the panel goes below it, in
     // columns across the picture.
-    const ChartLayout grown =
-        layOutChart(chart, QSizeF(requested.width(), requested.height() + 1), PanelOverflow::kScroll, requested.height());
+    const ChartLayout grown = layOutChart(chart, QSizeF(requested.width(), requested.height() + 1),
+                                          PanelOverflow::kScroll, requested.height());
     const double height = grown.panelRoom.top() + grown.panelHeight + grown.m.base * kPadShare + grown.m.margin;
     return {QSizeF(requested.width(), std::ceil(std::max(height, requested.height() + 1))), requested.height()};
 }

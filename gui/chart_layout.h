@@ -70,10 +70,10 @@ struct ChartLayout {
         double indent = 0;
         int legendEntry = -1;  // a key to the plot (into the legend's entries), not a line of the panel
     };
-    QRectF panelRoom;  // where the panel is drawn: it is cut to this
+    QRectF panelRoom;      // where the panel is drawn: it is cut to this
     double panelSize = 1;  // its text's size, as a part of the base: less where that fits its room
     std::vector<PanelItem> panel;
-    double panelHeight = 0;     // of its lines as laid out, which may be more than the room
+    double panelHeight = 0;    // of its lines as laid out, which may be more than the room
     std::size_t panelEnd = 0;  // one past the last line laid out
 };
 

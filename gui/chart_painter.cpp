@@ -56,8 +56,8 @@ void drawBlock(QPainter& painter, const TextBlock& block, QPointF topLeft, doubl
 
 void drawTriangle(QPainter& painter, QPointF at, bool up, double r) {
     const double tip = up ? -r * 0.9 : r * 0.9, base = up ? r * 0.6 : -r * 0.6;
-    painter.drawPolygon(QPolygonF({QPointF(at.x() - r, at.y() + base), QPointF(at.x() + r, at.y() + base),
-                                   QPointF(at.x(), at.y() + tip)}));
+    painter.drawPolygon(QPolygonF(
+        {QPointF(at.x() - r, at.y() + base), QPointF(at.x() + r, at.y() + base), QPointF(at.x(), at.y() + tip)}));
 }
 
 void drawMarker(QPainter& painter, QPointF at, ChartMarkerShape shape, const QColor& colour, const ChartMetrics& m) {

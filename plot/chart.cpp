@@ -272,9 +272,9 @@ void placeLogLogAxis(Chart& chart, const DoseSpan& doses) {
     chart.y.caption = captionWithScale("ln(\u2212ln fraction of wells not responding)", yTicks);
     for (ChartSeries& s : chart.series)
         for (ChartPoint& p : s.points)
-            p.drawnY = p.logMinusLogFraction                   ? *p.logMinusLogFraction
+            p.drawnY = p.logMinusLogFraction                    ? *p.logMinusLogFraction
                        : p.marker == ChartMarker::kAllResponded ? high + kTriangleRow * span
-                                                               : low - kTriangleRow * span;
+                                                                : low - kTriangleRow * span;
 }
 
 // ln q = slope * d from the origin (or the axis's left end) to where it
@@ -308,7 +308,8 @@ void placeLogLogLine(ChartLine& line, const ChartAxis& x, const ChartAxis& y) {
     }
     line.path.clear();
     if (!(high > low)) return;
-    line.path = {{std::exp(low), line.intercept + line.slope * low}, {std::exp(high), line.intercept + line.slope * high}};
+    line.path = {{std::exp(low), line.intercept + line.slope * low},
+                 {std::exp(high), line.intercept + line.slope * high}};
 }
 
 void placeLines(Chart& chart) {
@@ -351,8 +352,8 @@ std::vector<LegendEntry> legendOf(const Chart& chart) {
         legend.push_back({LegendSymbol::kPoint, keyColour, "Wells not responding, pooled by dose"});
     }
     if (anyAll)
-        legend.push_back({logLog ? LegendSymbol::kTriangleUp : LegendSymbol::kTriangleDown, keyColour,
-                          "Every well responded"});
+        legend.push_back(
+            {logLog ? LegendSymbol::kTriangleUp : LegendSymbol::kTriangleDown, keyColour, "Every well responded"});
     if (anyNone) legend.push_back({LegendSymbol::kTriangleDown, keyColour, "No well responded"});
     if (anyFit) {
         legend.push_back({LegendSymbol::kLine, keyColour, logLog ? "Single-hit fit: slope 1" : "Single-hit fit"});
@@ -457,11 +458,11 @@ Chart buildChart(std::span<const ChartAnalysis> analyses, const ChartOptions& op
     if (chart.series.empty()) return chart;
 
     const DoseSpan doses = doseSpan(chart.series);
-    const AxisScale scale =
-        options.view == PlotView::kLogLog
-            ? AxisScale::kLog
-            : options.doseScale.value_or(doses.largest / kLogAxisSpan > doses.smallest ? AxisScale::kLog
-                                                                                         : AxisScale::kLinear);
+    const AxisScale scale = options.view == PlotView::kLogLog
+                                ? AxisScale::kLog
+                                : options.doseScale.value_or(doses.largest / kLogAxisSpan > doses.smallest
+                                                                 ? AxisScale::kLog
+                                                                 : AxisScale::kLinear);
     placeDoseAxis(chart.x, doses, scale, options.doseCaption);
     if (options.view == PlotView::kFraction)
         placeFractionAxis(chart);

@@ -81,7 +81,7 @@ struct ChartPoint {
     // ln(-ln(nonResponding / wells)); none where every well or no well responded
     std::optional<double> logMinusLogFraction;
     ChartMarker marker = ChartMarker::kPoint;
-    double drawnY = 0;       // the view's value, or the row of triangles
+    double drawnY = 0;      // the view's value, or the row of triangles
     bool pointsUp = false;  // a triangle in the row above the points
 };
 

@@ -15,7 +15,9 @@ bool overlaps(const FrameRect& a, const FrameRect& b) {
 bool segmentCrosses(ChartXY p, ChartXY q, const FrameRect& box) {
     double enter = 0, leave = 1;
     const double dx = q.x - p.x, dy = q.y - p.y;
-    const double edges[4][2] = {{-dx, p.x - box.left}, {dx, box.right() - p.x}, {-dy, p.y - box.top},
+    const double edges[4][2] = {{-dx, p.x - box.left},
+                                {dx, box.right() - p.x},
+                                {-dy, p.y - box.top},
                                 {dy, box.bottom() - p.y}};
     for (const auto& [towards, room] : edges) {
         if (towards == 0) {

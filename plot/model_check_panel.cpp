@@ -172,8 +172,8 @@ std::string exactIntervalText(const OrderingInterval& interval) {
         text += "up to " + frequencyText(interval.upperProportion);
     else if (interval.upperUnbounded)
         // Its upper end is where the proportions end, not one the rows set.
-        text += "at least " + frequencyText(interval.lowerProportion) +
-                ", with no upper end short of 1 in 1 (every cell)";
+        text +=
+            "at least " + frequencyText(interval.lowerProportion) + ", with no upper end short of 1 in 1 (every cell)";
     else
         text += frequencyText(interval.lowerProportion) + kEnDash + frequencyText(interval.upperProportion);
     if (interval.inPieces) text += " (the outer ends: it comes in pieces)";
@@ -195,8 +195,7 @@ void addSmallAssayLines(const DilutionSet& pooled, const SmallAssayFigures& smal
     }
     if (small.exactGoodnessOfFitP) {
         if (noResponses) {
-            lines.push_back(
-                {"Exact test of fit: not informative: at an estimate of 0 no other outcome is possible."});
+            lines.push_back({"Exact test of fit: not informative: at an estimate of 0 no other outcome is possible."});
         } else if (pooled.rows.size() < 2) {
             lines.push_back(
                 {"Exact test of fit: not informative with one dose: it pools the rows of a dose, so its p is "

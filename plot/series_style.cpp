@@ -27,8 +27,8 @@ constexpr std::array<ChartDash, 4> kFitDashes = {ChartDash::kSolid, ChartDash::k
 constexpr double kSquare[] = {-0.9, -0.9, 0.9, -0.9, 0.9, 0.9, -0.9, 0.9};
 constexpr double kDiamond[] = {0, -1.25, 1.25, 0, 0, 1.25, -1.25, 0};
 constexpr double kHexagon[] = {1.1, 0, 0.55, -0.953, -0.55, -0.953, -1.1, 0, -0.55, 0.953, 0.55, 0.953};
-constexpr double kStar[] = {0,     -1.35, 0.341, -0.469, 1.284, -0.417, 0.552, 0.179, 0.794, 1.092,
-                            0,     0.58,  -0.794, 1.092, -0.552, 0.179, -1.284, -0.417, -0.341, -0.469};
+constexpr double kStar[] = {0, -1.35, 0.341,  -0.469, 1.284,  -0.417, 0.552,  0.179,  0.794,  1.092,
+                            0, 0.58,  -0.794, 1.092,  -0.552, 0.179,  -1.284, -0.417, -0.341, -0.469};
 
 constexpr double kShortDash[] = {5, 3.5};
 constexpr double kDot[] = {1, 2};

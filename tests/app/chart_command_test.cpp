@@ -300,9 +300,9 @@ TEST_F(ChartCommand, ValuesSayTheirViewAndDoseAxis) {
 TEST_F(ChartCommand, ValuesOfTheLogLogViewGiveItsPointsAndLines) {
     const CommandRun run = chart({"--values", "--view", "loglog", workedExample()});
     EXPECT_EQ(run.status, kExitOk) << run.err;
-    const std::string point = "{\"dose\":125,\"wells\":24,\"nonResponding\":20,\"logDose\":" +
-                              jsonNumber(std::log(125.0)) + ",\"logMinusLogFraction\":" +
-                              jsonNumber(std::log(-std::log1p(-4.0 / 24))) + ",\"marker\":\"point\"}";
+    const std::string point =
+        "{\"dose\":125,\"wells\":24,\"nonResponding\":20,\"logDose\":" + jsonNumber(std::log(125.0)) +
+        ",\"logMinusLogFraction\":" + jsonNumber(std::log(-std::log1p(-4.0 / 24))) + ",\"marker\":\"point\"}";
     EXPECT_NE(run.out.find(point), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\"lines\": {\"fit\":{\"intercept\":"), std::string::npos) << run.out;
     // R 4.2.2: coef(glm(cbind(r, t - r) ~ log(d), binomial(link = "cloglog"))).

@@ -11,8 +11,8 @@
 #include "engine/estimator.h"
 #include "gui/chart_export.h"
 #include "gui/chart_layout.h"
-#include "plot/chart_frame.h"
 #include "plot/chart.h"
+#include "plot/chart_frame.h"
 
 using namespace titrex;
 
@@ -249,6 +249,46 @@ private slots:
             QVERIFY(!coversAMark(chart, {plot.left(), plot.top(), plot.width(), plot.height()},
                                  {box.left(), box.top(), box.width(), box.height()}, layout.m.marker));
         }
+    }
+
+    // Forty analyses once ran the legend over the title and off the
+    // picture: it names as many as it has room for, says how many more the
+    // panel names, keeps its keys, and stays within the picture.
+    void aLegendOfFortyAnalysesFitsAndSaysWhatItLeftOut() {
+        std::vector<ChartAnalysis> analyses;
+        for (int i = 0; i < 40; ++i) {
+            analyses.push_back(analysisOf({{1000, 40, 60}, {500, 26, 60}, {250, 15, 60}, {125, 8, 60}}));
+            analyses.back().name = "Donor " + std::to_string(i + 1);
+        }
+        const Chart chart = buildChart(analyses);
+        const ChartPicture picture = chartPicture(chart, QSizeF(900, 600));
+        const ChartLayout layout = layOutChart(chart, picture.size, PanelOverflow::kContinue, picture.requestedHeight);
+        int named = 0;
+        QString summary;
+        QStringList keys;
+        for (const ChartLayout::LegendItem& item : layout.legend) {
+            if (item.summary) {
+                summary = item.text.lines.join(QLatin1Char(' '));
+            } else if (chart.legend[item.entry].symbol == LegendSymbol::kSeries) {
+                ++named;
+            } else {
+                keys << QString::fromStdString(chart.legend[item.entry].text);
+            }
+        }
+        QVERIFY(named > 0 && named < 40);
+        QCOMPARE(summary,
+                 QStringLiteral("\u2026 and %1 more analyses: the panel names each beside its marker").arg(40 - named));
+        QVERIFY(keys.contains(QStringLiteral("Single-hit fit")));
+        QVERIFY(layout.legendBox.top() > layout.titleRect.bottom());
+        QVERIFY(QRectF(QPointF(0, 0), picture.size).contains(layout.legendBox));
+        // And the panel names every one of them, each heading a text of its own.
+        QStringList pieces;
+        QXmlStreamReader reader(chartFileBytes(chart, ChartFormat::kSvg, QSize(900, 600)));
+        while (!reader.atEnd())
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QStringLiteral("text"))
+                pieces << reader.readElementText();
+        for (int i = 1; i <= 40; ++i)
+            QVERIFY2(pieces.contains(QStringLiteral("Donor %1").arg(i)), qPrintable(QString::number(i)));
     }
 
     // Points in every corner leave none free: the legend goes below the plot.

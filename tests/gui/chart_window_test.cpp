@@ -4,15 +4,15 @@
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QScrollBar>
-#include <QWheelEvent>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <chrono>
 #include <condition_variable>
 #include <memory>

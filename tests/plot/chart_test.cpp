@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/estimator.h"
 #include "chart_rows.h"
+#include "engine/estimator.h"
 #include "plot/chart.h"
 #include "plot/model_check_panel.h"
 #include "support/test_name.h"
@@ -19,7 +19,6 @@ using testing::kWorkedExample;
 using testing::Row;
 
 Chart chartOf(const std::vector<ChartAnalysis>& analyses) { return buildChart(analyses); }
-
 
 bool holds(const std::vector<PanelLine>& panel, const std::string& text) {
     return std::any_of(panel.begin(), panel.end(), [&](const PanelLine& line) { return line.text == text; });
@@ -43,7 +42,8 @@ bool showsAForeignNumber(const std::string& text) {
     const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     for (const std::string word : {"inf", "nan"})
         for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-            if ((at == 0 || !letter(text[at - 1])) && (at + word.size() == text.size() || !letter(text[at + word.size()])))
+            if ((at == 0 || !letter(text[at - 1])) &&
+                (at + word.size() == text.size() || !letter(text[at + word.size()])))
                 return true;
     for (std::size_t at = text.find('e'); at != std::string::npos; at = text.find('e', at + 1))
         if (at > 0 && at + 2 < text.size() && std::isdigit(static_cast<unsigned char>(text[at - 1])) &&
@@ -51,7 +51,6 @@ bool showsAForeignNumber(const std::string& text) {
             return true;
     return false;
 }
-
 
 // R 4.2.2, statmod 1.5.0: elda(c(20, 14, 8, 4), c(1000, 500, 250, 125), rep(24, 4))$CI gives the
 // frequencies 795.316879698635 (lower), 586.181713513421 (estimate), 432.040372873429 (upper).
@@ -135,9 +134,7 @@ TEST(Chart, TheLowestPointHasATickBelowItAndTheTrianglesNone) {
 // responded bounds f by 1 - exp(-f d) = 0.05; no response in 24 wells by
 // exp(-24 f d) = 0.05.
 TEST(Chart, TheTitlesFrequencyEitherSideOfHalfACell) {
-    const auto allOfOne = [](double cells) {
-        return analysisOf({{cells * -std::log(0.95), 1, 1}});
-    };
+    const auto allOfOne = [](double cells) { return analysisOf({{cells * -std::log(0.95), 1, 1}}); };
     EXPECT_EQ(chartOf({allOfOne(0.4)}).title, "Every well responded: at least 1 in 0.400 (one-sided 95%)");
     EXPECT_EQ(chartOf({allOfOne(0.6)}).title, "Every well responded: at least 1 in 1 (one-sided 95%)");
     const Chart large = chartOf({analysisOf({{1234567.8 * -std::log(0.05) / 24, 0, 24}})});
@@ -349,7 +346,8 @@ TEST(Chart, ThePanelGivesTheModelChecksOfTheWorkedExample) {
     for (const PanelLine& line : chart.panel) texts.push_back(line.text);
     EXPECT_EQ(texts, expected);
     EXPECT_TRUE(chart.panel[0].heading);
-    EXPECT_TRUE(chartText(chart).starts_with(chart.title + "\r\n\r\nModel checks\r\nReport\u2019s Pearson chi-square: "))
+    EXPECT_TRUE(
+        chartText(chart).starts_with(chart.title + "\r\n\r\nModel checks\r\nReport\u2019s Pearson chi-square: "))
         << chartText(chart);
 }
 
@@ -396,8 +394,8 @@ TEST(Chart, ASmallAssayWithoutResponsesHasItsExactFiguresAndTheirNote) {
     const Chart chart = chartOf({analysisOf({{10, 0, 24}, {20, 0, 24}})});
     // An estimate of 0 has no bias to correct: not a corrected estimate of 0.
     EXPECT_TRUE(holds(chart.panel, "Bias-corrected estimate: not applicable: no well responded.")) << panelDump(chart);
-    EXPECT_TRUE(holds(chart.panel,
-                      "Exact test of fit: not informative: at an estimate of 0 no other outcome is possible."))
+    EXPECT_TRUE(
+        holds(chart.panel, "Exact test of fit: not informative: at an estimate of 0 no other outcome is possible."))
         << panelDump(chart);
     EXPECT_TRUE(holds(chart.panel, "Exact 95%: up to 1 in 230")) << panelDump(chart);
     EXPECT_TRUE(holds(chart.panel,
@@ -413,7 +411,8 @@ bool holdsStart(const std::vector<PanelLine>& panel, const std::string& start) {
 // One dose: the exact test pools the rows of a dose, so its p is always 1,
 // which says nothing: the panel says that rather than "p = 1.00".
 TEST(Chart, WithOneDoseTheExactTestOfFitIsSaidToBeUninformativeAndGivesNoP) {
-    for (const std::vector<Row>& rows : {std::vector<Row>{{100, 12, 24}}, std::vector<Row>{{100, 5, 24}, {100, 7, 24}}}) {
+    for (const std::vector<Row>& rows :
+         {std::vector<Row>{{100, 12, 24}}, std::vector<Row>{{100, 5, 24}, {100, 7, 24}}}) {
         const Chart chart = chartOf({analysisOf(rows)});
         EXPECT_TRUE(holds(chart.panel,
                           "Exact test of fit: not informative with one dose: it pools the rows of a dose, so its p "
@@ -430,7 +429,8 @@ TEST(Chart, EveryWellRespondingGivesAnExactIntervalWithNoUpperEnd) {
     const Chart chart = chartOf({analysisOf({{400, 12, 12}, {200, 12, 12}, {100, 12, 12}})});
     EXPECT_TRUE(holds(chart.panel, "Exact 95%: at least 1 in 61, with no upper end short of 1 in 1 (every cell)"))
         << panelDump(chart);
-    for (const PanelLine& line : chart.panel) EXPECT_EQ(line.text.find("\u2013 1 in 1 "), std::string::npos) << line.text;
+    for (const PanelLine& line : chart.panel)
+        EXPECT_EQ(line.text.find("\u2013 1 in 1 "), std::string::npos) << line.text;
 }
 
 // Twelve doses of 16 wells: 17^12 = 5.8 x 10^14 outcomes, whose note the
@@ -463,7 +463,9 @@ TEST(Chart, AnEstimateAtItsBoundSaysTheDosesSeemBelowOneCellAWell) {
               "or a volume.");
     // Once: not again among the small assay's notes.
     EXPECT_EQ(std::count_if(chart.panel.begin(), chart.panel.end(),
-                            [](const PanelLine& line) { return line.text.find("below one cell") != std::string::npos; }),
+                            [](const PanelLine& line) {
+                                return line.text.find("below one cell") != std::string::npos;
+                            }),
               1);
     EXPECT_FALSE(holdsStart(chartOf({analysisOf(kWorkedExample)}).panel, "The estimate stops at its bound"));
 }
@@ -496,7 +498,8 @@ TEST_P(FarApartDoses, AreChartedWithTheSlopeNotTestableAndNoNumberThatIsNone) {
     ASSERT_EQ(chart.series.size(), 1u);
     EXPECT_TRUE(chart.leftOut.empty());
     bool slopeSaid = false;
-    for (const PanelLine& line : chart.panel) slopeSaid = slopeSaid || line.text.starts_with("Unit slope: not testable: ");
+    for (const PanelLine& line : chart.panel)
+        slopeSaid = slopeSaid || line.text.starts_with("Unit slope: not testable: ");
     EXPECT_TRUE(slopeSaid) << panelDump(chart);
     for (const std::string& text : chartTexts(chart)) EXPECT_FALSE(showsAForeignNumber(text)) << text;
     EXPECT_TRUE(std::isfinite(chart.x.max) && std::isfinite(chart.y.min));
@@ -588,16 +591,16 @@ class PanelP : public ::testing::TestWithParam<PCase> {};
 
 TEST_P(PanelP, HasThreeSignificantDigits) { EXPECT_EQ(panelP(GetParam().p), GetParam().text); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PanelP,
-                         ::testing::Values(PCase{"near one", 0.98306357658, "0.983"}, PCase{"one", 1, "1.00"},
-                                           PCase{"two leading zeros", 0.041097353960810899, "0.0411"},
-                                           PCase{"at the switch", 0.001, "0.00100"},
-                                           PCase{"below it", 3.607331932019143e-07, "3.61\u00a0\u00d7\u00a010\u207b\u2077"},
-                                           PCase{"rounding up a power", 0.00099996, "1.00\u00a0\u00d7\u00a010\u207b\u00b3"},
-                                           PCase{"underflow", 0, "< 5\u00a0\u00d7\u00a010\u207b\u00b3\u00b2\u2074"},
-                                           PCase{"not a number", std::nan(""), "not formed"},
-                                           PCase{"past one", 1.5, "not formed"}),
-                         [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PanelP,
+    ::testing::Values(PCase{"near one", 0.98306357658, "0.983"}, PCase{"one", 1, "1.00"},
+                      PCase{"two leading zeros", 0.041097353960810899, "0.0411"},
+                      PCase{"at the switch", 0.001, "0.00100"},
+                      PCase{"below it", 3.607331932019143e-07, "3.61\u00a0\u00d7\u00a010\u207b\u2077"},
+                      PCase{"rounding up a power", 0.00099996, "1.00\u00a0\u00d7\u00a010\u207b\u00b3"},
+                      PCase{"underflow", 0, "< 5\u00a0\u00d7\u00a010\u207b\u00b3\u00b2\u2074"},
+                      PCase{"not a number", std::nan(""), "not formed"}, PCase{"past one", 1.5, "not formed"}),
+    [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
 
 }  // namespace
 }  // namespace titrex

@@ -144,8 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LogTickCase{"under a decade", 104, 1202, {"200", "500", "1000"}},
         LogTickCase{"three decades", 25, 12000, {"50", "100", "200", "500", "1000", "2000", "5000", "10000"}},
-        LogTickCase{"six decades", 0.5, 2e6, {"10\u2070", "10\u00b9", "10\u00b2", "10\u00b3", "10\u2074", "10\u2075",
-                                              "10\u2076"}},
+        LogTickCase{"six decades",
+                    0.5,
+                    2e6,
+                    {"10\u2070", "10\u00b9", "10\u00b2", "10\u00b3", "10\u2074", "10\u2075", "10\u2076"}},
         LogTickCase{"twelve decades",
                     0.5,
                     2e12,
