@@ -158,12 +158,14 @@ std::string joinedSvgText(const std::string& svg, double& smallest) {
     return text;
 }
 
+// Made once and never ended (Qt's own statics are gone by the time an end
+// at exit would run), and kept where the leak checker finds it.
+HeadlessDrawing* g_drawing = nullptr;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Made once and never ended: Qt's own statics are gone by the time an
-    // end at exit would run.
-    new HeadlessDrawing;
+    g_drawing = new HeadlessDrawing;
     return 0;
 }
 

@@ -167,7 +167,8 @@ void addReportChecks(const AnalysisResult& result, const BeyondReportStatistics&
 }
 
 std::string exactIntervalText(const OrderingInterval& interval) {
-    std::string text = "Exact 95%: ";
+    // Ends estimated from samples are about where they are said to be.
+    std::string text = interval.sampled ? "Exact 95% (sampled): about " : "Exact 95%: ";
     if (!(interval.lowerProportion > 0))
         text += "up to " + frequencyText(interval.upperProportion);
     else if (interval.upperUnbounded)
@@ -201,7 +202,11 @@ void addSmallAssayLines(const DilutionSet& pooled, const SmallAssayFigures& smal
                 {"Exact test of fit: not informative with one dose: it pools the rows of a dose, so its p is "
                  "always 1."});
         } else {
-            lines.push_back({"Exact test of fit, over every outcome: " + pText(*small.exactGoodnessOfFitP)});
+            if (small.goodnessOfFitStandardError)
+                lines.push_back({"Exact test of fit, over every outcome (sampled): p\u00a0=\u00a0about\u00a0" +
+                                 panelP(*small.exactGoodnessOfFitP)});
+            else
+                lines.push_back({"Exact test of fit, over every outcome: " + pText(*small.exactGoodnessOfFitP)});
             lines.push_back(
                 reading("A test of its own, without the chi-square approximation: the chance, if the fit is right, "
                         "of rows as unlikely as these; below 0.05 they are worth repeating."));
@@ -220,6 +225,7 @@ void addSmallAssayLines(const DilutionSet& pooled, const SmallAssayFigures& smal
 std::string panelP(double p) {
     if (!(p >= 0) || !(p <= 1)) return "not formed";
     if (p == 0) return "< 5\u00a0\u00d7\u00a010\u207b\u00b3\u00b2\u2074";
+    if (p >= 0.9995) return "1.00";  // not "1.000": three digits, whichever side of 1 it rounds from
     if (p >= 0.001) return significant(p, 3);
     return chartScientific(p);
 }

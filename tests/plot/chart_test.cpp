@@ -445,6 +445,8 @@ TEST(Chart, ThePanelWritesTheNotesNumbersInItsOwnStyle) {
         said = said || line.text.find("5.83\u00a0\u00d7\u00a010\u00b9\u2074 outcomes") != std::string::npos;
     }
     EXPECT_TRUE(said) << panelDump(chart);
+    // An interval estimated from samples is said to be about where it is.
+    EXPECT_TRUE(holdsStart(chart.panel, "Exact 95% (sampled): about 1 in ")) << panelDump(chart);
 }
 
 // The report's estimate stopped at 1 in 1: the panel says first what that
@@ -599,7 +601,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PCase{"below it", 3.607331932019143e-07, "3.61\u00a0\u00d7\u00a010\u207b\u2077"},
                       PCase{"rounding up a power", 0.00099996, "1.00\u00a0\u00d7\u00a010\u207b\u00b3"},
                       PCase{"underflow", 0, "< 5\u00a0\u00d7\u00a010\u207b\u00b3\u00b2\u2074"},
-                      PCase{"not a number", std::nan(""), "not formed"}, PCase{"past one", 1.5, "not formed"}),
+                      PCase{"rounding up to one", 0.99962, "1.00"}, PCase{"not a number", std::nan(""), "not formed"},
+                      PCase{"past one", 1.5, "not formed"}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
 
 }  // namespace
