@@ -59,5 +59,5 @@ echo "fuzz: the commands ran clean for ${seconds}s"
 # lives as long as the one application the target keeps.
 LSAN_OPTIONS="suppressions=$PWD/fuzz/chart_fuzz.lsan.supp" build-fuzz/fuzz/chart_fuzz -max_total_time="$seconds" \
   -timeout=10 -max_len=4096 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$PWD/build-fuzz/chart-" \
-  build-fuzz/corpus-chart 2>&1 | tail -n 6
+  build-fuzz/corpus-chart 2>&1 | tail -n 12
 echo "fuzz: the chart ran clean for ${seconds}s"
