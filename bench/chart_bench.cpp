@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "assay_rows.h"
 #include "engine/estimator.h"
+#include "gui/headless_chart.h"
 #include "plot/chart.h"
 
 namespace titrex {
@@ -43,6 +45,29 @@ void BM_BuildChartOfASmallAssay(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(buildChart(std::span(&analysis, 1)));
 }
 BENCHMARK(BM_BuildChartOfASmallAssay)->Arg(24)->Arg(48)->Unit(benchmark::kMillisecond);
+
+// Doses over four decades, on the log axis they choose: the single-hit
+// lines as curves.
+void BM_BuildChartOnALogAxis(benchmark::State& state) {
+    ChartAnalysis analysis;
+    analysis.rows.rows = {{10000, 24, 24}, {3000, 23, 24}, {1000, 13, 24}, {300, 5, 24},  {100, 2, 24}, {30, 0, 24},
+                          {10000, 48, 48}, {3000, 46, 48}, {1000, 26, 48}, {300, 10, 48}, {100, 4, 48}};
+    analysis.result = fitSingleHit(analysis.rows, [](int) { return 0; });
+    for (auto _ : state) benchmark::DoNotOptimize(buildChart(std::span(&analysis, 1)));
+}
+BENCHMARK(BM_BuildChartOnALogAxis)->Unit(benchmark::kMillisecond);
+
+// The picture of several analyses, each of 1,500 rows, drawn as SVG: the
+// layout of the legend and of a panel that grows the picture, and the
+// drawing, the chart's values made once.
+void BM_ChartPictureOfSeveralAnalyses(benchmark::State& state) {
+    const HeadlessDrawing drawing;
+    std::vector<ChartAnalysis> analyses(static_cast<std::size_t>(state.range(0)), analysisOf(1500));
+    for (std::size_t i = 0; i < analyses.size(); ++i) analyses[i].name = "Donor " + std::to_string(i + 1);
+    const Chart chart = buildChart(analyses);
+    for (auto _ : state) benchmark::DoNotOptimize(headlessChartFile(chart, ChartFormat::kSvg, 900, 600));
+}
+BENCHMARK(BM_ChartPictureOfSeveralAnalyses)->Arg(1)->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond);
 
 // `titrex chart --output FILE.png` of a data file: start, load, analysis,
 // chart, drawing and the PNG written.

@@ -13,15 +13,18 @@ class QPrinter;
 namespace titrex {
 
 // The chart as a picture of `size` pixels of 1/96 inch, each pixel made of
-// devicePixelRatio squared of the image's, on white.
+// devicePixelRatio squared of the image's, on white; taller where the
+// panel's lines need it (chartPicture), so that the picture holds them all.
 QImage chartImage(const Chart& chart, QSize size, double devicePixelRatio = 1);
 
 // The bytes of a PNG, SVG or PDF file of the chart at `size` pixels of
-// 1/96 inch: the PNG that many pixels, the PDF one page of that size.
+// 1/96 inch, grown as chartImage grows: the PNG that many pixels, the PDF
+// one page of that size.
 QByteArray chartFileBytes(const Chart& chart, ChartFormat format, QSize size);
 
-// Prints the chart on one page of the printer as it is set up, across the
-// page: "" when it went to the printer, otherwise why not.
+// Prints the chart across a page of the printer as it is set up, the
+// panel's lines that the page has no room for on the pages after it: ""
+// when it went to the printer, otherwise why not.
 QString printChart(QPrinter& printer, const Chart& chart);
 
 }  // namespace titrex

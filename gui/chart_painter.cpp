@@ -1,13 +1,11 @@
 #include "gui/chart_painter.h"
 
-#include <QFont>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
-#include <array>
 
 #include "gui/qt_text.h"
 
@@ -29,267 +27,224 @@ QColor colourOf(int index) {
     return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
-QFont fontOf(double pixels, bool bold = false) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    // No ligatures: the text of a PDF or SVG stays the text it says ("fi",
-    // not one sign), so it is found and copied as written.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    font.setPixelSize(std::max(1, static_cast<int>(pixels + 0.5)));
-    font.setBold(bold);
-    return font;
+double scaleOf(const QPaintDevice* device) {
+    return (device != nullptr ? device->logicalDpiX() : kChartPixelsPerInch) / kChartPixelsPerInch;
 }
-
-// Sizes of one drawing, from the base size of its text.
-struct Metrics {
-    explicit Metrics(double b)
-        : base(b), margin(b), tick(b * 0.4), marker(b * 0.4), fitPen(b * 0.15), boundPen(b * 0.11) {}
-    double base, margin, tick, marker, fitPen, boundPen;
-};
 
 // Data to canvas: the plot's ranges onto its rectangle.
 struct Mapping {
-    const ChartAxis& x;
-    const ChartAxis& y;
+    const Chart& chart;
     QRectF plot;
-    QPointF operator()(double dataX, double dataY) const {
-        return {plot.left() + (dataX - x.min) / (x.max - x.min) * plot.width(),
-                plot.bottom() - (dataY - y.min) / (y.max - y.min) * plot.height()};
+    QPointF operator()(double x, double y) const {
+        return {plot.left() + axisFraction(chart.x, x) * plot.width(),
+                plot.bottom() - axisFraction(chart.y, y) * plot.height()};
     }
 };
 
-void drawPoint(QPainter& painter, QPointF at, ChartMarker marker, const QColor& colour, const Metrics& m) {
+// Each line of the block at its own baseline, so that every output breaks
+// the text where the layout did; centred in `width` where asked.
+void drawBlock(QPainter& painter, const TextBlock& block, QPointF topLeft, double width = 0) {
+    painter.setFont(block.font);
+    const QFontMetricsF metrics(block.font);
+    double y = topLeft.y() + block.ascent;
+    for (const QString& line : block.lines) {
+        const double x = width > 0 ? topLeft.x() + (width - metrics.horizontalAdvance(line)) / 2 : topLeft.x();
+        painter.drawText(QPointF(x, y), line);
+        y += block.lineHeight;
+    }
+}
+
+void drawTriangle(QPainter& painter, QPointF at, bool up, double r) {
+    const double tip = up ? -r * 0.9 : r * 0.9, base = up ? r * 0.6 : -r * 0.6;
+    painter.drawPolygon(QPolygonF(
+        {QPointF(at.x() - r, at.y() + base), QPointF(at.x() + r, at.y() + base), QPointF(at.x(), at.y() + tip)}));
+}
+
+void drawMarker(QPainter& painter, QPointF at, ChartMarkerShape shape, const QColor& colour, const ChartMetrics& m) {
     painter.setPen(QPen(Qt::white, m.base * 0.08));
     painter.setBrush(colour);
-    if (marker == ChartMarker::kPoint) {
+    const std::span<const double> outline = markerOutline(shape);
+    if (outline.empty()) {
         painter.drawEllipse(at, m.marker, m.marker);
         return;
     }
-    const double r = m.marker * 1.3;
-    const QPolygonF triangle({QPointF(at.x() - r, at.y() - r * 0.6), QPointF(at.x() + r, at.y() - r * 0.6),
-                              QPointF(at.x(), at.y() + r * 0.9)});
-    painter.drawPolygon(triangle);
+    QPolygonF polygon;
+    for (std::size_t i = 0; i + 1 < outline.size(); i += 2)
+        polygon << QPointF(at.x() + outline[i] * m.marker, at.y() + outline[i + 1] * m.marker);
+    painter.drawPolygon(polygon);
 }
 
-QPen linePen(const QColor& colour, bool dashed, const Metrics& m) {
-    QPen pen(colour, dashed ? m.boundPen : m.fitPen);
+void drawPoint(QPainter& painter, QPointF at, const ChartPoint& point, const ChartSeries& series,
+               const ChartMetrics& m) {
+    if (point.marker == ChartMarker::kPoint) {
+        drawMarker(painter, at, series.style.shape, colourOf(series.colour), m);
+        return;
+    }
+    painter.setPen(QPen(Qt::white, m.base * 0.08));
+    painter.setBrush(colourOf(series.colour));
+    drawTriangle(painter, at, point.pointsUp, m.marker * 1.3);
+}
+
+QPen linePen(const QColor& colour, ChartDash dash, bool fit, const ChartMetrics& m) {
+    QPen pen(colour, fit ? m.fitPen : m.boundPen);
     pen.setCapStyle(Qt::FlatCap);
-    if (dashed) pen.setDashPattern({5, 3.5});
+    const std::span<const double> pattern = dashPattern(dash);
+    if (!pattern.empty()) pen.setDashPattern(QList<qreal>(pattern.begin(), pattern.end()));
     return pen;
 }
 
-// The panel's lines laid out in a column of the given width: each line's
-// rectangle, and the height of them all, in text of `size` times the base.
-struct PanelLayout {
-    double size = 1;
-    std::vector<QRectF> rects;
-    double height = 0;
-};
+bool isFitLine(const ChartLine& line) { return line.kind == ChartLineKind::kFit; }
 
-// Headings bold, figures in the panel's text, the sentences that read them
-// a little smaller and lighter.
-QFont panelFont(const PanelLine& line, const PanelLayout& layout, const Metrics& m) {
-    return fontOf(m.base * layout.size * (line.heading ? 1 : line.reading ? 0.8 : 0.86), line.heading);
-}
-
-PanelLayout layOutPanel(QPainter& painter, const Chart& chart, double width, double size, const Metrics& m) {
-    PanelLayout layout;
-    layout.size = size;
-    double y = 0;
-    for (std::size_t i = 0; i < chart.panel.size(); ++i) {
-        const PanelLine& line = chart.panel[i];
-        if (line.heading && i > 0) y += m.base * size * 0.8;
-        // A figure after the sentence of the one before starts a group.
-        if (!line.heading && !line.reading && i > 0 && chart.panel[i - 1].reading) y += m.base * size * 0.3;
-        painter.setFont(panelFont(line, layout, m));
-        const QRectF needed =
-            painter.boundingRect(QRectF(0, y, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft, toQt(line.text));
-        layout.rects.push_back(QRectF(0, y, width, needed.height()));
-        y += needed.height() + m.base * size * (line.heading ? 0.35 : 0.3);
-    }
-    layout.height = y;
-    return layout;
-}
-
-// The panel in the largest text, down to 0.6 of the base, that fits the
-// height; several analyses' checks may need the smaller.
-PanelLayout fittedPanel(QPainter& painter, const Chart& chart, double width, double height, const Metrics& m) {
-    PanelLayout layout = layOutPanel(painter, chart, width, 1, m);
-    for (double size = 0.92; layout.height > height && size >= 0.6; size -= 0.08)
-        layout = layOutPanel(painter, chart, width, size, m);
-    return layout;
-}
-
-void drawPanel(QPainter& painter, const Chart& chart, const PanelLayout& layout, QRectF area, const Metrics& m) {
-    if (chart.panel.empty()) return;
-    const double pad = m.base * 0.6;
-    const QRectF box(area.left() - pad, area.top() - pad, area.width() + 2 * pad,
-                     std::min(layout.height, area.height()) + pad);
-    painter.setPen(QPen(kPanelFrame, m.base * 0.06));
-    painter.setBrush(kPanelFill);
-    painter.drawRoundedRect(box, pad * 0.6, pad * 0.6);
-    painter.setPen(kInk);
-    for (std::size_t i = 0; i < chart.panel.size(); ++i) {
-        const QRectF rect = layout.rects[i].translated(area.topLeft());
-        if (rect.bottom() > area.bottom() + 1) break;  // no half lines where even the smallest text overflows
-        painter.setFont(panelFont(chart.panel[i], layout, m));
-        painter.setPen(chart.panel[i].reading ? kReading : kInk);
-        painter.drawText(rect, Qt::TextWordWrap | Qt::AlignLeft, toQt(chart.panel[i].text));
-    }
-}
-
-void drawLegendSymbol(QPainter& painter, const LegendEntry& entry, QRectF box, const Metrics& m) {
+void drawLegendSymbol(QPainter& painter, const LegendEntry& entry, QRectF box, const ChartMetrics& m) {
     const QColor colour = colourOf(entry.colour);
     const QPointF centre = box.center();
     const QLineF line(box.left(), centre.y(), box.right(), centre.y());
     switch (entry.symbol) {
-    case LegendSymbol::kPoint: drawPoint(painter, centre, ChartMarker::kPoint, colour, m); break;
-    case LegendSymbol::kAllResponded: drawPoint(painter, centre, ChartMarker::kAllResponded, colour, m); break;
-    case LegendSymbol::kSolidLine:
-        painter.setPen(linePen(colour, false, m));
-        painter.drawLine(line);
+    case LegendSymbol::kPoint: drawMarker(painter, centre, entry.shape, colour, m); break;
+    case LegendSymbol::kTriangleDown:
+    case LegendSymbol::kTriangleUp:
+        painter.setPen(QPen(Qt::white, m.base * 0.08));
+        painter.setBrush(colour);
+        drawTriangle(painter, centre, entry.symbol == LegendSymbol::kTriangleUp, m.marker * 1.3);
         break;
-    case LegendSymbol::kDashedLine:
-        painter.setPen(linePen(colour, true, m));
+    case LegendSymbol::kLine:
+        painter.setPen(linePen(colour, entry.dash, entry.dash == ChartDash::kSolid, m));
         painter.drawLine(line);
         break;
     case LegendSymbol::kSeries:
-        painter.setPen(linePen(colour, false, m));
+        painter.setPen(linePen(colour, entry.dash, true, m));
         painter.drawLine(line);
-        drawPoint(painter, centre, ChartMarker::kPoint, colour, m);
+        drawMarker(painter, centre, entry.shape, colour, m);
         break;
     }
 }
 
-// How much of the chart a box in the plot would hide: the markers under it
-// and the points of each line that it covers.
-int coverage(const QRectF& box, const Chart& chart, const Mapping& map) {
-    int covered = 0;
-    for (const ChartSeries& s : chart.series) {
-        for (const ChartPoint& p : s.points) covered += box.contains(map(p.dose, p.drawnY)) ? 100 : 0;
-        for (const ChartLine& line : s.lines)
-            for (int k = 0; k <= 20; ++k) {
-                const double t = k / 20.0;
-                covered += box.contains(map(line.from.x + t * (line.to.x - line.from.x),
-                                            line.from.y + t * (line.to.y - line.from.y)))
-                               ? 1
-                               : 0;
-            }
+void drawLegend(QPainter& painter, const Chart& chart, const ChartLayout& layout) {
+    if (layout.legend.empty()) return;
+    const ChartMetrics& m = layout.m;
+    if (!layout.legendOutside) {
+        painter.setPen(QPen(QColor(200, 200, 200), m.base * 0.06));
+        painter.setBrush(QColor(255, 255, 255, 235));
+        painter.drawRect(layout.legendBox);
     }
-    return covered;
-}
-
-void drawLegend(QPainter& painter, const Chart& chart, const Mapping& map, const Metrics& m) {
-    if (chart.legend.empty()) return;
-    const QFont font = fontOf(m.base * 0.82);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font, painter.device());
-    const double symbolWidth = m.base * 2.2, gap = m.base * 0.45, pad = m.base * 0.5;
-    const double textLimit = std::max(m.base * 4, map.plot.width() - 2 * pad - symbolWidth - gap - m.base * 1.2);
-    double textWidth = 0, height = 0;
-    std::vector<double> heights;
-    for (const LegendEntry& entry : chart.legend) {
-        const QRectF needed = painter.boundingRect(QRectF(0, 0, textLimit, 1e6), Qt::TextWordWrap, toQt(entry.text));
-        textWidth = std::max(textWidth, needed.width());
-        heights.push_back(std::max(needed.height(), metrics.height()));
-        height += heights.back();
-    }
-    const QSizeF size(pad * 2 + symbolWidth + gap + textWidth, pad * 2 + height);
-    const double inset = m.base * 0.6;
-    const QRectF plot = map.plot;
-    // The corner where the legend hides least, bottom left first: the
-    // lines fall from the top left, so that corner is mostly empty.
-    const std::array<QPointF, 4> corners = {
-        QPointF(plot.left() + inset, plot.bottom() - inset - size.height()),
-        QPointF(plot.right() - inset - size.width(), plot.top() + inset),
-        QPointF(plot.right() - inset - size.width(), plot.bottom() - inset - size.height()),
-        QPointF(plot.left() + inset, plot.top() + inset),
-    };
-    QRectF box(corners[0], size);
-    int least = coverage(box, chart, map);
-    for (const QPointF& corner : corners) {
-        const QRectF candidate(corner, size);
-        const int covered = coverage(candidate, chart, map);
-        if (covered < least) {
-            least = covered;
-            box = candidate;
-        }
-    }
-    painter.setPen(QPen(QColor(200, 200, 200), m.base * 0.06));
-    painter.setBrush(QColor(255, 255, 255, 235));
-    painter.drawRect(box);
-    double y = box.top() + pad;
-    for (std::size_t i = 0; i < chart.legend.size(); ++i) {
-        const LegendEntry& entry = chart.legend[i];
-        drawLegendSymbol(painter, entry, QRectF(box.left() + pad, y, symbolWidth, metrics.height()), m);
+    const double symbol = m.base * 2.2, gap = m.base * 0.45;
+    for (const ChartLayout::LegendItem& item : layout.legend) {
+        const QPointF at = layout.legendBox.topLeft() + item.at;
+        if (!item.summary)
+            drawLegendSymbol(painter, chart.legend[item.entry], QRectF(at, QSizeF(symbol, item.text.lineHeight)), m);
         painter.setPen(kInk);
-        painter.setFont(font);
-        painter.drawText(QRectF(box.left() + pad + symbolWidth + gap, y, textWidth + 1, heights[i]),
-                         Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, toQt(entry.text));
-        y += heights[i];
+        drawBlock(painter, item.text, at + QPointF(item.summary ? 0 : symbol + gap, 0));
     }
 }
 
-void drawAxes(QPainter& painter, const Chart& chart, const Mapping& map, const Metrics& m, const QFont& tickFont,
-              const QFont& captionFont) {
+void drawAxes(QPainter& painter, const Chart& chart, const Mapping& map, const ChartLayout& layout) {
+    const ChartMetrics& m = layout.m;
     const QRectF plot = map.plot;
+    const QFont tickFont = chartFont(m.base * 0.82), captionFont = chartFont(m.base * 0.9);
     painter.setFont(tickFont);
-    const QFontMetricsF ticks(tickFont, painter.device());
+    const QFontMetricsF ticks(tickFont);
     const QPen tickPen(kFrame, m.base * 0.07);
+    // A label that would run into the one before it is left out; its tick stays.
+    double labelledTo = -1e300;
     for (const AxisTick& tick : chart.x.ticks) {
-        const double x = map(tick.value, 0).x();
+        const double x = map(tick.value, chart.y.min).x();
         painter.setPen(tickPen);
         painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + m.tick));
         painter.setPen(kInk);
         const QString label = toQt(tick.label);
         const double width = ticks.horizontalAdvance(label);
-        painter.drawText(QRectF(x - width, plot.bottom() + m.tick * 1.5, width * 2, ticks.height()), Qt::AlignCenter,
-                         label);
+        if (x - width / 2 < labelledTo + m.base * 0.5) continue;
+        painter.drawText(QPointF(x - width / 2, plot.bottom() + m.tick * 1.5 + ticks.ascent()), label);
+        labelledTo = x + width / 2;
     }
-    double widest = 0;
-    for (const AxisTick& tick : chart.y.ticks) widest = std::max(widest, ticks.horizontalAdvance(toQt(tick.label)));
+    const double widest = layout.tickLabelWidth;
+    double labelledAbove = 1e300;
     for (const AxisTick& tick : chart.y.ticks) {
-        const double y = map(0, tick.value).y();
+        const double y = map(chart.x.min, tick.value).y();
         painter.setPen(tickPen);
         painter.drawLine(QPointF(plot.left() - m.tick, y), QPointF(plot.left(), y));
         painter.setPen(kInk);
-        painter.drawText(QRectF(plot.left() - m.tick * 1.5 - widest, y - ticks.height() / 2, widest, ticks.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, toQt(tick.label));
+        if (y + ticks.height() / 2 > labelledAbove) continue;
+        const QString label = toQt(tick.label);
+        painter.drawText(QPointF(plot.left() - m.tick * 1.5 - ticks.horizontalAdvance(label),
+                                 y - ticks.height() / 2 + ticks.ascent()),
+                         label);
+        labelledAbove = y - ticks.height() / 2;
     }
     painter.setFont(captionFont);
-    const QFontMetricsF caption(captionFont, painter.device());
+    const QFontMetricsF caption(captionFont);
     painter.setPen(kInk);
-    painter.drawText(QRectF(plot.left(), plot.bottom() + m.tick * 1.5 + ticks.height() + m.base * 0.3, plot.width(),
-                            caption.height()),
-                     Qt::AlignHCenter | Qt::AlignTop, toQt(chart.x.caption));
+    // A caption longer than its axis is cut short, with an ellipsis.
+    const QString xCaption = caption.elidedText(toQt(chart.x.caption), Qt::ElideRight, plot.width());
+    painter.drawText(QPointF(plot.center().x() - caption.horizontalAdvance(xCaption) / 2,
+                             plot.bottom() + m.tick * 1.5 + ticks.height() + m.base * 0.3 + caption.ascent()),
+                     xCaption);
     painter.save();
     painter.translate(plot.left() - m.tick * 1.5 - widest - m.base * 0.5 - caption.height(), plot.center().y());
     painter.rotate(-90);
-    painter.drawText(QRectF(-plot.height(), 0, plot.height() * 2, caption.height()), Qt::AlignHCenter | Qt::AlignTop,
-                     toQt(chart.y.caption));
+    const QString yCaption = caption.elidedText(toQt(chart.y.caption), Qt::ElideRight, plot.height());
+    painter.drawText(QPointF(-caption.horizontalAdvance(yCaption) / 2, caption.ascent()), yCaption);
     painter.restore();
 }
 
-void drawData(QPainter& painter, const Chart& chart, const Mapping& map, const Metrics& m) {
+void drawData(QPainter& painter, const Chart& chart, const Mapping& map, const ChartMetrics& m) {
     painter.save();
     painter.setClipRect(map.plot);
     painter.setBrush(Qt::NoBrush);
     for (const ChartSeries& s : chart.series) {
         for (const ChartLine& line : s.lines) {
-            painter.setPen(linePen(colourOf(s.colour), line.dashed, m));
-            painter.drawLine(map(line.from.x, line.from.y), map(line.to.x, line.to.y));
+            painter.setPen(linePen(colourOf(s.colour), line.dash, isFitLine(line), m));
+            QPolygonF path;
+            for (const ChartXY& p : line.path) path << map(p.x, p.y);
+            painter.drawPolyline(path);
         }
     }
     painter.restore();
     for (const ChartSeries& s : chart.series)
-        for (const ChartPoint& p : s.points) drawPoint(painter, map(p.dose, p.drawnY), p.marker, colourOf(s.colour), m);
+        for (const ChartPoint& p : s.points) drawPoint(painter, map(p.dose, p.drawnY), p, s, m);
+}
+
+void drawPanel(QPainter& painter, const Chart& chart, const ChartLayout& layout, double scroll) {
+    if (layout.panel.empty()) return;
+    const ChartMetrics& m = layout.m;
+    const QRectF room = layout.panelRoom;
+    const double pad = m.base * 0.6;
+    const QRectF box(room.left() - pad, room.top() - pad, room.width() + 2 * pad,
+                     std::min(layout.panelHeight, room.height()) + 2 * pad);
+    painter.setPen(QPen(kPanelFrame, m.base * 0.06));
+    painter.setBrush(kPanelFill);
+    painter.drawRoundedRect(box, pad * 0.6, pad * 0.6);
+    painter.save();
+    painter.setClipRect(room.adjusted(-pad, 0, pad, 0));
+    for (const ChartLayout::PanelItem& item : layout.panel) {
+        const QPointF at = room.topLeft() + item.at - QPointF(0, scroll);
+        if (at.y() + item.text.height() < room.top() || at.y() > room.bottom()) continue;
+        if (item.legendEntry >= 0) {
+            drawLegendSymbol(painter, chart.legend[static_cast<std::size_t>(item.legendEntry)],
+                             QRectF(at, QSizeF(item.indent - m.base * 0.45, item.text.lineHeight)), m);
+            painter.setPen(kInk);
+            drawBlock(painter, item.text, at + QPointF(item.indent, 0));
+            continue;
+        }
+        const PanelLine& line = chart.panel[item.line];
+        if (line.series >= 0 && static_cast<std::size_t>(line.series) < chart.series.size()) {
+            const ChartSeries& s = chart.series[static_cast<std::size_t>(line.series)];
+            drawMarker(painter, at + QPointF(m.marker * 1.2, item.text.lineHeight / 2), s.style.shape,
+                       colourOf(s.colour), m);
+        }
+        painter.setPen(line.reading ? kReading : kInk);
+        drawBlock(painter, item.text, at + QPointF(item.indent, 0));
+    }
+    painter.restore();
 }
 
 }  // namespace
 
-void paintChart(QPainter& painter, const QRectF& target, const Chart& chart) {
-    const QPaintDevice* device = painter.device();
-    const double scale = (device != nullptr ? device->logicalDpiX() : kChartPixelsPerInch) / kChartPixelsPerInch;
+QSizeF chartCanvas(const QPaintDevice* device, const QRectF& target) { return target.size() / scaleOf(device); }
+
+void paintChart(QPainter& painter, const QRectF& target, const Chart& chart, const ChartLayout& layout,
+                double panelScroll) {
+    const double scale = scaleOf(painter.device());
     const QSizeF canvas = target.size() / scale;
     if (canvas.width() <= 0 || canvas.height() <= 0) return;
 
@@ -299,63 +254,60 @@ void paintChart(QPainter& painter, const QRectF& target, const Chart& chart) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(QRectF(QPointF(0, 0), canvas), Qt::white);
+    const ChartMetrics& m = layout.m;
+    const Mapping map{chart, layout.plot};
 
-    const Metrics m(std::clamp(std::min(canvas.width(), canvas.height()) / 40, 9.0, 15.0));
-    const QFont titleFont = fontOf(m.base * 1.25, true);
-    const QFont tickFont = fontOf(m.base * 0.82);
-    const QFont captionFont = fontOf(m.base * 0.9);
-    const QFontMetricsF titleMetrics(titleFont, device);
-    const QFontMetricsF tickMetrics(tickFont, device);
-    const QFontMetricsF captionMetrics(captionFont, device);
-
-    // The panel beside the plot on a wide target, below it on a tall one.
-    const bool beside = canvas.width() >= 1.2 * canvas.height();
-    const double pad = m.base * 0.6;
-    const double top = m.margin + titleMetrics.height() + m.base * 0.8;
-    QRectF block(m.margin, top, canvas.width() - 2 * m.margin, canvas.height() - top - m.margin);
-    QRectF panelArea;
-    PanelLayout panel;
-    if (beside) {
-        const double width = std::clamp(canvas.width() * 0.32, m.base * 13, m.base * 26);
-        panelArea = QRectF(canvas.width() - m.margin - pad - width, top + pad, width,
-                           canvas.height() - m.margin - pad - top - pad);
-        panel = fittedPanel(painter, chart, width, panelArea.height(), m);
-        block.setRight(panelArea.left() - pad - m.base);
-    } else {
-        const double width = canvas.width() - 2 * (m.margin + pad);
-        panel = fittedPanel(painter, chart, width, block.height() * 0.5, m);
-        block.setBottom(
-            std::max(block.top() + block.height() * 0.5, canvas.height() - m.margin - panel.height - pad - m.base));
-        panelArea = QRectF(m.margin + pad, block.bottom() + m.base + pad, width,
-                           canvas.height() - m.margin - (block.bottom() + m.base + pad));
+    if (!chart.series.empty()) {
+        painter.setPen(QPen(kGrid, m.base * 0.06));
+        for (const AxisTick& tick : chart.x.ticks)
+            painter.drawLine(map(tick.value, chart.y.min), map(tick.value, chart.y.max));
+        for (const AxisTick& tick : chart.y.ticks)
+            painter.drawLine(map(chart.x.min, tick.value), map(chart.x.max, tick.value));
+        drawData(painter, chart, map, m);
+        painter.setPen(QPen(kFrame, m.base * 0.08));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(map.plot);
+        drawAxes(painter, chart, map, layout);
+        drawLegend(painter, chart, layout);
     }
-
-    double widestY = 0;
-    for (const AxisTick& tick : chart.y.ticks)
-        widestY = std::max(widestY, tickMetrics.horizontalAdvance(toQt(tick.label)));
-    const double left = block.left() + captionMetrics.height() + m.base * 0.5 + widestY + m.tick * 1.5;
-    const double bottom = block.bottom() - m.tick * 1.5 - tickMetrics.height() - m.base * 0.3 - captionMetrics.height();
-    const Mapping map{chart.x, chart.y, QRectF(QPointF(left, block.top()), QPointF(block.right(), bottom))};
-
-    painter.setPen(QPen(kGrid, m.base * 0.06));
-    for (const AxisTick& tick : chart.x.ticks)
-        painter.drawLine(map(tick.value, chart.y.min), map(tick.value, chart.y.max));
-    for (const AxisTick& tick : chart.y.ticks)
-        painter.drawLine(map(chart.x.min, tick.value), map(chart.x.max, tick.value));
-
-    drawData(painter, chart, map, m);
-    painter.setPen(QPen(kFrame, m.base * 0.08));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(map.plot);
-    drawAxes(painter, chart, map, m, tickFont, captionFont);
-    drawLegend(painter, chart, map, m);
-
-    painter.setFont(titleFont);
     painter.setPen(kInk);
-    painter.drawText(QRectF(map.plot.left(), m.margin, map.plot.width(), titleMetrics.height()),
-                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, toQt(chart.title));
-    drawPanel(painter, chart, panel, panelArea, m);
+    drawBlock(painter, layout.title, layout.titleRect.topLeft(), layout.titleRect.width());
+    const double most = std::max(0.0, layout.panelHeight - layout.panelRoom.height());
+    drawPanel(painter, chart, layout, std::clamp(panelScroll, 0.0, most));
     painter.restore();
+}
+
+void paintChart(QPainter& painter, const QRectF& target, const Chart& chart, double panelScroll) {
+    const QSizeF canvas = chartCanvas(painter.device(), target);
+    if (canvas.width() <= 0 || canvas.height() <= 0) return;
+    paintChart(painter, target, chart, layOutChart(chart, canvas, PanelOverflow::kScroll), panelScroll);
+}
+
+void paintPanelPage(QPainter& painter, const QRectF& target, const Chart& chart, const ChartLayout& layout) {
+    const double scale = scaleOf(painter.device());
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(scale, scale);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(QRectF(QPointF(0, 0), layout.canvas), Qt::white);
+    painter.setPen(kInk);
+    drawBlock(painter, layout.title, layout.titleRect.topLeft(), layout.titleRect.width());
+    drawPanel(painter, chart, layout, 0);
+    painter.restore();
+}
+
+PanelExtent chartPanelExtent(const QPaintDevice* device, const QRectF& target, const Chart& chart) {
+    const double scale = scaleOf(device);
+    const QSizeF canvas = target.size() / scale;
+    if (canvas.width() <= 0 || canvas.height() <= 0) return {};
+    const ChartLayout layout = layOutChart(chart, canvas, PanelOverflow::kScroll);
+    const QRectF room = layout.panelRoom;
+    PanelExtent extent;
+    extent.room = QRectF(target.topLeft() + room.topLeft() * scale, room.size() * scale);
+    extent.scrollRange = std::max(0.0, layout.panelHeight - room.height());
+    extent.step = QFontMetricsF(chartFont(layout.m.base * 0.86)).lineSpacing();
+    return extent;
 }
 
 }  // namespace titrex

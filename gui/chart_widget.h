@@ -4,9 +4,12 @@
 #include <functional>
 #include <optional>
 
+#include "plot/chart_controller.h"
 #include "plot/chart_view.h"
 
+class QMenu;
 class QPrinter;
+class QScrollBar;
 
 namespace titrex {
 
@@ -27,6 +30,13 @@ public:
     void setCopyRequest(std::function<void()> copy) { m_copy = std::move(copy); }
 
     const Chart* shownChart() const { return m_chart ? &*m_chart : nullptr; }
+
+    // The logic whose choices the context menu offers (the dose axis, the view).
+    void setChoiceLogic(ChartController* logic) { m_choiceLogic = logic; }
+    // The context menu, built but not shown: its actions make the choices.
+    QMenu* choiceMenu();
+    // The panel's scroll bar, shown where its lines are more than its room.
+    QScrollBar* panelScrollBar() const { return m_panelScroll; }
     const QString& placeholder() const { return m_placeholder; }
 
     // ChartView
@@ -36,18 +46,28 @@ public:
     void copyChart(const Chart& chart, const std::string& text) override;
     void closeWindow() override;
 
+    // Restored from maximized, room for a readable plot and panel.
+    QSize sizeHint() const override { return {760, 520}; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // The window's size in the chart's pixels of 1/96 inch.
     QSize canvasSize() const;
+    // Puts the panel's scroll bar beside the panel's room, or hides it.
+    void placePanelScrollBar();
 
     QPrinter& m_printer;
     std::optional<Chart> m_chart;
     QString m_placeholder;
     std::function<void()> m_close;
     std::function<void()> m_copy;
+    ChartController* m_choiceLogic = nullptr;
+    QScrollBar* m_panelScroll = nullptr;
 };
 
 }  // namespace titrex

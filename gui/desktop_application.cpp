@@ -47,6 +47,7 @@ DesktopApplication::DesktopApplication()
     m_analysis->setFollower(&m_followers);
     m_chartWidget->setCloseRequest([this] { m_mainWindow->closeChartWindow(); });
     m_chartWidget->setCopyRequest([this] { m_shell->menuClicked(MenuItem::FileCopy); });
+    m_chartWidget->setChoiceLogic(m_chart.get());
     m_mainWindow->setChartWidget(m_chartWidget, [this](bool shown) {
         if (shown)
             m_chart->shown();

@@ -50,6 +50,17 @@ std::string powerOfTen(int exponent) {
     return std::string("10") + (exponent < 0 ? "\u207b" : "") + digits;
 }
 
+std::string chartScientific(double value) {
+    const int exponent = static_cast<int>(std::floor(std::log10(value)));
+    double mantissa = value / std::pow(10.0, exponent);
+    int shown = exponent;
+    if (formatFixed(mantissa, 2) == "10.00") {  // 9.996e-5 is 1.00 x 10^-4
+        mantissa /= 10;
+        ++shown;
+    }
+    return formatFixed(mantissa, 2) + "\u00a0\u00d7\u00a0" + powerOfTen(shown);
+}
+
 AxisTicks roundTicks(double low, double high, int wanted) {
     AxisTicks axis;
     if (!(high > low) || !std::isfinite(low) || !std::isfinite(high)) return axis;
@@ -67,6 +78,60 @@ AxisTicks roundTicks(double low, double high, int wanted) {
         const double value = static_cast<double>(k) * axis.step;
         axis.ticks.push_back({value, chartNumber(value / divisor, decimals)});
     }
+    return axis;
+}
+
+namespace {
+
+constexpr int kMostDecadeTicks = 9;
+
+// A tick of a log axis: m x 10^e, m one of 1, 2, 5.
+struct LogTick {
+    int mantissa = 1, exponent = 0;
+    double value() const { return mantissa * std::pow(10.0, exponent); }
+};
+
+bool plainlyWritten(const std::vector<LogTick>& ticks) {
+    for (const LogTick& t : ticks)
+        if (t.exponent < -4 || t.exponent > 4) return false;
+    return true;
+}
+
+std::string logTickLabel(const LogTick& tick, bool plain) {
+    if (plain) return chartNumber(tick.value(), std::max(0, -tick.exponent));
+    const std::string power = powerOfTen(tick.exponent);
+    return tick.mantissa == 1 ? power : std::to_string(tick.mantissa) + "\u00d7" + power;
+}
+
+}  // namespace
+
+AxisTicks logTicks(double low, double high, int wanted) {
+    AxisTicks axis;
+    if (!(low > 0) || !(high > low) || !std::isfinite(high)) return axis;
+    wanted = std::max(wanted, 2);
+    const double lowExponent = std::log10(low), highExponent = std::log10(high);
+    const int first = static_cast<int>(std::ceil(lowExponent - 1e-9));
+    const int last = static_cast<int>(std::floor(highExponent + 1e-9));
+    std::vector<LogTick> ticks;
+    if (last - first + 1 >= wanted - 1) {
+        // Every power of ten while they are few enough to read; beyond,
+        // every k-th, k itself round.
+        const int step = last - first < kMostDecadeTicks
+                             ? 1
+                             : static_cast<int>(std::max(1.0, roundStep(static_cast<double>(last - first), wanted)));
+        for (int e = first; e <= last; ++e)
+            if (e % step == 0) ticks.push_back({1, e});
+        axis.step = step;
+    } else {
+        for (int e = first - 1; e <= last; ++e)
+            for (const int m : {1, 2, 5}) {
+                const LogTick tick{m, e};
+                if (tick.value() >= low * (1 - 1e-9) && tick.value() <= high * (1 + 1e-9)) ticks.push_back(tick);
+            }
+        if (ticks.size() < 2) return roundTicks(low, high, wanted);
+    }
+    const bool plain = plainlyWritten(ticks);
+    for (const LogTick& tick : ticks) axis.ticks.push_back({tick.value(), logTickLabel(tick, plain)});
     return axis;
 }
 

@@ -23,6 +23,13 @@ struct AxisTicks {
 
 AxisTicks roundTicks(double low, double high, int wanted);
 
+// The ticks of a logarithmic axis over [low, high], both above 0: powers
+// of ten (each of up to nine, else every second, fifth... of them), or 1,
+// 2 and 5 times them over a few decades, or round ticks as on a linear axis
+// over less than one; about `wanted` of them. Labels are plain numbers from
+// 0.0001 to 99,999 and powers of ten beyond ("10⁶", "2×10⁶").
+AxisTicks logTicks(double low, double high, int wanted);
+
 // The round step (1, 2 or 5 times a power of ten) whose ticks over a span
 // come nearest `wanted` in number.
 double roundStep(double span, int wanted);
@@ -33,5 +40,10 @@ std::string chartNumber(double value, int decimals);
 
 // Ten to a power, the exponent in superscript digits: "10⁻³".
 std::string powerOfTen(int exponent);
+
+// A positive finite number in the chart's powers of ten, to three
+// significant digits, its parts held together by no-break spaces:
+// "3.61 × 10⁻⁷".
+std::string chartScientific(double value);
 
 }  // namespace titrex

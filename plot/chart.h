@@ -7,6 +7,7 @@
 
 #include "engine/dilution_data.h"
 #include "plot/axis_ticks.h"
+#include "plot/series_style.h"
 #include "statistics/small_assay.h"
 
 namespace titrex {
@@ -41,13 +42,34 @@ enum class ChartedFit {
 
 ChartedFit chartedFit(const ChartAnalysis& analysis);
 
+// The two pictures of the single-hit model.
+enum class PlotView {
+    kFraction,  // ln(fraction not responding) against dose: lines through the origin of slope -f
+    kLogLog,    // ln(-ln fraction not responding) against ln dose: lines of slope 1 at ln f
+};
+
+// How the dose axis is drawn.
+enum class AxisScale { kLinear, kLog };
+
+struct ChartOptions {
+    std::string doseCaption = "Dose";  // the grid's caption of the dose column, the x axis's unit
+    PlotView view = PlotView::kFraction;
+    // Nothing: linear unless the doses span more than two decades. The
+    // log-log view's dose axis is always logarithmic.
+    std::optional<AxisScale> doseScale;
+};
+
+// The doses span more than two decades: the largest over 100 times the smallest.
+inline constexpr double kLogAxisSpan = 100;
+
 struct ChartXY {
     double x = 0, y = 0;
 };
 
 enum class ChartMarker {
-    kPoint,         // at its log fraction
-    kAllResponded,  // a down-pointing triangle in the bottom row: ln 0 has no place on the axis
+    kPoint,          // at its value
+    kAllResponded,   // ln 0 has no place on the axis: a triangle in the row beyond the points
+    kNoneResponded,  // the log-log view's ln(-ln 1): a triangle in the row below the points
 };
 
 // One distinct dose: the wells of every row of that dose.
@@ -56,30 +78,38 @@ struct ChartPoint {
     double wells = 0;
     double nonResponding = 0;
     std::optional<double> logFraction;  // ln(nonResponding / wells); none where every well responded
+    // ln(-ln(nonResponding / wells)); none where every well or no well responded
+    std::optional<double> logMinusLogFraction;
     ChartMarker marker = ChartMarker::kPoint;
-    double drawnY = 0;  // the log fraction, or the bottom row
+    double drawnY = 0;      // the view's value, or the row of triangles
+    bool pointsUp = false;  // a triangle in the row above the points
 };
 
-enum class ChartLineKind { kFit, kLower95, kUpper95, kOneSidedBound95 };
+enum class ChartLineKind { kFit, kLower95, kUpper95, kOneSidedBound95, kUnitSlopeFit };
 
-// A line ln(fraction not responding) = slope * dose through the origin,
-// cut where it leaves the plotted ranges.
+// A line of the view: ln(fraction not responding) = slope * dose through
+// the origin, or ln(-ln fraction) = intercept + slope * ln dose; drawn along
+// `path` (a curve on a log dose axis), cut where it leaves the plotted ranges.
 struct ChartLine {
     ChartLineKind kind = ChartLineKind::kFit;
-    double slope = 0;  // -f of the line's proportion
-    bool dashed = false;
-    ChartXY from, to;
+    double slope = 0;  // -f of the line's proportion, or the log-log view's slope
+    double intercept = 0;
+    ChartDash dash = ChartDash::kSolid;
+    std::vector<ChartXY> path;
+    ChartXY from, to;  // the ends of the path
 };
 
-// The slope of each line; none where that line is not drawn.
+// The slope of each line of the fraction view; none where that line is not drawn.
 struct ChartSlopes {
     std::optional<double> fit, lowerProportion95, upperProportion95, oneSidedBound95;
 };
 
 struct ChartSeries {
+    std::size_t analysis = 0;  // its place among the analyses given
     std::string name;
     std::string label;  // the legend's and panel's name: the analysis name, the file's base name, or "Analysis k"
     int colour = 0;     // an index into chartColours()
+    SeriesStyle style;  // its colour, its markers' shape and its fitted line's pattern
     ChartedFit fit = ChartedFit::kNone;
     std::vector<ChartPoint> points;  // in increasing dose
     ChartSlopes slopes;
@@ -89,22 +119,29 @@ struct ChartSeries {
 
 struct ChartAxis {
     double min = 0, max = 1;
+    AxisScale scale = AxisScale::kLinear;
     std::string caption;
     std::vector<AxisTick> ticks;
 };
 
+// Where a value lies along the axis, from 0 at its minimum to 1 at its
+// maximum: of the value, or of its logarithm on a log axis.
+double axisFraction(const ChartAxis& axis, double value);
+
 enum class LegendSymbol {
-    kPoint,         // a marker of the series' colour
-    kAllResponded,  // the triangle
-    kSolidLine,     // the fitted line
-    kDashedLine,    // the 95% bounds, or the one-sided bound
-    kSeries,        // a marker on a short solid line: one analysis of several
+    kPoint,         // a marker
+    kTriangleDown,  // the row of doses below the points' (every well responded, or none in the log-log view)
+    kTriangleUp,    // the row above them (every well responded in the log-log view)
+    kLine,          // a line of `dash`
+    kSeries,        // a marker on a short line of the series' pattern: one analysis of several
 };
 
 struct LegendEntry {
     LegendSymbol symbol = LegendSymbol::kPoint;
     int colour = -1;  // -1: the neutral colour of the keys to line styles
     std::string text;
+    ChartMarkerShape shape = ChartMarkerShape::kCircle;
+    ChartDash dash = ChartDash::kSolid;
 };
 
 // One line of the model-check panel: a heading, a figure, or the sentence
@@ -113,41 +150,48 @@ struct PanelLine {
     std::string text;
     bool heading = false;
     bool reading = false;
+    int series = -1;  // a heading of one analysis of several: its index, whose marker goes before it
+};
+
+// An analysis given that has no place on the chart although its rows could
+// be charted, and why: the caller names it.
+struct LeftOutAnalysis {
+    std::size_t analysis = 0;  // its place among the analyses given
+    std::string reason;        // "its doses times their wells add up to more than 10³⁰⁷, ..."
 };
 
 // Everything the chart shows, in the data's own units: the drawing maps
 // it onto a page, a window or a picture and adds nothing to it.
 struct Chart {
+    PlotView view = PlotView::kFraction;
     std::string title;
     ChartAxis x, y;
     std::vector<ChartSeries> series;
     std::vector<LegendEntry> legend;
     std::vector<PanelLine> panel;
+    std::vector<LeftOutAnalysis> leftOut;
 };
-
-struct ChartRgb {
-    int red = 0, green = 0, blue = 0;
-};
-
-// The series' colours, one after another for several analyses; the same
-// list again after the last.
-std::span<const ChartRgb> chartColours();
-ChartRgb chartColour(int index);
 
 // The chart of one or more analyses on one plot: one marker per distinct
-// dose; the single-hit line through the origin and its 95% bounds from each
-// report (or the exact one-sided bound for rows where no well or every well
-// responded); axes from 0 dose and from ln 1 = 0 down with round ticks; the
-// title, legend and model-check panel. `doseCaption` is the grid's caption
-// of the dose column, the x axis's unit. Analyses with nothing to chart are
-// left out.
+// dose; each report's single-hit line and its 95% bounds (or the exact
+// one-sided bound for rows where no well or every well responded), in the
+// log-log view with the unit-slope test's fitted line beside them; axes
+// with round ticks; the title, legend and model-check panel. Analyses with
+// nothing to chart are left out; so are those whose figures cannot be
+// formed (the numbers overflow, or memory runs out), each named in
+// `leftOut`. Never throws for the analyses' sake: a chart is drawn of
+// whatever can be charted.
+Chart buildChart(std::span<const ChartAnalysis> analyses, const ChartOptions& options);
 Chart buildChart(std::span<const ChartAnalysis> analyses, const std::string& doseCaption = "Dose");
 
 // The chart's words as plain text with CR LF line ends: the title, then
 // the panel, for the clipboard beside the picture.
 std::string chartText(const Chart& chart);
 
-// "1 in 586" for a proportion, as the report writes a frequency.
+// "1 in 586" for a proportion, as the report writes a frequency; past 10¹⁵
+// cells in the chart's powers of ten ("1 in 2.50 × 10¹⁸"), and for a
+// proportion of 0 or one too small for its reciprocal to be a number, "1 in
+// more than 10³⁰⁸".
 std::string frequencyText(double proportion);
 
 }  // namespace titrex

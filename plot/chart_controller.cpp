@@ -37,8 +37,8 @@ SmallAssayFigures noteOnly(std::string note) {
 
 ChartMaking defaultChartMaking() {
     ChartMaking making;
-    making.chart = [](std::span<const ChartAnalysis> analyses, const std::string& doseCaption) {
-        return buildChart(analyses, doseCaption);
+    making.chart = [](std::span<const ChartAnalysis> analyses, const ChartOptions& options) {
+        return buildChart(analyses, options);
     };
     making.smallAssayFigures = [](const DilutionSet& pooled, const AnalysisResult* result, StopToken stop) {
         BeyondReportStatistics figures = computeBeyondReport(pooled, result, true, std::move(stop));
@@ -130,8 +130,12 @@ void ChartController::makeChart(std::span<const ChartAnalysis> analyses) {
     // typed rows: the window says so, and the document stays as it was.
     m_platform.busy(true);
     int errorNumber = 0;
+    ChartOptions options;
+    options.doseCaption = m_settings.columnCaptions[1];
+    options.doseScale = m_choices.doseScale;
+    options.view = m_choices.view;
     try {
-        m_chart = m_making.chart(analyses, m_settings.columnCaptions[1]);
+        m_chart = m_making.chart(analyses, options);
     } catch (...) {
         m_chart.reset();
         errorNumber = currentErrorNumber();
@@ -153,6 +157,34 @@ void ChartController::chartOpenedReport() {
         analyze(input, [](int passesSoFar) { return passesSoFar < kMostPasses ? kMorePassesAtATime : 0; });
     m_platform.busy(false);
     if (outcome.report) setAnalysis(m_document.analysisName, outcome.checkedRows, outcome.report->result);
+}
+
+void ChartController::choose(const ChartChoices& choices) {
+    if (choices == m_choices) return;
+    m_choices = choices;
+    m_chart.reset();
+    m_chartFailed = false;
+    refresh();
+}
+
+std::vector<ChartMenuItem> chartChoiceMenu(const ChartChoices& current) {
+    std::vector<ChartMenuItem> items;
+    const auto axis = [&](const char* text, std::optional<AxisScale> scale) {
+        ChartChoices choice = current;
+        choice.doseScale = scale;
+        items.push_back({text, current.doseScale == scale, choice, false, current.view == PlotView::kFraction});
+    };
+    axis("Dose Axis: Automatic", std::nullopt);
+    axis("Dose Axis: Linear", AxisScale::kLinear);
+    axis("Dose Axis: Logarithmic", AxisScale::kLog);
+    const auto view = [&](const char* text, PlotView plotView, bool first) {
+        ChartChoices choice = current;
+        choice.view = plotView;
+        items.push_back({text, current.view == plotView, choice, first});
+    };
+    view("Fraction Not Responding", PlotView::kFraction, true);
+    view("Log-Log: the Unit-Slope Check", PlotView::kLogLog, false);
+    return items;
 }
 
 void ChartController::tellListener() {

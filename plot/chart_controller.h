@@ -19,11 +19,32 @@
 
 namespace titrex {
 
+// What the user chose of the chart's picture: its dose axis and its view.
+struct ChartChoices {
+    std::optional<AxisScale> doseScale;  // nothing: by the doses' span
+    PlotView view = PlotView::kFraction;
+    bool operator==(const ChartChoices&) const = default;
+};
+
+// One item of the chart window's context menu: what it says, whether it is
+// the choice in force, and the choices it makes.
+struct ChartMenuItem {
+    std::string text;
+    bool checked = false;
+    ChartChoices choice;
+    bool separatorBefore = false;
+    bool enabled = true;  // the log-log view's dose axis is always log
+};
+
+// The menu's items from the choices in force: the dose axis (automatic,
+// linear, log), then the view (the fraction, or log-log).
+std::vector<ChartMenuItem> chartChoiceMenu(const ChartChoices& current);
+
 // How the chart window comes by its chart and by the small-assay figures,
 // which it makes apart on another thread: by default buildChart and
 // computeBeyondReport; tests put slow or failing ones in their place.
 struct ChartMaking {
-    std::function<Chart(std::span<const ChartAnalysis>, const std::string& doseCaption)> chart;
+    std::function<Chart(std::span<const ChartAnalysis>, const ChartOptions& options)> chart;
     // Of rows pooled by dose and the analysis's result (null where it has
     // none); called on another thread, and to end early once `stop` is
     // asked for (the figures are then no longer wanted).
@@ -71,6 +92,11 @@ public:
     // charts their files, until the window closes or the analysis window
     // analyses again.
     void chartCompared(std::vector<ChartAnalysis> analyses);
+
+    // The dose axis and the view the chart is drawn with; a new choice
+    // draws it again.
+    const ChartChoices& choices() const { return m_choices; }
+    void choose(const ChartChoices& choices);
 
     // AnalysisFollower
     void analyzed(const std::string& name, const DilutionSet& checkedRows,
@@ -138,6 +164,7 @@ private:
     // gone once it is.
     std::shared_ptr<ChartController*> m_self;
     std::function<void()> m_chartChanged;
+    ChartChoices m_choices;
     bool m_told = false;  // hasChart() as the listener last heard it
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "plot/chart.h"
 #include "statistics/beyond_report.h"
+#include "statistics/unit_slope.h"
 
 namespace titrex {
 
@@ -18,6 +20,11 @@ namespace titrex {
 // gives them; `result` is the analysis's (null where it has none).
 std::vector<PanelLine> modelCheckLines(const DilutionSet& pooled, const AnalysisResult* result,
                                        const BeyondReportStatistics& figures);
+
+// Why the unit-slope test says nothing, where it does not: one dose,
+// responses separated by dose, no convergence, or figures that are no
+// numbers (doses hundreds of powers of ten apart).
+std::optional<std::string> unitSlopeNotTestable(const UnitSlopeTest& test);
 
 // A p-value to three significant digits, in powers of ten below 0.001:
 // "0.983", "0.0411", "3.61 × 10⁻⁷".

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "statistics/dose_totals.h"
+#include "statistics/estimate_at_bound.h"
 #include "statistics/exact_tail_probabilities.h"
 #include "statistics/one_sided_bound.h"
 #include "statistics/profile_interval.h"
@@ -111,6 +112,9 @@ BeyondReportStatistics computeBeyondReport(const DilutionSet& checkedRows, const
             [&] { figures.smallAssayFigures = computeSmallAssayFigures(checkedRows, stop); },
             [&] { figures.smallAssayFigures.reset(); });
         figures.stopped = figures.smallAssayFigures && figures.smallAssayFigures->stopped;
+        // Said where every analysis's notes are read, whatever its size.
+        if (result && figures.smallAssayFigures && estimateAtProportionOne(*result))
+            figures.smallAssayFigures->notes.push_back(kEstimateAtProportionOneNote);
     }
     return figures;
 }

@@ -203,6 +203,7 @@ UnitSlopeTest testUnitSlope(std::span<const WeightedRow> doses, const Likelihood
 
     UnitSlopeTest test;
     test.slope = at.b;
+    test.intercept = at.c - at.b * xRef;
     test.seSlope = 1 / std::sqrt(at.fisherB);
     test.likelihoodRatio = std::max(0.0, 2 * (at.value - unitSlope.value));
     test.likelihoodRatioP = exactChiSquareP(test.likelihoodRatio, 1);

@@ -26,6 +26,7 @@ struct UnitSlopeTest {
     // left at their defaults and mean nothing.
     bool testable = true;
     std::string reason;
+    double intercept = 0;  // a of the fitted line, which the chart's log-log view draws
     double slope = 0;
     double seSlope = 0;
     double likelihoodRatio = 0;  // chi-square, 1 df

@@ -2,10 +2,10 @@
 # Runs every test: the unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the same tests optimised (with the benchmarks
 # built), the page built and tested in headless Chromium, the Debian package
-# built and checked, then short bounded fuzz runs
-# of the loader and the analysis and of the two commands. The unit tests
-# come first, so that a failure shows in seconds rather than after the fuzz
-# runs. Warnings are errors in every build here but the page's.
+# built and checked, then short bounded fuzz runs of the loader and the
+# analysis, of the two commands and of the chart. The unit tests come first,
+# so that a failure shows in seconds rather than after the fuzz runs.
+# Warnings are errors in every build here but the page's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-dependencies.sh --with-tests
@@ -52,8 +52,8 @@ bash tools/check-package.sh
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTITREX_BUILD_TESTS=OFF -DTITREX_BUILD_FUZZ=ON -DTITREX_WARNINGS_AS_ERRORS=ON
-cmake --build build-fuzz -j "$jobs" --target load_and_analyze_fuzz command_line_fuzz
-mkdir -p build-fuzz/corpus build-fuzz/corpus-command-line
+cmake --build build-fuzz -j "$jobs" --target load_and_analyze_fuzz command_line_fuzz chart_fuzz
+mkdir -p build-fuzz/corpus build-fuzz/corpus-command-line build-fuzz/corpus-chart
 seconds=${TITREX_FUZZ_SECONDS:-60}
 build-fuzz/fuzz/load_and_analyze_fuzz -max_total_time="$seconds" -timeout=10 -max_len=65536 \
   -rss_limit_mb=2048 -print_final_stats=1 build-fuzz/corpus examples tests/data 2>&1 | tail -n 15
@@ -64,3 +64,10 @@ build-fuzz/fuzz/command_line_fuzz -max_total_time="$seconds" -timeout=10 -max_le
   -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$PWD/build-fuzz/" \
   "$PWD/build-fuzz/corpus-command-line" 2>&1 | tail -n 6
 echo "fuzz: the commands ran clean for ${seconds}s"
+# The chart: rows and names charted in both views, laid out and drawn as
+# SVG, with the small-assay figures of the panel. Qt's font configuration
+# lives as long as the one application the target keeps.
+LSAN_OPTIONS="suppressions=$PWD/fuzz/chart_fuzz.lsan.supp" build-fuzz/fuzz/chart_fuzz -max_total_time="$seconds" \
+  -timeout=10 -max_len=4096 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$PWD/build-fuzz/chart-" \
+  build-fuzz/corpus-chart 2>&1 | tail -n 12
+echo "fuzz: the chart ran clean for ${seconds}s"

@@ -224,6 +224,20 @@ TEST(AnalyzeCommand, JsonSaysWhetherTheEstimateIsSafeguarded) {
     EXPECT_EQ(jsonValue(granted.out, "logProportion"), 0);  // the maximum over all a lies above 0
 }
 
+// An estimate stopped at 1 in 1 is almost always doses entered as something
+// other than cells a well: the notes say so in words, and only there.
+TEST(AnalyzeCommand, JsonNotesSayThatAnEstimateAtItsBoundSuggestsDosesBelowOneCellAWell) {
+    const char* const words = "the doses seem to be below one cell a well. The dose counts the cells";
+    const CommandRun atBound = analyze({"--json", "--more-iterations", "20", kData + "slow.csv"});
+    ASSERT_EQ(jsonValue(atBound.out, "logProportion"), 0);
+    const std::size_t notes = atBound.out.find("\"notes\": [");
+    ASSERT_NE(notes, std::string::npos) << atBound.out;
+    EXPECT_NE(atBound.out.find(words, notes), std::string::npos) << atBound.out;
+    EXPECT_EQ(analyze({"--json", kData + "four-rows.txt"}).out.find(words), std::string::npos);
+    // The fixed report stays as it is.
+    EXPECT_EQ(analyze({"--more-iterations", "20", kData + "slow.csv"}).out.find("below one cell"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace titrex
 

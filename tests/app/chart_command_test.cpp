@@ -144,10 +144,15 @@ TEST_F(ChartCommand, SeveralFilesShareOnePlotsRanges) {
 
 TEST_F(ChartCommand, DrawsAPngOfTheAskedSize) {
     const std::string picture = folder.path() + "/chart.png";
-    const CommandRun run = chart({"--size", "640x400", "--output", picture, workedExample()});
+    const CommandRun run = chart({"--size", "1000x640", "--output", picture, workedExample()});
     EXPECT_EQ(run.status, kExitOk) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(pngSize(testing::fileBytes(picture)), (std::pair{640, 400}));
+    EXPECT_EQ(pngSize(testing::fileBytes(picture)), (std::pair{1000, 640}));
+    // Too low for the panel's lines beside the plot: as wide, and taller.
+    ASSERT_EQ(chart({"--size", "480x300", "--output", picture, workedExample()}).status, kExitOk);
+    const auto [width, height] = pngSize(testing::fileBytes(picture));
+    EXPECT_EQ(width, 480);
+    EXPECT_GT(height, 300);
 }
 
 TEST_F(ChartCommand, TheOutputsExtensionChoosesTheFormatAndDashIsStandardOutput) {
@@ -186,6 +191,131 @@ TEST_F(ChartCommand, StandardInputIsReadAsAFile) {
     EXPECT_NE(run.out.find(pointLine(500, 24, 10)), std::string::npos);
 }
 
+// Doses 10^200 either side of 1 once made the panel format a slope's
+// standard error that is no number, and the command abort.
+TEST_F(ChartCommand, DosesFarApartAreChartedInEveryFormatAndAsValues) {
+    const std::string far = file("far.txt", "1e200\t1\t2\n1e-200\t1\t2\n");
+    for (const char* format : {"png", "svg", "pdf"}) {
+        SCOPED_TRACE(format);
+        const std::string picture = folder.path() + "/far." + format;
+        const CommandRun run = chart({"--output", picture, far});
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_GT(testing::fileBytes(picture).size(), 100u);
+    }
+    const CommandRun values = chart({"--values", far});
+    EXPECT_EQ(values.status, kExitOk) << values.err;
+    EXPECT_NE(values.out.find("\"points\": ["), std::string::npos) << values.out;
+}
+
+// A file whose doses times wells overflow is named and left out; the
+// picture of the others is still written.
+TEST_F(ChartCommand, AFileThatCannotBeChartedIsLeftOutAndThePictureOfTheOthersWritten) {
+    const std::string huge = file("huge.txt", "1e308\t0\t2\n");
+    const std::string picture = folder.path() + "/both.png";
+    const CommandRun run = chart({"--output", picture, workedExample(), huge});
+    EXPECT_EQ(run.status, kExitSomeFailed);
+    EXPECT_EQ(pngSize(testing::fileBytes(picture)), (std::pair{900, 600}));
+    EXPECT_NE(run.err.find("huge.txt: cannot be charted: its doses times their wells add up to more than"),
+              std::string::npos)
+        << run.err;
+    const CommandRun values = chart({"--values", workedExample(), huge});
+    EXPECT_EQ(values.status, kExitSomeFailed);
+    EXPECT_NE(values.out.find("\"file\": " + jsonString(huge) + ",\n    \"error\": \"CANNOT BE CHARTED\""),
+              std::string::npos)
+        << values.out;
+    EXPECT_NE(values.out.find(pointLine(125, 24, 20)), std::string::npos) << values.out;
+}
+
+// The picture never replaces a data file: not the file named as the
+// output, nor one reached through a link or another name of it.
+TEST_F(ChartCommand, AnOutputThatIsOneOfTheInputsIsRefusedAndTheInputKept) {
+    const std::string data = workedExample();
+    const std::string text = testing::fileBytes(data);
+    const std::string hardLink = folder.path() + "/other-name.png";
+    const std::string symbolicLink = folder.path() + "/link.svg";
+    fs::create_hard_link(data, hardLink);
+    fs::create_symlink(data, symbolicLink);
+    const std::vector<std::vector<std::string>> runs = {
+        {"--format", "png", "--output", data, data},
+        {"--output", hardLink, workedExample(), data},
+        {"--output", symbolicLink, data},
+    };
+    for (const std::vector<std::string>& args : runs) {
+        SCOPED_TRACE(args[args.size() - 2]);
+        const CommandRun run = chart(args);
+        EXPECT_EQ(run.status, kExitUsage);
+        EXPECT_NE(run.err.find("is the input file"), std::string::npos) << run.err;
+        EXPECT_EQ(testing::fileBytes(data), text);
+    }
+    // Nor the picture named after the first file where that is the file.
+    const std::string picture = file("thymus.png", "1000\t20\t24\n500\t14\t24\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.root());
+    const CommandRun run = chart({picture});
+    fs::current_path(before);
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(testing::fileBytes(picture), "1000\t20\t24\n500\t14\t24\n");
+}
+
+TEST_F(ChartCommand, AnOutputNotEndingInAPicturesExtensionNeedsTheFormat) {
+    const std::string data = workedExample();
+    for (const char* name : {"chart.txt", "chart.txa", "chart"}) {
+        SCOPED_TRACE(name);
+        const std::string target = folder.path() + "/" + name;
+        const CommandRun refused = chart({"--output", target, data});
+        EXPECT_EQ(refused.status, kExitUsage);
+        EXPECT_NE(refused.err.find("does not end in .png, .svg or .pdf; give --format to write that file anyway"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_FALSE(fs::exists(target));
+        const CommandRun written = chart({"--format", "svg", "--output", target, data});
+        EXPECT_EQ(written.status, kExitOk) << written.err;
+        EXPECT_TRUE(testing::fileBytes(target).starts_with("<?xml"));
+    }
+}
+
+// Each object says which view and dose axis its values are of; doses over
+// more than two decades get a log axis unless --x-axis says otherwise.
+TEST_F(ChartCommand, ValuesSayTheirViewAndDoseAxis) {
+    const std::string wide = file("wide.txt", "10000\t24\t24\n1000\t13\t24\n100\t2\t24\n30\t0\t24\n");
+    const CommandRun linear = chart({"--values", workedExample()});
+    EXPECT_TRUE(linear.out.find("\"view\": \"fraction\",\n    \"xAxis\": \"linear\"\n  }") != std::string::npos)
+        << linear.out;
+    const CommandRun automatic = chart({"--values", wide});
+    EXPECT_NE(automatic.out.find("\"xAxis\": \"log\""), std::string::npos) << automatic.out;
+    // On a log axis the range is of doses, both ends above 0.
+    const std::size_t range = automatic.out.find("\"xRange\": [");
+    ASSERT_NE(range, std::string::npos);
+    double low = 0;
+    std::from_chars(automatic.out.data() + range + 11, automatic.out.data() + automatic.out.size(), low);
+    EXPECT_GT(low, 0) << automatic.out;
+    EXPECT_LT(low, 30);
+    const CommandRun chosen = chart({"--values", "--x-axis", "linear", wide});
+    EXPECT_NE(chosen.out.find("\"xRange\": [0, "), std::string::npos) << chosen.out;
+    EXPECT_NE(chosen.out.find("\"xAxis\": \"linear\""), std::string::npos);
+}
+
+// The log-log view's values: ln dose and ln(-ln fraction) for each point,
+// and its lines as intercepts and slopes, the unit-slope test's among them.
+TEST_F(ChartCommand, ValuesOfTheLogLogViewGiveItsPointsAndLines) {
+    const CommandRun run = chart({"--values", "--view", "loglog", workedExample()});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    const std::string point =
+        "{\"dose\":125,\"wells\":24,\"nonResponding\":20,\"logDose\":" + jsonNumber(std::log(125.0)) +
+        ",\"logMinusLogFraction\":" + jsonNumber(std::log(-std::log1p(-4.0 / 24))) + ",\"marker\":\"point\"}";
+    EXPECT_NE(run.out.find(point), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"lines\": {\"fit\":{\"intercept\":"), std::string::npos) << run.out;
+    // R 4.2.2: coef(glm(cbind(r, t - r) ~ log(d), binomial(link = "cloglog"))).
+    EXPECT_NEAR(numberAfter(run.out, "intercept", run.out.find("unitSlopeFit")), -6.9218617872406769, 1e-8);
+    EXPECT_NEAR(numberAfter(run.out, "slope", run.out.find("unitSlopeFit")), 1.0885971146404445, 1e-9);
+    EXPECT_NEAR(numberAfter(run.out, "intercept", run.out.find("\"fit\"")), -6.3736298328279384, 1e-9);
+    EXPECT_NE(run.out.find("\"oneSidedBound95\":null"), std::string::npos);
+    EXPECT_NE(run.out.find("\"view\": \"loglog\",\n    \"xAxis\": \"log\""), std::string::npos) << run.out;
+    const CommandRun none = chart({"--values", "--view", "loglog", file("none.txt", "100\t0\t24\n")});
+    EXPECT_NE(none.out.find("\"logMinusLogFraction\":null,\"marker\":\"noneResponded\""), std::string::npos)
+        << none.out;
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
@@ -211,7 +341,12 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"a size too large", {"--size", "10001x400", "a.txt"}, "each from 1 to 10000 pixels"},
         UsageCase{"a size with a sign", {"--size", "+640x400", "a.txt"}, "not '+640x400'"},
         UsageCase{"standard input twice", {"-", "-"}, "standard input ('-') can be read only once"},
-        UsageCase{"an unknown option", {"--json", "a.txt"}, "--json"}),
+        UsageCase{"an unknown option", {"--json", "a.txt"}, "--json"},
+        UsageCase{"an unknown view", {"--view", "probit", "a.txt"}, "--view takes fraction or loglog, not 'probit'"},
+        UsageCase{"an unknown axis", {"--x-axis", "sqrt", "a.txt"}, "--x-axis takes linear or log, not 'sqrt'"},
+        UsageCase{"a linear log-log view",
+                  {"--view", "loglog", "--x-axis", "linear", "a.txt"},
+                  "--view loglog draws ln dose: its dose axis is log, not linear"}),
     [](const auto& testInfo) { return testing::testNameFromText(testInfo.param.name); });
 
 }  // namespace

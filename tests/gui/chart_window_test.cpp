@@ -3,13 +3,16 @@
 #include <QFile>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -217,7 +220,76 @@ private slots:
         QVERIFY(m_program->analysis().document().filePath.empty());
     }
 
+    // Restored to a small size, the window keeps its text readable: the
+    // panel scrolls, by its scroll bar or the wheel, and a saved picture
+    // still holds every line.
+    void theRestoredWindowsPanelScrollsAndItsPictureHoldsEveryLine() {
+        typeWorkedExample();
+        analyze();
+        showChart();
+        QMdiSubWindow* window = main().chartSubWindow();
+        window->showNormal();
+        window->resize(460, 340);
+        // The small-assay figures, made on their own thread, are in the panel.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program->chart().smallAssayFiguresPending(), 10000);
+        QCoreApplication::processEvents();
+        QScrollBar* scroll = chartWindow().panelScrollBar();
+        QVERIFY(scroll->isVisible());
+        QVERIFY(scroll->maximum() > 0);
+        const QImage top = chartWindow().grab().toImage();
+        const QPoint middle = chartWindow().rect().center();
+        QWheelEvent wheel(middle, chartWindow().mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&chartWindow(), &wheel);
+        QVERIFY(scroll->value() > 0);
+        scroll->setValue(scroll->maximum());
+        QVERIFY(chartWindow().grab().toImage() != top);
+
+        const QString path = m_folder.filePath(QStringLiteral("restored.svg"));
+        chooseInNextFileDialog(path);
+        main().menuAction(MenuItem::FileSave)->trigger();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString svg = QString::fromUtf8(file.readAll()).replace(QChar(0x00a0), QLatin1Char(' '));
+        // The last lines, which the window shows only scrolled, are there.
+        QVERIFY(svg.contains(QStringLiteral("An interval that keeps its 95% coverage")));
+        QVERIFY(svg.contains(QStringLiteral("Exact 95%: 1 in 808 \u2013 1 in 436")));
+        // A large window has room for it all and no scroll bar.
+        window->showMaximized();
+        main().resize(1300, 900);
+        QCoreApplication::processEvents();
+        QVERIFY(!scroll->isVisible());
+    }
+
+    // The context menu chooses the dose axis and the view; the chart is
+    // drawn again with them.
+    void theContextMenuChoosesTheDoseAxisAndTheView() {
+        typeWorkedExample();
+        analyze();
+        showChart();
+        const auto actionNamed = [this](const QString& text) -> QAction* {
+            QMenu* menu = chartWindow().choiceMenu();
+            for (QAction* action : menu->actions())
+                if (action->text() == text) return action;
+            return nullptr;
+        };
+        QAction* log = actionNamed(QStringLiteral("Dose Axis: Logarithmic"));
+        QVERIFY(log != nullptr && !log->isChecked());
+        QVERIFY(actionNamed(QStringLiteral("Dose Axis: Automatic"))->isChecked());
+        log->trigger();
+        QVERIFY(chartWindow().shownChart() != nullptr);
+        QCOMPARE(chartWindow().shownChart()->x.scale, AxisScale::kLog);
+        QVERIFY(actionNamed(QStringLiteral("Dose Axis: Logarithmic"))->isChecked());
+        actionNamed(QStringLiteral("Log-Log: the Unit-Slope Check"))->trigger();
+        QCOMPARE(chartWindow().shownChart()->view, PlotView::kLogLog);
+        QVERIFY(!actionNamed(QStringLiteral("Dose Axis: Linear"))->isEnabled());
+        QCOMPARE(shownTitle(), kWorkedTitle);
+    }
+
     void aSavedPngIsTheWindowsPicture() {
+        // Room for the whole panel: where it scrolls, the file holds every
+        // line and is taller than the window.
+        main().resize(1300, 900);
         typeWorkedExample();
         analyze();
         showChart();
@@ -397,7 +469,7 @@ private slots:
     // rows with it.
     void aChartThatCannotBeMadeSaysSoAndKeepsTheRows() {
         ChartMaking making = defaultChartMaking();
-        making.chart = [](std::span<const ChartAnalysis>, const std::string&) -> Chart { throw std::bad_alloc(); };
+        making.chart = [](std::span<const ChartAnalysis>, const ChartOptions&) -> Chart { throw std::bad_alloc(); };
         m_program->chart().setChartMaking(making);
         typeWorkedExample();
         analyze();

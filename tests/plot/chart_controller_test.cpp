@@ -117,6 +117,41 @@ TEST_F(ChartControllerTest, TheOpenWindowFollowsEveryNewAnalysis) {
     EXPECT_EQ(view.shownTitle, "Analyze the data first.");
 }
 
+// The context menu's choices draw the chart again with them, and the next
+// analysis keeps them.
+TEST_F(ChartControllerTest, TheDoseAxisAndTheViewChosenDrawTheChartAgainAndStay) {
+    chart.shown();
+    analyzeWorkedExample();
+    ASSERT_EQ(chart.chart()->x.scale, AxisScale::kLinear);
+    chart.choose({AxisScale::kLog, PlotView::kFraction});
+    ASSERT_TRUE(chart.chart());
+    EXPECT_EQ(chart.chart()->x.scale, AxisScale::kLog);
+    EXPECT_EQ(view.shownTitle, kWorkedTitle);
+    chart.choose({AxisScale::kLog, PlotView::kLogLog});
+    EXPECT_EQ(chart.chart()->view, PlotView::kLogLog);
+    analysis.subAnalyze();
+    EXPECT_EQ(chart.chart()->view, PlotView::kLogLog);
+    chart.choose({});
+    EXPECT_EQ(chart.chart()->view, PlotView::kFraction);
+    EXPECT_EQ(chart.chart()->x.scale, AxisScale::kLinear);  // the worked example spans less than a decade
+}
+
+TEST(ChartChoiceMenu, ChecksTheChoicesInForceAndOffersNoLinearAxisInTheLogLogView) {
+    const std::vector<ChartMenuItem> fraction = chartChoiceMenu({});
+    std::vector<std::string> texts;
+    for (const ChartMenuItem& item : fraction) texts.push_back(item.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Dose Axis: Automatic", "Dose Axis: Linear", "Dose Axis: Logarithmic",
+                                               "Fraction Not Responding", "Log-Log: the Unit-Slope Check"}));
+    EXPECT_TRUE(fraction[0].checked && fraction[3].checked);
+    EXPECT_FALSE(fraction[1].checked || fraction[2].checked || fraction[4].checked);
+    EXPECT_TRUE(fraction[3].separatorBefore);
+    EXPECT_EQ(fraction[2].choice, (ChartChoices{AxisScale::kLog, PlotView::kFraction}));
+    EXPECT_EQ(fraction[4].choice, (ChartChoices{std::nullopt, PlotView::kLogLog}));
+    const std::vector<ChartMenuItem> logLog = chartChoiceMenu({std::nullopt, PlotView::kLogLog});
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(logLog[i].enabled) << logLog[i].text;
+    EXPECT_TRUE(logLog[4].checked);
+}
+
 struct ChangeCase {
     const char* name;
     void (*change)(AnalysisController&);
@@ -474,9 +509,9 @@ TEST_F(ChartControllerTest, FiguresThatComeDuringADialogAreInThePicture) {
 
 TEST_F(ChartControllerTest, AChartThatFailsWhenItsFiguresComeDuringADialogIsNotWritten) {
     ChartMaking making = defaultChartMaking();
-    making.chart = [made = 0](std::span<const ChartAnalysis> analyses, const std::string& caption) mutable {
+    making.chart = [made = 0](std::span<const ChartAnalysis> analyses, const ChartOptions& options) mutable {
         if (++made > 1) throw std::bad_alloc();
-        return buildChart(analyses, caption);
+        return buildChart(analyses, options);
     };
     chart.setChartMaking(making);
     chart.shown();
@@ -565,7 +600,7 @@ class AFailedChart : public ChartControllerTest, public ::testing::WithParamInte
 // typed rows, the report and the changed flag stay as they were.
 TEST_P(AFailedChart, SaysSoAndLeavesTheDocumentAsItWas) {
     ChartMaking making = defaultChartMaking();
-    making.chart = [raise = GetParam().raise](std::span<const ChartAnalysis>, const std::string&) -> Chart {
+    making.chart = [raise = GetParam().raise](std::span<const ChartAnalysis>, const ChartOptions&) -> Chart {
         raise();
         return {};
     };

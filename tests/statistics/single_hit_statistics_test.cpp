@@ -159,6 +159,25 @@ TEST(SingleHitStatistics, UnitSlopeTestAgreesWithStatmod) {
     }
 }
 
+// The fitted line's intercept, which the chart's log-log view draws: R
+// 4.2.2, coef(glm(cbind(r, t - r) ~ log(d), binomial(link = "cloglog"),
+// control = glm.control(epsilon = 1e-14)))[1].
+TEST(SingleHitStatistics, UnitSlopeTestsInterceptAgreesWithR) {
+    const std::pair<const char*, double> kIntercepts[] = {
+        {"four rows", -6.9218617872406769},
+        {"slope one half", -2.6588781506366463},
+    };
+    for (const auto& [name, intercept] : kIntercepts) {
+        const SingleHitCase* c = nullptr;
+        for (const SingleHitCase& candidate : kCases)
+            if (std::string(candidate.name) == name) c = &candidate;
+        ASSERT_NE(c, nullptr) << name;
+        const std::vector<WeightedRow> doses = totalsOf(*c);
+        const UnitSlopeTest test = testUnitSlope(doses, singleHitMaximum(doses, std::vector<double>{}));
+        EXPECT_NEAR(test.intercept, intercept, 1e-8) << name;
+    }
+}
+
 }  // namespace
 }  // namespace titrex
 

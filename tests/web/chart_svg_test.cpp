@@ -86,6 +86,37 @@ TEST(ChartSvg, CarriesEveryPlottedValueExactly) {
     EXPECT_EQ(number(attributes(svg, "data-x-max").at(0)), chart.x.max);
 }
 
+// The log-log view on its log dose axis: each point carries the view's
+// values, and sits where the axis puts its dose (the logarithm's share of
+// the range), as the desktop's drawing places it.
+TEST(ChartSvg, TheLogLogViewCarriesItsValuesAndPlacesDosesOnTheLogAxis) {
+    const std::vector<ChartAnalysis> analyses = {
+        analysed("Marrow", {{{"40000", "15", "24"}, {"4000", "3", "24"}, {"400", "1", "24"}}})};
+    ChartOptions options;
+    options.view = PlotView::kLogLog;
+    const Chart chart = buildChart(analyses, options);
+    ASSERT_EQ(chart.x.scale, AxisScale::kLog);
+    const int width = 720, height = 500;
+    const std::string svg = chartSvg(chart, width, height);
+    EXPECT_EQ(attributes(svg, "data-view").at(0), "loglog");
+    EXPECT_EQ(attributes(svg, "data-x-axis").at(0), "log");
+    const std::vector<std::string> values = attributes(svg, "data-log-minus-log-fraction");
+    const std::vector<std::string> xs = attributes(svg, "cx");
+    ASSERT_EQ(values.size(), chart.series[0].points.size());
+    ASSERT_GE(xs.size(), values.size());
+    std::vector<double> placed;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(number(values[i]), chart.series[0].points[i].logMinusLogFraction);
+        placed.push_back(*number(xs[i]));
+    }
+    // Doses a decade apart lie equally far apart across the plot's width.
+    EXPECT_NEAR(placed[1] - placed[0], placed[2] - placed[1], 0.02);
+    EXPECT_GT(placed[2] - placed[0], width / 2.0);
+    EXPECT_TRUE(attributes(svg, "data-log-fraction").empty());
+    EXPECT_FALSE(attributes(svg, "data-kind").empty());
+    EXPECT_NE(svg.find("data-kind=\"unitSlopeFit\""), std::string::npos);
+}
+
 TEST(ChartSvg, WritesNamesAsTextNotMarkup) {
     const std::vector<ChartAnalysis> analyses = {
         analysed("<script>&\"'", {{{"1000", "20", "24"}, {"500", "14", "24"}}})};
