@@ -148,9 +148,16 @@ private:
         const std::vector<double>& tail = m_tailLogProbability;
         if (!(x >= tail.front())) return 0;
         if (x >= tail.back()) return tail.size();
-        const auto bucket = static_cast<std::size_t>((x - tail.front()) * m_bucketsPerUnit);
-        const auto first = tail.begin() + m_bucketStart[std::min(bucket, m_bucketStart.size() - 2)];
-        const auto last = tail.begin() + m_bucketStart[std::min(bucket + 1, m_bucketStart.size() - 1)];
+        // Outcomes of probability 0 (a dose's chances underflow) put -inf at
+        // the tail's start, which no bucket measures from: the whole tail
+        // is bisected then.
+        const double offset = (x - tail.front()) * m_bucketsPerUnit;
+        auto first = tail.begin(), last = tail.end();
+        if (offset >= 0 && offset < static_cast<double>(m_bucketStart.size())) {
+            const auto bucket = static_cast<std::size_t>(offset);
+            first = tail.begin() + m_bucketStart[std::min(bucket, m_bucketStart.size() - 2)];
+            last = tail.begin() + m_bucketStart[std::min(bucket + 1, m_bucketStart.size() - 1)];
+        }
         auto at = static_cast<std::size_t>(std::upper_bound(first, last, x) - tail.begin());
         // The bucket's ends are rounded too: a neighbour's outcome an ulp
         // across is still counted right.

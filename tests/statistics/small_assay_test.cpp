@@ -264,6 +264,17 @@ TEST(SmallAssay, DosesFarApartGiveScaledFiguresOrNoneWithANote) {
         EXPECT_FALSE(noted("nan")) << apart;
     }
 
+    // Doses whose chances underflow give outcomes of probability 0, whose
+    // logarithm is -inf: the exact goodness of fit still counts them, and
+    // converts no NaN (found by the chart's fuzzing).
+    const SmallAssayFigures underflowing =
+        computeSmallAssayFigures(rowsOf({{1e-05, 1e200, 1, 2.5118864315094488e-308}, {21, 14, 1, 1}, {12, 5, 0, 0}}));
+    EXPECT_TRUE(underflowing.estimate);
+    if (underflowing.exactGoodnessOfFitP) {
+        EXPECT_GE(*underflowing.exactGoodnessOfFitP, 0);
+        EXPECT_LE(*underflowing.exactGoodnessOfFitP, 1);
+    }
+
     // A dose so low that its wells hold fewer cells than the doubles reach
     // but without responses adds a probability of about 1: the figures are
     // those of the other doses.
