@@ -240,8 +240,9 @@ JsonMembers logLogLinesJson(const ChartSeries& series) {
         {"unitSlopeFit", ChartLineKind::kUnitSlopeFit},
     };
     for (const auto& [name, kind] : kinds) {
+        const ChartLineKind wanted = kind;  // clang 14 lets no lambda capture a structured binding
         const auto line = std::find_if(series.lines.begin(), series.lines.end(),
-                                       [kind](const ChartLine& l) { return l.kind == kind; });
+                                       [wanted](const ChartLine& l) { return l.kind == wanted; });
         if (line == series.lines.end())
             lines.null(name);
         else
