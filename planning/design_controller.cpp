@@ -46,14 +46,7 @@ void DesignController::shown() {
         m_inputs.fromAnalysis = m_pilot.has_value();
     }
     // An analysis while the window was closed: its interval now, or none.
-    if (m_inputs.fromAnalysis) {
-        if (m_pilot)
-            showPilotRange(m_inputs, *m_pilot);
-        else
-            m_inputs.fromAnalysis = false;
-    }
-    m_view.showInputs(m_inputs, m_pilot.has_value());
-    replan();
+    followPilot();
 }
 
 void DesignController::hidden() {
@@ -188,7 +181,10 @@ void DesignController::analysisOutdated() {
 void DesignController::analysisReplaced() { analysisOutdated(); }
 
 void DesignController::pilotChanged() {
-    if (!m_shown) return;
+    if (m_shown) followPilot();
+}
+
+void DesignController::followPilot() {
     // Without a pilot the fields keep its interval as a plain range.
     if (m_inputs.fromAnalysis) {
         if (m_pilot)

@@ -73,6 +73,8 @@ private:
     void stopJobs();
     void tellListener();
     void pilotChanged();
+    // The fields, and the plan, of the pilot as it now stands.
+    void followPilot();
     PlateMap shownPlateMap() const;
 
     Platform& m_platform;
