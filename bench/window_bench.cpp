@@ -160,7 +160,7 @@ void BM_ChartWindowWhileItsSmallAssayFiguresAreMade(benchmark::State& state) {
     state.counters["longest_turn_ms"] = longestTurn * 1000;
     if (!arrived) state.SkipWithError("the figures never came");
 }
-BENCHMARK(BM_ChartWindowWhileItsSmallAssayFiguresAreMade)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ChartWindowWhileItsSmallAssayFiguresAreMade)->Arg(16)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One page down in a grid of 100,000 rows, drawn: what scrolling costs a frame.
 void BM_ScrollALargeGridAPage(benchmark::State& state) {
